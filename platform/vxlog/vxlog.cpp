@@ -1,0 +1,191 @@
+// Logging stand-in: one line per call, written with a single write(2) so that
+// lines from many threads never interleave.
+//
+// Line layout: "2026-12-22 00:54:49.123456 INFO  driver [tid 1234] message\n".
+// Destination: standard error, or the file named by VXLOG_FILE (appended to).
+// Threshold: VXLOG_LEVEL, a level name (ALL, TRACE, DEBUG, INFO, WARN, ERROR,
+// FATAL, OFF) or number 0 to 7; INFO by default.
+#include "vxlog.h"
+#include "vxlog_hook.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#define VXLOG_API extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+const char* const kLevelNames[] = {"ALL", "TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "OFF"};
+
+struct Config {
+    std::atomic<int> threshold{VXLOG_LEVEL_INFO};
+    std::atomic<int> fd{STDERR_FILENO};
+    std::atomic<bool> fdIsStream{false};  // pipe or socket: may be full or closed
+};
+
+Config g_config;
+std::once_flag g_configOnce;
+std::mutex g_hookLock;
+vxlog_hook_fn g_hook = nullptr;
+void* g_hookUser = nullptr;
+std::atomic<bool> g_hookSet{false};
+
+int ParseLevel(const char* text) {
+    if (text == nullptr || *text == '\0') return VXLOG_LEVEL_INFO;
+    char* end = nullptr;
+    long n = strtol(text, &end, 10);
+    if (end != text && *end == '\0') return (n < 0) ? 0 : (n > 7 ? 7 : static_cast<int>(n));
+    for (int i = 0; i < 8; ++i) {
+        if (strcasecmp(text, kLevelNames[i]) == 0) return i;
+    }
+    return VXLOG_LEVEL_INFO;
+}
+
+bool IsStream(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+void Configure() {
+    g_config.threshold = ParseLevel(getenv("VXLOG_LEVEL"));
+    int fd = STDERR_FILENO;
+    const char* path = getenv("VXLOG_FILE");
+    if (path != nullptr && *path != '\0') {
+        int opened = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (opened >= 0) fd = opened;
+    }
+    int old = g_config.fd.exchange(fd);
+    if (old != STDERR_FILENO && old != fd) close(old);
+    g_config.fdIsStream = IsStream(fd);
+}
+
+void EnsureConfigured() {
+    std::call_once(g_configOnce, Configure);
+}
+
+// Writes without ever blocking on a full pipe and without dying of SIGPIPE on a
+// closed one; a line that cannot be written is dropped.
+void WriteLine(const char* data, size_t len) {
+    int fd = g_config.fd.load();
+    if (!g_config.fdIsStream.load()) {
+        ssize_t r = write(fd, data, len);
+        (void)r;
+        return;
+    }
+    struct pollfd p = {fd, POLLOUT, 0};
+    if (poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return;
+
+    sigset_t pipeSet, oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    bool alreadyPending = sigismember(&pending, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+    ssize_t r = write(fd, data, len);
+    if (r < 0 && errno == EPIPE && !alreadyPending) {
+        struct timespec zero = {0, 0};
+        sigtimedwait(&pipeSet, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+}
+
+}  // namespace
+
+VXLOG_API int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...) {
+    EnsureConfigured();
+    if (format == nullptr) return -1;
+    int lvl = static_cast<int>(level);
+    if (lvl < 0 || lvl > 7) lvl = VXLOG_LEVEL_INFO;
+    bool wanted = lvl >= g_config.threshold.load() && lvl != VXLOG_LEVEL_OFF;
+    bool hooked = g_hookSet.load(std::memory_order_acquire);
+    if (!wanted && !hooked) return 0;
+
+    int saved = errno;  // callers log strerror(errno) after this call too
+    char stackMessage[2048];
+    char* message = stackMessage;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = vsnprintf(stackMessage, sizeof stackMessage, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        errno = saved;
+        return -1;
+    }
+    if (static_cast<size_t>(n) >= sizeof stackMessage) {
+        char* big = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
+        if (big != nullptr) {
+            vsnprintf(big, static_cast<size_t>(n) + 1, format, again);
+            message = big;
+        } else {
+            n = sizeof stackMessage - 1;  // keep the truncated text
+        }
+    }
+    va_end(again);
+    const char* mod = module != nullptr ? module : "";
+
+    if (hooked) {
+        std::lock_guard<std::mutex> guard(g_hookLock);
+        if (g_hook != nullptr) g_hook(static_cast<VXLOG_LEVEL>(lvl), mod, message, g_hookUser);
+    }
+
+    int written = 0;
+    if (wanted) {
+        struct timeval tv;
+        gettimeofday(&tv, nullptr);
+        struct tm tmv;
+        localtime_r(&tv.tv_sec, &tmv);
+        char prefix[160];
+        int p = snprintf(prefix, sizeof prefix, "%04d-%02d-%02d %02d:%02d:%02d.%06ld %-5s %s [tid %ld] ",
+                         tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min,
+                         tmv.tm_sec, static_cast<long>(tv.tv_usec), kLevelNames[lvl], mod,
+                         static_cast<long>(syscall(SYS_gettid)));
+        if (p < 0) p = 0;
+        if (static_cast<size_t>(p) >= sizeof prefix) p = sizeof prefix - 1;
+        size_t total = static_cast<size_t>(p) + static_cast<size_t>(n) + 1;
+        char stackLine[2400];
+        char* line = total <= sizeof stackLine ? stackLine : static_cast<char*>(malloc(total));
+        if (line != nullptr) {
+            memcpy(line, prefix, static_cast<size_t>(p));
+            memcpy(line + p, message, static_cast<size_t>(n));
+            line[total - 1] = '\n';
+            WriteLine(line, total);
+            written = static_cast<int>(total);
+            if (line != stackLine) free(line);
+        }
+    }
+    if (message != stackMessage) free(message);
+    errno = saved;
+    return written;
+}
+
+VXLOG_API void vxlog_set_hook(vxlog_hook_fn fn, void* user) {
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_hook = fn;
+    g_hookUser = user;
+    g_hookSet.store(fn != nullptr, std::memory_order_release);
+}
+
+VXLOG_API void vxlog_reconfigure(void) {
+    EnsureConfigured();
+    Configure();
+}

@@ -1,0 +1,128 @@
+// The device object of one network LED text screen.
+//
+// Host calls arrive through the five facades; a flush thread of its own drains
+// the display queue to the screen while the device is connected.
+#ifndef TARVEL_DEVICE_H
+#define TARVEL_DEVICE_H
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "DevPlus/DevPlus_Base.h"
+#include "DevPlus/DevPlus_Config.h"
+#include "DevPlus/DevPlus_Connect.h"
+#include "DevPlus/DevPlus_Control.h"
+#include "DevPlus/DevPlus_Manage.h"
+#include "DevPlus/DevPlus_Status.h"
+#include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/LedConfigDef.h"
+#include "vxpr.h"
+
+// Protocol type that selects the V6 generation; every other type is V5.
+#define TARVEL_PROTO_V6 "trt8"
+// The port every frame goes to, whatever the connection string named.
+#define TARVEL_SCREEN_PORT 10000
+
+class CTarvelDevice : public CDevBase,
+                      public CDevConnect,
+                      public CDevConfig,
+                      public CDevControl,
+                      public CDevStatus,
+                      public CDevManage {
+public:
+    CTarvelDevice();
+    ~CTarvelDevice() override;
+    CTarvelDevice(const CTarvelDevice&) = delete;
+    CTarvelDevice& operator=(const CTarvelDevice&) = delete;
+
+    // "Device.IConnect" (TarvelDevice_Connect.cpp)
+    DEV_INT SetConnStatusCallBack(DevConnStatusCallBack pfun, void* pUserData) override;
+    DEV_INT Connect(DEV_STR szURL) override;
+    DEV_INT DisConnect() override;
+    DEV_INT GetConnectStatus(DEV_INT* nConnStatus, DEV_CHAR* szErrorInfo) override;
+
+    // "Device.IControl" (TarvelDevice_Status.cpp)
+    DEV_INT DoControl(DEV_CHAR* szPhysicalId, DEV_INT nControlType, DEV_INT nControlValue,
+                      const char* pExtInfo) override;
+    DEV_INT CheckControl(DEV_CHAR* szPhysicalId, DEV_INT nStatusType, DEV_INT* pStatusValue,
+                         DEV_CHAR* szStatusInfo) override;
+
+    // "Device.IConfig" (TarvelDevice_Intake.cpp; the constant ones in TarvelDevice_Status.cpp)
+    DEV_INT GetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigXml, DEV_UINT* nInOutBufferSize) override;
+    DEV_INT SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_UINT nInBufferSize) override;
+    DEV_INT SetRemoteConfigWithRslt(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_INT nInBufferSize,
+                                    DEV_UINT nSerialNum, char* szSetRsltBuff, DEV_INT nBuffSize,
+                                    DEV_INT* pRsltDescLength) override;
+    DEV_INT SetDevConfigCallBack(DevConfigCallBack pFun, void* pUserData) override;
+
+    // "Device.IStatus" (TarvelDevice_Status.cpp)
+    DEV_INT SetStatusCallBack(DevStatusCallBack pfun, void* pUserData) override;
+    DEV_INT GetStatus(DEV_CHAR* szPhysicalId, DEV_INT nStatusType, DEV_INT* pStatusValue,
+                      DEV_CHAR* szStatusInfo) override;
+    DEV_INT SetStatus(DEV_CHAR* szPhysicalId, DEV_INT nStatusType, DEV_INT nStatusValue) override;
+    DEV_INT SetWorkStatusCallBack(WorkStatusCallBack pFun, void* pUserData) override;
+    DEV_INT GetWorkStatus(DEV_STR szStatusXml, DEV_INT nXmlSize) override;
+
+    // "Device.IManage" (TarvelDevice_Time.cpp)
+    DEV_INT GetDevTime(LPDEV_TIME lptime) override;
+    DEV_INT SetDevTime(DEV_TIME ttime) override;
+    DEV_INT Restart() override;
+
+    // Display queue (TarvelDevice.cpp). An empty list is not queued.
+    void PushVector(const std::vector<CLineParam>& vlp);
+    // Replaces vlp by the oldest queued list and removes it; false when the queue is empty.
+    bool PopVector(std::vector<CLineParam>& vlp);
+    std::string GetDeviceIP() const;
+
+    // Connection string (TarvelDevice_Connect.cpp).
+    DEV_INT ParseUrlParam(DEV_STR szURL);
+
+    // Protocol type from ".//LEDTypeConfig.xml" (TarvelDevice_LocalXml.cpp). Caller holds m_lockShowConfig.
+    void LoadLocalXmlInfo();
+    // Configuration document to line list (TarvelDevice_ParseConfig.cpp). Caller holds m_lockShowConfig.
+    VXPR_INT32 ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp);
+
+    // Colour and show-mode mapping (TarvelDevice_LineMapping.cpp); no device state.
+    static int RGBtoHexColor(int r, int g, int b);
+    static int ColorSelect(int& red, int& green, int& blue);
+    static VXPR_UINT8 ConverttoTRShowMode(VXPR_UINT8 showmode);
+    static VXPR_UINT8 ConverttoTRShowModeT1(VXPR_UINT8 showmode);
+
+    // Flush thread (TarvelDevice_Flush.cpp).
+    static VXPR_VOIDPTR FlushLedThread(VXPR_VOIDPTR pThreadParam);
+    void FlushLedThreadproc();
+
+    // Layout (TarvelDevice_Layout.cpp).
+    bool CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea);
+    bool GetverAlign(CLineParam& lineParam);
+    bool FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
+
+    // Text senders (TarvelDevice_Send*.cpp): one frame for the whole list, one exchange.
+    bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines);
+    bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
+
+    // One TCP exchange with a screen (TarvelDevice_Network.cpp); uses no device state.
+    static bool SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsigned char* pData, int iLenth,
+                              int bRecvFlag, int recvlen);
+
+protected:
+    void StopFlushThread();
+
+    VXPR_Mutex m_lockShowConfig;                 // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType
+    std::vector<CLineParam> m_vlp;               // never filled; its size is logged
+    std::vector<std::vector<CLineParam> > m_vvlp;  // the display queue, oldest first
+    CDevConnectString m_connStr;
+    LED_PARAM_S m_stLedParam;
+    VXPR_HANDLE m_hFrushThread;                  // VXPR_INVALID_HANDLE while no thread runs
+    std::atomic<bool> m_bThreadStart;
+    std::atomic<bool> m_bIsLogin;
+    std::string m_strDevIp;
+    VXPR_INT32 m_iPort;
+    std::string m_strDevType;
+    std::atomic<VXPR_INT32> m_iWidth;
+    std::atomic<VXPR_INT32> m_iHeight;
+    std::string m_strProtoType;
+};
+
+#endif
