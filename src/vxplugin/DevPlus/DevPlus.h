@@ -1,0 +1,38 @@
+// Framework layer between the host's entry table and a device family: it keeps
+// the initialised flag and the set of live instance handles, and checks every
+// host call against them before handing it to the family's functions.
+#ifndef DEVPLUS_H
+#define DEVPLUS_H
+
+#include <stdint.h>
+
+#include "vxplug/vxplugin.h"
+
+class CDevBase;
+
+typedef int32_t (*DevPlusInit)();
+typedef int32_t (*DevPlusUninit)();
+typedef int32_t (*DevPlusCreateInstance)(CDevBase** ppInstance);
+typedef int32_t (*DevPlusDestroyInstance)(CDevBase* pInstance);
+typedef const char** (*DevPlusGetAllInterfaceIkeys)();
+typedef const char* (*DevPlusGetFileVersion)();
+
+// Records the family's functions; only the first call counts. Init, Uninit and
+// DestroyInstance may be null; the other three must not be.
+void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreateInstance pCreateInstance,
+                          DevPlusDestroyInstance pDestoryInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
+                          DevPlusGetFileVersion pGetFileVersion);
+
+// The export table, or null while no family is recorded.
+vxplugin_export_interface_t* DEVPLUS_GetPluginInterface();
+
+// The table's entry points.
+int32_t DevPlusPluginInit();
+int32_t DevPlusPluginUninit();
+int32_t DevPlusPluginCreateInstance(VxpluginHandle* phInstance);
+int32_t DevPlusPluginDestroyInstance(VxpluginHandle hInstance);
+int32_t DevPlusPluginQueryInterface(VxpluginHandle hInstance, const char* szIKey, VxpluginHandle* ppInterface);
+const char** DevPlusPluginGetAllInterfaceIkeys();
+const char* DevPlusPluginGetFileVersion();
+
+#endif
