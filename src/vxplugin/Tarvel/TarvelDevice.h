@@ -24,6 +24,9 @@
 // The port every frame goes to, whatever the connection string named.
 #define TARVEL_SCREEN_PORT 10000
 
+// True when every checked member of the time record lies in its range.
+bool PluginTimeRight(const DEV_TIME* pTime);
+
 class CTarvelDevice : public CDevBase,
                       public CDevConnect,
                       public CDevConfig,

@@ -1,0 +1,53 @@
+// Status query, and the status, control and configuration operations this
+// screen answers with a constant.
+#include <cstdio>
+
+#include "TCPSocket/TCPSocket.h"
+#include "Tarvel/TarvelDevice.h"
+#include "plugin/plugin_error.h"
+
+namespace {
+
+const char kReplyReachable[] = "{\"code\":\"0\",\"data\":{\"deviceTypeCode\":\"screen\"}}";
+const char kReplyUnreachable[] = "{\"code\":\"0x0190004a\"}";
+
+}  // namespace
+
+DEV_INT CTarvelDevice::GetStatus(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR* szStatusInfo) {
+    if (szStatusInfo == nullptr) {
+        LOG_ERRCODE(DEV_ERR_NULL_PARAM);
+        return DEV_ERR_NULL_PARAM;
+    }
+    const char* reply = kReplyReachable;
+    bool bReachable;
+    {
+        TCPSocket probe;
+        bReachable = probe.Connect(m_strDevIp.c_str(), static_cast<unsigned short>(m_iPort & 0xFFFF));
+        probe.DisConnect();
+    }
+    if (!bReachable) {
+        LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", m_strDevIp.c_str(), m_iPort);
+        reply = kReplyUnreachable;
+    }
+    snprintf(szStatusInfo, DEV_STATUS_INFO_SIZE, "%s", reply);  // the buffer holds 512 characters
+    return 0;
+}
+
+// The status callback is kept by the facade; the screen raises no status events.
+DEV_INT CTarvelDevice::SetStatusCallBack(DevStatusCallBack pfun, void* pUserData) {
+    return CDevStatus::SetStatusCallBack(pfun, pUserData);
+}
+
+DEV_INT CTarvelDevice::SetStatus(DEV_CHAR*, DEV_INT, DEV_INT) { return 0; }
+DEV_INT CTarvelDevice::SetWorkStatusCallBack(WorkStatusCallBack, void*) { return DEV_ERR_NOT_SUPPORT; }
+DEV_INT CTarvelDevice::GetWorkStatus(DEV_STR, DEV_INT) { return DEV_ERR_NOT_SUPPORT; }
+
+DEV_INT CTarvelDevice::DoControl(DEV_CHAR*, DEV_INT, DEV_INT, const char*) { return DEV_ERR_NOT_SUPPORT; }
+DEV_INT CTarvelDevice::CheckControl(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR*) { return DEV_ERR_NOT_SUPPORT; }
+
+DEV_INT CTarvelDevice::GetRemoteConfig(DEV_CHAR*, DEV_STR, DEV_UINT*) { return DEV_ERR_NOT_SUPPORT; }
+DEV_INT CTarvelDevice::SetRemoteConfigWithRslt(DEV_CHAR*, const DEV_STR, DEV_INT, DEV_UINT, char*, DEV_INT,
+                                               DEV_INT*) {
+    return DEV_ERR_NOT_SUPPORT;
+}
+DEV_INT CTarvelDevice::SetDevConfigCallBack(DevConfigCallBack, void*) { return 0; }
