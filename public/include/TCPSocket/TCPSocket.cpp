@@ -1,0 +1,175 @@
+#include "TCPSocket/TCPSocket.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "utils/log.h"
+
+namespace {
+
+const int kWaitMs = 2000;        // connect, send and each receive pass
+const int kLingerSeconds = 5;
+
+// True for a multicast address or the broadcast address; the address parser
+// also answers 255.255.255.255 for text that is no address.
+bool IsUnusableHostOrder(uint32_t addr) {
+    uint32_t first = addr >> 24;
+    return (first >= 224 && first <= 239) || addr == 0xFFFFFFFFu;
+}
+
+int64_t NowMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits up to timeoutMs for the events on fd. Returns what poll returns: 1
+// when the descriptor is ready (an error or hang-up counts as ready, as the
+// following call then reports it), 0 on time-out, -1 on error. A wait cut
+// short by a signal goes on for the time that is left.
+int WaitFor(int64_t fd, short events, int timeoutMs) {
+    if (fd < 0 || fd > 0x7FFFFFFF) {
+        errno = EBADF;
+        return -1;
+    }
+    struct pollfd p;
+    p.fd = static_cast<int>(fd);
+    p.events = events;
+    const int64_t deadline = NowMs() + timeoutMs;
+    for (;;) {
+        p.revents = 0;
+        int64_t left = deadline - NowMs();
+        int n = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0 && (p.revents & POLLNVAL) != 0) {
+            errno = EBADF;
+            return -1;
+        }
+        return n;
+    }
+}
+
+}  // namespace
+
+TCPSocket::TCPSocket() : m_socket(kNoSocket), m_bHasBind(0) {}
+
+TCPSocket::~TCPSocket() {
+    DisConnect();
+}
+
+bool TCPSocket::IsUsableAddress(const char* ip) {
+    if (ip == nullptr) return false;
+    return !IsUnusableHostOrder(ntohl(inet_addr(ip)));
+}
+
+BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
+    const char* text = ip != nullptr ? ip : "";
+    LOG_INFO("ip = %s", text);
+    in_addr_t net = inet_addr(text);
+    uint32_t host = ntohl(net);
+    LOG_INFO("ip_addr_change = %llu", static_cast<unsigned long long>(host));
+    if (IsUnusableHostOrder(host)) {
+        LOG_INFO("addr is unuseful");
+        return 0;
+    }
+
+    if (m_socket != kNoSocket) DisConnect();
+
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) return 0;
+    if (fd == kNoSocket) {
+        // This number would read as "no socket": it could never be closed later.
+        close(fd);
+        return 0;
+    }
+    m_socket = fd;
+
+    if (fcntl(fd, F_GETFL, 0) < 0 || fcntl(fd, F_SETFL, O_NONBLOCK) < 0) {
+        LOG_ERROR("fcntl fail.with error:%s", strerror(errno));
+        return 0;
+    }
+
+    struct sockaddr_in addr;
+    memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(wPort);
+    addr.sin_addr.s_addr = net;
+    int rc = connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr);
+    // A connection that failed at once has no pending error to read later.
+    if (rc < 0 && errno != EINPROGRESS && errno != EINTR) return 0;
+
+    if (WaitFor(fd, POLLOUT, kWaitMs) <= 0) {
+        LOG_ERROR("connect time out. error:%s.", strerror(errno));
+        return 0;
+    }
+
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0 || soError != 0) return 0;
+
+    if (fcntl(fd, F_SETFL, 0) < 0) {
+        LOG_ERROR("fcntl");
+        return 0;
+    }
+    return 1;
+}
+
+void TCPSocket::DisConnect() {
+    if (m_socket == kNoSocket) return;
+    int fd = static_cast<int>(m_socket);
+    struct linger lg;
+    lg.l_onoff = 1;
+    lg.l_linger = kLingerSeconds;
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    shutdown(fd, SHUT_RDWR);
+    close(fd);
+    m_socket = kNoSocket;
+    m_bHasBind = 0;
+}
+
+BOOL TCPSocket::SendData(char* pBuff, int nDataLen) {
+    if (WaitFor(m_socket, POLLOUT, kWaitMs) <= 0) {
+        LOG_ERROR("SendData select fail. error:%s.", strerror(errno));
+        return 0;
+    }
+    ssize_t sent;
+    if (nDataLen < 0 || (pBuff == nullptr && nDataLen > 0)) {
+        errno = EINVAL;
+        sent = -1;
+    } else {
+        sent = send(static_cast<int>(m_socket), pBuff, static_cast<size_t>(nDataLen), MSG_NOSIGNAL);
+    }
+    if (sent != nDataLen) {
+        LOG_ERROR("send fail. error:%s.", strerror(errno));
+        return 0;
+    }
+    return 1;
+}
+
+BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
+    int remaining = nDataLen;
+    char* pos = pBuff;
+    if (pBuff == nullptr && remaining > 0) return 0;
+    while (remaining > 0) {
+        if (WaitFor(m_socket, POLLIN, kWaitMs) <= 0) {
+            LOG_ERROR("RecvData select fail. err:%s Message:%s", strerror(errno), "select timeout");
+            return 0;
+        }
+        ssize_t got = recv(static_cast<int>(m_socket), pos, static_cast<size_t>(remaining), 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            LOG_ERROR("recv fail. err:%s  nRetSelect <= 0", strerror(errno));
+            return 0;
+        }
+        remaining -= static_cast<int>(got);
+        pos += got;
+    }
+    return remaining == 0;
+}

@@ -1,0 +1,48 @@
+// Client socket of one TCP exchange with a screen: connect with a time-out,
+// send one buffer in one call, read a reply of fixed length, close.
+//
+// Every readiness wait lasts at most 2 s and uses poll(), so descriptor
+// numbers of any size work. Closing lingers up to 5 s for unsent data.
+#ifndef TCPSOCKET_TCPSOCKET_H
+#define TCPSOCKET_TCPSOCKET_H
+
+#include <stdint.h>
+
+typedef int BOOL;
+typedef unsigned short WORD;
+
+class TCPSocket {
+public:
+    // Marks that no socket is open.
+    static constexpr int64_t kNoSocket = 0xFFFF;
+
+    TCPSocket();
+    ~TCPSocket();
+    TCPSocket(const TCPSocket&) = delete;
+    TCPSocket& operator=(const TCPSocket&) = delete;
+
+    // Opens a connection to the dotted IPv4 address and port. False for an
+    // unusable address (no socket is created then), a failed or refused
+    // connection, or no connection within 2 s. A socket left open by a
+    // failure is closed by DisConnect or the destructor.
+    BOOL Connect(const char* ip, WORD wPort);
+    // Closes the socket, if one is open.
+    void DisConnect();
+    // Sends nDataLen bytes in one call; true when all of them went out.
+    BOOL SendData(char* pBuff, int nDataLen);
+    // Reads exactly nDataLen bytes, waiting at most 2 s for each piece.
+    BOOL RecvData(char* pBuff, int nDataLen);
+
+    // False for text that is no dotted IPv4 address, for multicast addresses
+    // (224.0.0.0 to 239.255.255.255) and for 255.255.255.255.
+    static bool IsUsableAddress(const char* ip);
+
+    // The open descriptor, or kNoSocket.
+    int64_t GetSocket() const { return m_socket; }
+
+private:
+    int64_t m_socket;
+    BOOL m_bHasBind;
+};
+
+#endif

@@ -1,0 +1,64 @@
+// One TCP exchange with a screen: connect, send the frame, read the reply,
+// log it in hex, close. Nothing is retried here.
+#include <string.h>
+
+#include "TCPSocket/TCPSocket.h"
+#include "Tarvel/TarvelDevice.h"
+#include "Tarvel/TypeDefine.h"
+#include "utils/log.h"
+
+namespace {
+
+const int kReplyBufferLen = 578;
+const int kScreenReplyLen = 18;
+
+// Renders every byte as two upper-case hex digits, without separators.
+void HexDump(const unsigned char* pData, int iLen, char* pOut) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < iLen; ++i) {
+        pOut[2 * i] = kDigits[pData[i] >> 4];
+        pOut[2 * i + 1] = kDigits[pData[i] & 0x0F];
+    }
+    pOut[2 * iLen] = '\0';
+}
+
+}  // namespace
+
+bool CTarvelDevice::SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsigned char* pData, int iLenth,
+                                  int bRecvFlag, int recvlen) {
+    const char* ip = pDeviceIP != nullptr ? pDeviceIP : "";
+    TCPSocket sock;
+    if (!sock.Connect(ip, ui16Port)) {
+        LOG_ERROR("Connect[%s:%d] fail.", ip, ui16Port);
+        sock.DisConnect();
+        return false;
+    }
+    if (!sock.SendData(reinterpret_cast<char*>(pData), iLenth)) {
+        LOG_ERROR("SendData[%s:%d] fail.", ip, ui16Port);
+        sock.DisConnect();
+        return false;
+    }
+    if (bRecvFlag) {
+        unsigned char revData[kReplyBufferLen];
+        memset(revData, 0, sizeof revData);
+        // A reply longer than the buffer cannot be taken in.
+        bool isGetRevSuc = recvlen <= kReplyBufferLen && sock.RecvData(reinterpret_cast<char*>(revData), recvlen);
+
+        char dump[2 * kReplyBufferLen + 1];
+        HexDump(revData, kReplyBufferLen, dump);
+        LOG_INFO("RecvData info is [%s].", dump);
+
+        if (!isGetRevSuc) {
+            LOG_ERROR("RecvData[%s:%d] fail.", ip, ui16Port);
+            sock.DisConnect();
+            return false;
+        }
+        if (recvlen == kScreenReplyLen) {
+            _tagRecvFrameT2 reply;
+            int ret = reply.UnpacketData(revData, static_cast<UINT32>(recvlen));
+            LOG_INFO("[UnpacketData return=%d] send content.", ret);
+        }
+    }
+    sock.DisConnect();
+    return true;
+}
