@@ -1,0 +1,116 @@
+// A stand-in screen for tests: listens on a loopback address, takes one
+// frame per connection, decodes it and answers 18 bytes, or misbehaves on
+// request. Every frame is kept, raw and decoded, in arrival order.
+//
+//   screen::StandinScreen screen("127.0.5.7");       // port 10000
+//   ASSERT_TRUE(screen.Start()) << screen.LastError();
+//   ... the code under test sends a frame to 127.0.5.7:10000 ...
+//   ASSERT_TRUE(screen.WaitForFrames(1, std::chrono::seconds(5)));
+//   screen::ReceivedFrame got = screen.Frames()[0];
+//   EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
+//   EXPECT_EQ(got.decoded.frame.program.sections[0].text, "AB");
+//
+// Connections are served one at a time, in the order they were accepted.
+#ifndef SCREEN_STANDIN_SCREEN_H
+#define SCREEN_STANDIN_SCREEN_H
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_decoder.h"
+
+namespace screen {
+
+// The 18-byte answer a screen gives to a frame.
+std::vector<uint8_t> DefaultReply();
+
+struct Behaviour {
+    enum class Mode {
+        Answer,        // read the frame, answer the reply
+        NeverAnswer,   // read the frame, keep the connection open, never answer
+        AnswerPartly,  // read the frame, answer the first partialBytes, then stall
+        CloseAtOnce,   // close each connection as soon as it is accepted
+    };
+    Mode mode = Mode::Answer;
+    std::vector<uint8_t> reply = DefaultReply();
+    int answerDelayMs = 0;     // pause between reading the frame and answering
+    size_t pieceBytes = 0;     // answer in pieces of this size (0: in one piece)
+    int pieceGapMs = 0;        // pause between two pieces
+    size_t partialBytes = 5;   // for AnswerPartly
+    int holdMs = 5000;         // how long a connection is kept waiting for the peer to close
+    int readTimeoutMs = 3000;  // silence that ends reading a frame
+};
+
+struct ReceivedFrame {
+    size_t connection = 0;        // accept order, from 0
+    std::vector<uint8_t> raw;     // every byte read as the frame (V5: with its padding to 536)
+    DecodeResult decoded;
+    size_t bytesAfterFrame = 0;   // bytes the peer sent after the frame before it closed
+    size_t replyBytesSent = 0;
+    bool peerClosed = false;      // the peer closed (rather than the hold running out)
+};
+
+class StandinScreen {
+public:
+    static constexpr uint16_t kDefaultPort = 10000;
+
+    explicit StandinScreen(std::string address = "127.0.0.1", uint16_t port = kDefaultPort,
+                           Behaviour behaviour = Behaviour());
+    ~StandinScreen();
+    StandinScreen(const StandinScreen&) = delete;
+    StandinScreen& operator=(const StandinScreen&) = delete;
+
+    // Binds (SO_REUSEADDR), listens and starts the accept thread. Port 0 takes
+    // any free port; Port() then tells which.
+    bool Start();
+    // Ends the accept thread and any connection in progress.
+    void Stop();
+    const std::string& LastError() const { return m_lastError; }
+    const std::string& Address() const { return m_address; }
+    uint16_t Port() const { return m_port; }
+
+    // Applies to the connections accepted from now on.
+    void SetBehaviour(const Behaviour& behaviour);
+
+    std::vector<ReceivedFrame> Frames() const;
+    // True once at least n frames were kept; a frame is kept when its
+    // connection has ended.
+    bool WaitForFrames(size_t n, std::chrono::milliseconds timeout) const;
+    size_t Connections() const;
+    // True once at least n connections were accepted and finished with.
+    bool WaitForConnections(size_t n, std::chrono::milliseconds timeout) const;
+    void Clear();
+
+private:
+    void AcceptLoop();
+    void Serve(int fd, size_t index, const Behaviour& b);
+    // Reads into out until it holds want bytes, the peer closes or the
+    // connection is silent for timeoutMs. False when the peer closed.
+    bool ReadUpTo(int fd, std::vector<uint8_t>& out, size_t want, int timeoutMs);
+    // Waits up to ms; false when the screen is stopping.
+    bool Pause(int ms);
+    size_t SendBytes(int fd, const uint8_t* data, size_t len);
+
+    std::string m_address;
+    uint16_t m_port;
+    Behaviour m_behaviour;
+    std::string m_lastError;
+    int m_listenFd = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::vector<ReceivedFrame> m_frames;
+    size_t m_connections = 0;
+};
+
+}  // namespace screen
+
+#endif
