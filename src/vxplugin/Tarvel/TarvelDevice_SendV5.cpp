@@ -1,0 +1,56 @@
+// V5 text sender: the lines as one V5 frame, program record inside, sent with
+// the whole 536-byte buffer behind it.
+#include "Tarvel/TarvelDevice.h"
+#include "Tarvel/TextSender.h"
+
+namespace {
+
+struct V5Generation {
+    typedef _tagDownloadSection Section;
+    typedef _tagDownloadProg Program;
+    typedef _tagSendFrame Frame;
+
+    static constexpr const char* kFunc = "SendTextToLedByNetV5";
+    static constexpr UINT8 kRecvAddr = 0;
+    static constexpr VXPR_UINT8 kSpeed = 50;
+    static constexpr VXPR_UINT8 kWait = 1;
+
+    void LogStart(const char* pDeviceIp, int n) const {
+        LOG_INFO_AS(kFunc, "Device[%s] start V5 to send text[size=%d] to led by net.", pDeviceIp, n);
+    }
+
+    void BeforeLayout(const char*, const CLineParam& line) const {
+        LOG_INFO_AS(kFunc, "m_strDisContent is[%s]", line.m_strDisContent.c_str());
+    }
+
+    void LogArea(const char* pDeviceIp, const TextSender::Corners& c) const {
+        LOG_INFO_AS(kFunc, "Device[%s] current Area deal [%d,%d]-[%d,%d]", pDeviceIp, c.iXB, c.iYB, c.iXE, c.iYE);
+    }
+
+    // The section record refuses to start with fewer than 28 bytes left in the
+    // area; that line and all after it are dropped.
+    bool PackSection(Section& stSection, UINT8* pWork, UINT32& uiBeginPos) const {
+        return stSection.PacketData(pWork, TARVEL_PROG_SECTION_MAX, uiBeginPos) >= 0;
+    }
+
+    // The program record is the frame content as it stands.
+    UINT32 WrapProgram(UINT8*, UINT32 uiProgLen) const { return uiProgLen; }
+
+    bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
+        LOG_INFO_AS(kFunc, "Send v5 Data[%s].",
+                    TextSender::HexDump(pFrame, TextSender::kFrameBufferSize, true).c_str());
+        return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, pFrame,
+                                            static_cast<int>(TextSender::kFrameBufferSize), 1, 18);
+    }
+};
+
+}  // namespace
+
+bool CTarvelDevice::SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines) {
+    try {
+        return TextSender::SendLines(*this, V5Generation(), pDeviceIp, lines);
+    } catch (...) {
+        LOG_ERROR("Device[%s] send failed: out of memory.", pDeviceIp);
+        return false;
+    }
+}

@@ -1,0 +1,123 @@
+// The text send shared by both protocol generations: every line is laid out
+// and packed into one section, the sections into one program record, that
+// (wrapped as the generation requires) into one frame, and the frame goes to
+// the screen in one exchange.
+//
+// A generation plugs in as a struct with:
+//   Section, Program, Frame        its record types
+//   kFunc                          the sender's name for its log lines
+//   kRecvAddr, kSpeed, kWait       frame receiver address, section speed and wait time
+//   void LogStart(ip, n)           the first log line of a send
+//   void BeforeLayout(ip, line)    logging before a line is laid out
+//   void LogArea(ip, corners)      logging of a line's final corners
+//   bool PackSection(s, buf, pos)  packs a section at pos; false ends the packing
+//   UINT32 WrapProgram(buf, len)   turns the packed program record at buf into
+//                                  the frame content at buf; returns its length
+//   bool Deliver(ip, buf)          dumps the packed frame at buf and sends it
+#ifndef TARVEL_TEXT_SENDER_H
+#define TARVEL_TEXT_SENDER_H
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "Tarvel/LedConfigDef.h"
+#include "Tarvel/TarvelDevice.h"
+#include "Tarvel/TypeDefine.h"
+#include "utils/log.h"
+
+namespace TextSender {
+
+// The serialised frame at its largest: 24 + 512 bytes.
+const UINT32 kFrameBufferSize = TARVEL_FRAME_OVERHEAD + TARVEL_FRAME_CONTENT_MAX;
+// The work buffer holds each packed record in turn; the largest is a
+// set-parameter record carrying a full program record: 30 + 512 bytes.
+const UINT32 kWorkBufferSize = TARVEL_PARAM_HEAD_LEN + TARVEL_PARAM_PROG_MAX;
+// A text budget above this sends the line's section without text.
+const long long kTextBudget = 486;
+
+// Corners of the current line's area, inclusive, carried from line to line.
+struct Corners {
+    int iXB = 0;
+    int iYB = 0;
+    int iXE = 0;
+    int iYE = 0;
+};
+
+// The text of one section as it goes into the record.
+struct ShowText {
+    UINT8 aui8Text[TARVEL_SECTION_TEXT_MAX];
+    UINT32 uiLength;
+};
+
+// Lays out line number iLineNo: alignment for static lines, its corners, and
+// wrapping. Then adds its text to the budget iMsgLen and fills stText with the
+// text while the budget holds (at most 461 bytes), else with nothing. False
+// when the line cannot be laid out; the line is then left as the failing
+// layout step left it. Log lines carry pszFunc as their function name.
+bool LayOutLine(CTarvelDevice& device, const char* pszFunc, const char* pDeviceIp, int iLineNo,
+                CLineParam& line, Corners& stCorners, long long& iMsgLen, ShowText& stText);
+
+// The closing line of a send: success as information, failure as an error.
+void LogSendResult(const char* pszFunc, const char* pDeviceIp, bool bSent);
+
+// Renders bytes as hex text, "%02X" per byte when bFormatted is false and
+// "0x%02X, " per byte when it is true.
+std::string HexDump(const UINT8* pData, size_t uiLen, bool bFormatted);
+
+// One whole send of the lines through generation Gen; true when the screen
+// received the frame and answered.
+template <class Gen>
+bool SendLines(CTarvelDevice& device, const Gen& gen, char* pDeviceIp, std::vector<CLineParam>& lines) {
+    if (pDeviceIp == nullptr) {
+        LOG_ERROR_AS(Gen::kFunc, "no screen address, nothing sent.");
+        return false;
+    }
+    const size_t n = lines.size();
+    gen.LogStart(pDeviceIp, static_cast<int>(n));
+
+    UINT8 aui8Work[kWorkBufferSize];
+    memset(aui8Work, 0, sizeof aui8Work);
+    Corners stCorners;
+    UINT32 uiBeginPos = 0;
+    long long iMsgLen = 20LL * static_cast<long long>(n) + 1;
+
+    for (size_t i = 0; i < n; ++i) {
+        CLineParam& line = lines[i];
+        const int iLineNo = static_cast<int>(i + 1);
+        typename Gen::Section stSection(static_cast<VXPR_INT32>(line.m_iSecFontSize), line.m_iDispIn,
+                                        Gen::kSpeed, Gen::kWait);
+        ShowText stText;
+        gen.BeforeLayout(pDeviceIp, line);
+        if (!LayOutLine(device, Gen::kFunc, pDeviceIp, iLineNo, line, stCorners, iMsgLen, stText)) {
+            LOG_INFO_AS(Gen::kFunc, "[WARN] Device[%s] param is err.", pDeviceIp);
+            return false;
+        }
+        gen.LogArea(pDeviceIp, stCorners);
+        stSection.SetArea(static_cast<UINT8>(iLineNo), static_cast<UINT16>(stCorners.iXB),
+                          static_cast<UINT16>(stCorners.iYB), static_cast<UINT16>(stCorners.iXE),
+                          static_cast<UINT16>(stCorners.iYE), static_cast<UINT8>(line.m_iSecFontColor));
+        stSection.SetWordContent(stText.aui8Text, stText.uiLength);
+        if (!gen.PackSection(stSection, aui8Work, uiBeginPos)) break;
+    }
+
+    typename Gen::Program stProgram(static_cast<UINT8>(n));
+    stProgram.SetSectionContent(aui8Work, uiBeginPos);
+    memset(aui8Work, 0, sizeof aui8Work);
+    const int iProgLen = stProgram.PacketData(aui8Work, TARVEL_FRAME_CONTENT_MAX);
+    const UINT32 uiContentLen = gen.WrapProgram(aui8Work, iProgLen > 0 ? static_cast<UINT32>(iProgLen) : 0U);
+
+    typename Gen::Frame stSendFrame(TARVEL_CMD_DOWNLOAD, Gen::kRecvAddr);
+    stSendFrame.SetFrameContent(aui8Work, uiContentLen);
+    memset(aui8Work, 0, sizeof aui8Work);
+    stSendFrame.PacketData(aui8Work, kFrameBufferSize);
+
+    const bool bSent = gen.Deliver(pDeviceIp, aui8Work);
+    LogSendResult(Gen::kFunc, pDeviceIp, bSent);
+    return bSent;
+}
+
+}  // namespace TextSender
+
+#endif
