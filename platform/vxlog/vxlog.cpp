@@ -80,16 +80,14 @@ void EnsureConfigured() {
 }
 
 // Writes without ever blocking on a full pipe and without dying of SIGPIPE on a
-// closed one; a line that cannot be written is dropped.
-void WriteLine(const char* data, size_t len) {
+// closed one; a line that cannot be written is dropped. True when written whole.
+bool WriteLine(const char* data, size_t len) {
     int fd = g_config.fd.load();
     if (!g_config.fdIsStream.load()) {
-        ssize_t r = write(fd, data, len);
-        (void)r;
-        return;
+        return write(fd, data, len) == static_cast<ssize_t>(len);
     }
     struct pollfd p = {fd, POLLOUT, 0};
-    if (poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return;
+    if (poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0 || (p.revents & (POLLERR | POLLHUP))) return false;
 
     sigset_t pipeSet, oldSet;
     sigemptyset(&pipeSet);
@@ -104,6 +102,7 @@ void WriteLine(const char* data, size_t len) {
         sigtimedwait(&pipeSet, nullptr, &zero);
     }
     pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+    return r == static_cast<ssize_t>(len);
 }
 
 }  // namespace
@@ -168,8 +167,7 @@ VXLOG_API int vxlog_format(VXLOG_LEVEL level, const char* module, const char* fo
             memcpy(line, prefix, static_cast<size_t>(p));
             memcpy(line + p, message, static_cast<size_t>(n));
             line[total - 1] = '\n';
-            WriteLine(line, total);
-            written = static_cast<int>(total);
+            written = WriteLine(line, total) ? static_cast<int>(total) : -1;
             if (line != stackLine) free(line);
         }
     }

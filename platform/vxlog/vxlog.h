@@ -23,7 +23,8 @@ typedef enum VXLOG_LEVEL {
     VXLOG_LEVEL_OFF = 7
 } VXLOG_LEVEL;
 
-/* Writes one line. The result is the number of bytes written, or -1. */
+/* Writes one line. The result is the number of bytes written, 0 when the level is
+ * below the threshold, or -1 when the line could not be written (it is dropped). */
 int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -1,0 +1,141 @@
+// The logging stand-in: whole lines from many threads, threshold and
+// destination from the environment, and no harm from a broken destination.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vxlog.h"
+#include "vxlog_hook.h"
+
+namespace {
+
+std::string TempPath(const char* name) {
+    return std::string(::testing::TempDir()) + name + std::to_string(getpid());
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class VxlogFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = TempPath("vxlog");
+        unlink(path.c_str());
+        setenv("VXLOG_FILE", path.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VXLOG_FILE");
+        unsetenv("VXLOG_LEVEL");
+        vxlog_reconfigure();
+        unlink(path.c_str());
+    }
+    std::string path;
+};
+
+TEST_F(VxlogFile, LinesFromManyThreadsStayWhole) {
+    vxlog_reconfigure();
+    const int kThreads = 8, kLines = 500;
+    std::string padding(300, 'x');  // long enough that a torn write would show
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i)
+                vxlog_format(VXLOG_LEVEL_INFO, "driver", "[%s:%d] - t%d n%d %s end", "Worker", 1, t, i, padding.c_str());
+        });
+    }
+    for (std::thread& th : threads) th.join();
+
+    std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
+    std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} INFO  driver \[tid \d+\] \[Worker:1\] - t(\d) n(\d+) x{300} end$)");
+    std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(kLines, false));
+    for (const std::string& line : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        seen[std::stoi(m[1])][std::stoi(m[2])] = true;
+    }
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kLines; ++i) EXPECT_TRUE(seen[t][i]) << t << " " << i;
+}
+
+TEST_F(VxlogFile, ThresholdByNameOrNumber) {
+    struct Case {
+        const char* setting;
+        bool infoShown;
+        bool errorShown;
+    } cases[] = {{"ERROR", false, true}, {"warn", false, true}, {"3", true, true}, {"7", false, false},
+                 {"", true, true},       {"bogus", true, true}};
+    for (const Case& c : cases) {
+        unlink(path.c_str());
+        setenv("VXLOG_LEVEL", c.setting, 1);
+        vxlog_reconfigure();
+        vxlog_format(VXLOG_LEVEL_INFO, "driver", "info line");
+        vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "error line");
+        std::vector<std::string> lines = ReadLines(path);
+        size_t expected = (c.infoShown ? 1 : 0) + (c.errorShown ? 1 : 0);
+        ASSERT_EQ(lines.size(), expected) << c.setting;
+        if (c.errorShown) {
+            EXPECT_NE(lines.back().find("ERROR driver_error [tid"), std::string::npos) << lines.back();
+        }
+    }
+}
+
+TEST(Vxlog, ClosedOrFullPipeNeitherKillsNorBlocks) {
+    int saved = dup(STDERR_FILENO);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // Fill the pipe, then close its reader after one round.
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    char chunk[4096] = {};
+    while (write(fds[1], chunk, sizeof chunk) > 0) {
+    }
+    fcntl(fds[1], F_SETFL, 0);
+    dup2(fds[1], STDERR_FILENO);
+    vxlog_reconfigure();
+    int full = vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "into a full pipe");  // must not block
+    close(fds[0]);
+    int closed = vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "into a closed pipe");  // no SIGPIPE death
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(fds[1]);
+    vxlog_reconfigure();
+    EXPECT_EQ(full, -1);  // dropped
+    EXPECT_EQ(closed, -1);
+    int fine = vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "back on the terminal");
+    EXPECT_GT(fine, 0);
+}
+
+TEST(Vxlog, HookSeesTheFormattedMessage) {
+    struct Seen {
+        std::string module, text;
+        VXLOG_LEVEL level = VXLOG_LEVEL_ALL;
+    } seen;
+    vxlog_set_hook(
+        [](VXLOG_LEVEL level, const char* module, const char* message, void* user) {
+            Seen* s = static_cast<Seen*>(user);
+            s->level = level;
+            s->module = module;
+            s->text = message;
+        },
+        &seen);
+    std::string big(5000, 'y');  // longer than the stack buffer
+    vxlog_format(VXLOG_LEVEL_INFO, "driver", "[%s:%d] - %s", "F", 2, big.c_str());
+    vxlog_set_hook(nullptr, nullptr);
+    EXPECT_EQ(seen.level, VXLOG_LEVEL_INFO);
+    EXPECT_EQ(seen.module, "driver");
+    EXPECT_EQ(seen.text, "[F:2] - " + big);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The built library loaded as a host loads it: the entry table's lifecycle,
+// the key list, the version and the device manager's log lines.
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "plugin_host.h"
+
+namespace {
+
+TEST(PluginLifecycle, EntryTableBeforeAndAfterInit) {
+    PluginHost host;
+    ASSERT_TRUE(host.Loaded()) << host.Error();
+    vxplugin_export_interface_t* table = host.Table();
+    auto entry = reinterpret_cast<Vxplugin_GetPluginInterface>(host.Symbol(VXPLUGIN_ENTRY_SYMBOL));
+    EXPECT_EQ(entry(), table);
+
+    EXPECT_STREQ(table->GetFileVersion(), "V1.0.0.0");
+    const char** keys = table->GetAllInterfaceIkeys();
+    const char* expected[] = {"Device.IConnect", "Device.IConfig", "Device.IControl", "Device.IStatus",
+                              "Device.IManage"};
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(keys[i], expected[i]);
+    EXPECT_EQ(keys[5], nullptr);
+
+    VxpluginHandle h = nullptr;
+    EXPECT_EQ(table->CreateInstance(&h), -1);
+    EXPECT_EQ(h, nullptr);
+
+    LogCapture log;
+    ASSERT_EQ(table->Init(), 0);
+    EXPECT_TRUE(log.Contains("[TarvelDev_Init:"));
+    EXPECT_TRUE(log.Contains("] - Init CTarvelDevMgr."));
+    EXPECT_EQ(table->Init(), -1);
+
+    ASSERT_EQ(table->CreateInstance(&h), 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(log.Contains("] - [WARN] Deviceid is empty. and AddDevice err."));
+    EXPECT_EQ(table->Uninit(), -1);
+
+    VxpluginHandle intf = nullptr;
+    EXPECT_EQ(table->QueryInterface(h, "Device.IConnect", &intf), 0);
+    EXPECT_NE(intf, nullptr);
+    EXPECT_EQ(table->QueryInterface(h, "Device.INothing", &intf), -2);
+    EXPECT_EQ(intf, nullptr);
+
+    log.Clear();
+    EXPECT_EQ(table->DestroyInstance(h), 0);
+    long empty = log.IndexOf("] - [WARN] Deviceid is empty, and delDevice suc.");
+    long destroyed = log.IndexOf("] - Destroy device instance [0x");
+    ASSERT_GE(empty, 0);
+    EXPECT_GT(destroyed, empty);
+    log.Clear();
+    EXPECT_EQ(table->DestroyInstance(h), 0);  // no longer live: nothing happens
+    EXPECT_TRUE(log.Lines().empty());
+
+    EXPECT_EQ(table->Uninit(), 0);
+    EXPECT_TRUE(log.Contains("] - Uninit CTarvelDevMgr."));
+    EXPECT_EQ(table->Uninit(), -1);
+}
+
+TEST(PluginLifecycle, DestroyingAConnectedDeviceWaitsForItsThread) {
+    PluginHost host;
+    ASSERT_TRUE(host.Loaded()) << host.Error();
+    ASSERT_EQ(host.Table()->Init(), 0);
+    LogCapture log;
+    {
+        HostedDevice dev(host);
+        ASSERT_EQ(dev.Connect("CONNECT=TCP/IP;Target=127.0.8.1;Port=10000;"), 0);
+        EXPECT_EQ(dev.Destroy(), 0);
+    }
+    long notFound = log.IndexOf("] - [WARN] Deviceid is not find");
+    long ended = log.IndexOf("] - Device[127.0.8.1] Flush led thread end.");
+    ASSERT_GE(notFound, 0);
+    EXPECT_GT(ended, notFound);
+    EXPECT_EQ(host.Table()->Uninit(), 0);
+}
+
+}  // namespace
