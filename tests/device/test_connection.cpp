@@ -16,6 +16,8 @@ struct UrlCase {
     VXPR_INT32 port;  // port afterwards
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << (c.url != nullptr ? c.url : "(null)"); }
+
 class ConnectionString : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(ConnectionString, ParseAndConnect) {

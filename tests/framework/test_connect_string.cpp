@@ -13,6 +13,8 @@ struct ParseCase {
     std::vector<std::string> absent;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ConnectStringParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ConnectStringParse, Entries) {
