@@ -7,8 +7,9 @@ packages=(
   cmake make g++ pkg-config
   libjsoncpp-dev libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libfreetype-dev unifont
-  python3 iproute2
+  libpng-dev libfreetype-dev fonts-unifont fonts-wqy-microhei
+  clang libclang-rt-14-dev valgrind
+  python3 iproute2 binutils
 )
 if [ "${1:-}" = "--extra" ]; then
   shift
