@@ -1,0 +1,290 @@
+// Display configuration document: JSON text (UTF-8) to the device's line list.
+//
+// The whole text is converted to GB2312 first, so every text that reaches a
+// line record is in the screens' encoding. The document sets the screen size
+// and protocol type as soon as each of them has been read; one CLineParam is
+// built per "contents" entry. A rejected document leaves the caller's list
+// untouched and returns one of the two document codes below.
+#include <atomic>
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <json/json.h>
+
+#include "Tarvel/TarvelDevice.h"
+#include "plugin/plugin_error.h"
+#include "string/utf8coder.h"
+#include "utils/log.h"
+
+namespace {
+
+// Empty or unparseable text, or an integer key that is missing or not an integer.
+const VXPR_INT32 kDocErrValue = 0x04335385;
+// Root or "params" not an object, a text key or "contents" missing or of the
+// wrong type, or any holder (object or array) of the wrong kind.
+const VXPR_INT32 kDocErrStructure = 0x04335017;
+
+// Highest column a text field may name. A field in column N is preceded by
+// N - 1 separators, and a section carries at most 461 text bytes, so nothing
+// placed beyond column 461 could ever reach the screen. Capping it here also
+// keeps a hostile column number from building a line of billions of commas.
+const int kMaxColumn = 461;
+
+// Nesting depth the JSON reader accepts; deeper documents are refused instead
+// of recursing further.
+const int kMaxNesting = 1000;
+
+// The member of a holder that is an object or null; null when absent.
+const Json::Value& Member(const Json::Value& holder, const char* key) {
+    return holder.isObject() ? holder[key] : Json::Value::nullSingleton();
+}
+
+// An optional integer: missing or null reads as 0, anything but an integer is refused.
+bool ReadInt(const Json::Value& holder, const char* key, int& out) {
+    const Json::Value& v = Member(holder, key);
+    if (v.isNull()) {
+        out = 0;
+        return true;
+    }
+    if (!v.isInt()) return false;
+    out = v.asInt();
+    return true;
+}
+
+// An optional object holding more keys: missing or null reads as an empty
+// holder (null), anything but an object is refused.
+bool ReadHolder(const Json::Value& holder, const char* key, const Json::Value*& out) {
+    const Json::Value& v = Member(holder, key);
+    if (!v.isNull() && !v.isObject()) return false;
+    out = &v;
+    return true;
+}
+
+// An optional array: missing or null reads as no elements (null), anything but
+// an array is refused.
+bool ReadList(const Json::Value& holder, const char* key, const Json::Value*& out) {
+    const Json::Value& v = Member(holder, key);
+    if (!v.isNull() && !v.isArray()) return false;
+    out = &v;
+    return true;
+}
+
+// Red, green and blue of a "color" holder.
+bool ReadColour(const Json::Value& color, int& red, int& green, int& blue) {
+    return ReadInt(color, "red", red) && ReadInt(color, "green", green) && ReadInt(color, "blue", blue);
+}
+
+// One element of "tagTexts" or "customTexts": an object with an integer
+// "column" in 1..kMaxColumn and a string under textKey.
+VXPR_INT32 ReadField(const Json::Value& field, const char* textKey, int& column, std::string& text) {
+    if (!field.isObject()) return kDocErrValue;
+    const Json::Value& col = field["column"];
+    if (!col.isInt()) return kDocErrValue;
+    column = col.asInt();
+    if (column < 1 || column > kMaxColumn) return kDocErrValue;
+    const Json::Value& txt = field[textKey];
+    if (!txt.isString()) return kDocErrStructure;
+    text = txt.asString();
+    return 0;
+}
+
+// The fields of columns 1 up to the highest one, joined with ","; a column
+// without a field contributes an empty field.
+std::string JoinColumns(const std::map<int, std::string>& mapTagText) {
+    std::string strSec;
+    if (mapTagText.empty()) return strSec;
+    const int iLast = mapTagText.rbegin()->first;
+    for (int k = 1; k <= iLast; ++k) {
+        std::map<int, std::string>::const_iterator it = mapTagText.find(k);
+        if (it != mapTagText.end()) strSec += it->second;
+        if (k < iLast) strSec += ',';
+    }
+    return strSec;
+}
+
+// Defaults of the document that every line may fall back to.
+struct DocDefaults {
+    int iOutHexColor;
+    int iOutshowMode;
+    bool bV6;
+};
+
+// One "contents" entry to one line record. Logs under the parser's name.
+VXPR_INT32 ParseLine(const Json::Value& entry, const std::string& strDevIp, const DocDefaults& defaults,
+                     CLineParam& line) {
+    if (!entry.isObject()) return kDocErrStructure;
+    const Json::Value* pTrigger = nullptr;
+    if (!ReadHolder(entry, "triggerShow", pTrigger)) return kDocErrStructure;
+    const Json::Value& trigger = *pTrigger;
+
+    std::map<int, std::string> mapTagText;
+    const Json::Value* pList = nullptr;
+    if (!ReadList(trigger, "tagTexts", pList)) return kDocErrStructure;
+    for (Json::ArrayIndex j = 0; pList->isArray() && j < pList->size(); ++j) {
+        int iColumn = 0;
+        std::string strText;
+        VXPR_INT32 iRet = ReadField((*pList)[j], "tagText", iColumn, strText);
+        if (iRet != 0) return iRet;
+        mapTagText.insert(std::make_pair(iColumn, strText));  // the first text of a column wins
+    }
+    if (!ReadList(trigger, "customTexts", pList)) return kDocErrStructure;
+    for (Json::ArrayIndex j = 0; pList->isArray() && j < pList->size(); ++j) {
+        int iColumn = 0;
+        VXPR_INT32 iRet = ReadField((*pList)[j], "customText", iColumn, line.m_strSecTest);
+        if (iRet != 0) return iRet;
+        if (line.m_strSecTest.empty()) line.m_strSecTest = " ";
+        // Tag texts are already in, so they win over a custom text of the same column.
+        mapTagText.insert(std::make_pair(iColumn, line.m_strSecTest));
+    }
+
+    line.m_strSec = JoinColumns(mapTagText);
+    mapTagText.clear();
+    line.m_strDisContent = line.m_strSec;
+    LOG_INFO_AS("ParseConfig", "Zemble Device[%s] current show text is [%s][%s]", strDevIp.c_str(),
+                line.m_strSec.c_str(), line.m_strDisContent.c_str());
+
+    const Json::Value* pFont = nullptr;
+    const Json::Value* pColor = nullptr;
+    const Json::Value* pShow = nullptr;
+    int red = 0, green = 0, blue = 0, iShowMode = 0, iHorAlign = 0;
+    if (!ReadHolder(trigger, "fontConfig", pFont) || !ReadHolder(*pFont, "color", pColor)) return kDocErrStructure;
+    if (!ReadColour(*pColor, red, green, blue)) return kDocErrValue;
+    if (!ReadHolder(trigger, "showConfig", pShow)) return kDocErrStructure;
+    if (!ReadInt(*pShow, "showMode", iShowMode) || !ReadInt(*pShow, "horAlign", iHorAlign)) return kDocErrValue;
+    line.m_iDispIn = static_cast<VXPR_UINT8>(iShowMode & 0xFF);
+    line.m_iCenterStyle = static_cast<VXPR_UINT8>(iHorAlign & 0xFF);
+    LOG_INFO_AS("ParseConfig", "m_iCenterStyle is %d", static_cast<int>(line.m_iCenterStyle));
+
+    int iSize = 0;
+    if (!ReadInt(*pFont, "size", iSize)) return kDocErrValue;
+    line.m_iSecFontColor = static_cast<VXPR_UINT32>(CTarvelDevice::ColorSelect(red, green, blue));
+    line.m_iSecFontSize = static_cast<VXPR_UINT32>(iSize);
+    if (line.m_iSecFontColor == FontColor_NO) line.m_iSecFontColor = static_cast<VXPR_UINT32>(defaults.iOutHexColor);
+
+    const Json::Value* pArea = nullptr;
+    if (!ReadHolder(trigger, "textArea", pArea)) return kDocErrStructure;
+    if (!ReadInt(*pArea, "x", line.stArea.iXBegin) || !ReadInt(*pArea, "y", line.stArea.iYBegin) ||
+        !ReadInt(*pArea, "regionWidth", line.stArea.iLength) ||
+        !ReadInt(*pArea, "regionHeight", line.stArea.iHeight)) {
+        return kDocErrValue;
+    }
+    LOG_INFO_AS("ParseConfig", "Device[%s] parse current Area[%d,%d]-[%d-%d]", strDevIp.c_str(), line.stArea.iXBegin,
+                line.stArea.iYBegin, line.stArea.iLength, line.stArea.iHeight);
+
+    if (line.m_iDispIn == 0) line.m_iDispIn = static_cast<VXPR_UINT8>(defaults.iOutshowMode & 0xFF);
+    line.m_iDispIn = defaults.bV6 ? CTarvelDevice::ConverttoTRShowMode(line.m_iDispIn)
+                                  : CTarvelDevice::ConverttoTRShowModeT1(line.m_iDispIn);
+    return 0;
+}
+
+// The document text converted from UTF-8 to GB2312, up to its first zero byte:
+// a character without a GB2312 code ends the text there.
+std::string ToGB2312(const char* szText) {
+    std::string strIn(szText);
+    const size_t len = strIn.size();
+    if (len == 0 || len >= static_cast<size_t>(INT_MAX)) return std::string();
+    // Two spare zero bytes: a lead byte near the end never makes the converter read past the copy.
+    strIn.append(2, '\0');
+    std::vector<unsigned char> out(len + 1, 0);
+    UTF_8ToGB2312(out.data(), static_cast<int>(len + 1), reinterpret_cast<unsigned char*>(&strIn[0]),
+                  static_cast<int>(len));
+    return std::string(reinterpret_cast<const char*>(out.data()));
+}
+
+// Parses text into root; false for text that is no JSON or nests too deeply.
+bool ReadJson(const std::string& strText, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = kMaxNesting;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string strErrs;
+    try {
+        return reader->parse(strText.data(), strText.data() + strText.size(), &root, &strErrs);
+    } catch (const Json::Exception&) {
+        return false;  // nesting limit
+    }
+}
+
+// The device values a document sets, written as soon as each one is read.
+struct DocTarget {
+    std::atomic<VXPR_INT32>& iWidth;
+    std::atomic<VXPR_INT32>& iHeight;
+    std::string& strProtoType;
+    const std::string& strDevIp;
+};
+
+// The whole document into vNew (one record per "contents" entry); 0 or a document code.
+VXPR_INT32 ParseDocument(const char* szConfigXml, DocTarget& dev, std::vector<CLineParam>& vNew) {
+    const std::string strText = ToGB2312(szConfigXml);
+    Json::Value parsed;
+    if (strText.empty() || !ReadJson(strText, parsed)) return kDocErrValue;
+    const Json::Value& root = parsed;
+
+    if (!root.isObject()) return kDocErrStructure;
+    const Json::Value& params = root["params"];
+    if (!params.isObject()) return kDocErrStructure;
+
+    const Json::Value& width = params["width"];
+    if (!width.isInt()) return kDocErrValue;
+    dev.iWidth = width.asInt();
+    const Json::Value& height = params["height"];
+    if (!height.isInt()) return kDocErrValue;
+    dev.iHeight = height.asInt();
+    const Json::Value& treaty = params["treatyTypeId"];
+    if (!treaty.isString()) return kDocErrStructure;
+    dev.strProtoType = treaty.asString();
+
+    const Json::Value* pFont = nullptr;
+    const Json::Value* pColor = nullptr;
+    const Json::Value* pShow = nullptr;
+    int red = 0, green = 0, blue = 0, iHorAlign = 0;
+    DocDefaults defaults = {0, 0, dev.strProtoType == TARVEL_PROTO_V6};
+    if (!ReadHolder(params, "fontConfig", pFont) || !ReadHolder(*pFont, "color", pColor)) return kDocErrStructure;
+    if (!ReadColour(*pColor, red, green, blue)) return kDocErrValue;
+    if (!ReadHolder(params, "showConfig", pShow)) return kDocErrStructure;
+    if (!ReadInt(*pShow, "showMode", defaults.iOutshowMode)) return kDocErrValue;
+    if (!ReadInt(*pShow, "horAlign", iHorAlign)) return kDocErrValue;  // read, no effect
+    defaults.iOutHexColor = CTarvelDevice::ColorSelect(red, green, blue);
+
+    const Json::Value& contents = params["contents"];
+    if (!contents.isArray()) return kDocErrStructure;
+    for (Json::ArrayIndex i = 0; i < contents.size(); ++i) {
+        CLineParam line;
+        VXPR_INT32 iRet = ParseLine(contents[i], dev.strDevIp, defaults, line);
+        if (iRet != 0) return iRet;
+        vNew.push_back(std::move(line));
+    }
+    return 0;
+}
+
+}  // namespace
+
+VXPR_INT32 CTarvelDevice::ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp) {
+    VXPR_INT32 iRet = kDocErrValue;
+    try {
+        if (szConfigXml != nullptr) {
+            DocTarget dev = {m_iWidth, m_iHeight, m_strProtoType, m_strDevIp};
+            std::vector<CLineParam> vNew;
+            iRet = ParseDocument(szConfigXml, dev, vNew);
+            if (iRet == 0) {
+                bool bAnyText = false;
+                for (size_t k = 0; k < vNew.size() && !bAnyText; ++k) bAnyText = !vNew[k].m_strSec.empty();
+                if (bAnyText) {
+                    vlp.swap(vNew);
+                } else {
+                    vlp.clear();  // a document without any text empties the list
+                }
+                return 0;
+            }
+        }
+    } catch (...) {
+        // Out of memory or any other failure inside the libraries: the document is refused.
+        iRet = kDocErrValue;
+    }
+    LOG_ERRCODE(iRet);
+    return iRet;
+}
