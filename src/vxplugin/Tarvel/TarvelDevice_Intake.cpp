@@ -1,0 +1,52 @@
+// SetRemoteConfig: the host hands the device a configuration document; its
+// lines go to the back of the display queue and the call returns at once.
+//
+// The document is parsed under m_lockShowConfig so that the flush thread never
+// sees it half applied. A rejected document makes the device reread its
+// protocol type from the local file, still under the lock, and returns -1.
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "Tarvel/TarvelDevice.h"
+#include "plugin/plugin_error.h"
+#include "utils/log.h"
+
+DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_UINT nInBufferSize) {
+    (void)szPhysicalId;
+    (void)nInBufferSize;
+    if (szConfigXml == nullptr) {
+        char szNote[256] = {0};
+        snprintf(szNote, sizeof(szNote), "xml:%s", "null");
+        LOG_ERRCODE_DETAIL(DEV_ERR_PARAM_FORMAT, szNote);
+        return DEV_ERR_PARAM_FORMAT;
+    }
+
+    try {
+        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%s]", m_strDevIp.c_str(), szConfigXml);
+
+        std::vector<CLineParam> vlp;
+        VXPR_Guard guard(&m_lockShowConfig);
+        if (ParseConfig(szConfigXml, vlp) != 0) {
+            LoadLocalXmlInfo();
+            LOG_ERROR("ParseConfigXml fail! ConfigXml = [ %s ]", szConfigXml);
+            return -1;  // the guard releases the lock; the partial list is dropped with vlp
+        }
+        guard.Release();
+
+        // PushVector takes the lock again; an empty list is not queued.
+        if (!vlp.empty()) PushVector(vlp);
+
+        VXPR_Guard sizeGuard(&m_lockShowConfig);
+        const int iQueued = static_cast<int>(m_vvlp.size());
+        sizeGuard.Release();
+        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", m_strDevIp.c_str(),
+                 static_cast<int>(m_vlp.size()), iQueued);
+        return 0;
+    } catch (const std::exception& e) {
+        LOG_ERROR("Device[%s] SetRemoteConfig fail! %s", m_strDevIp.c_str(), e.what());
+    } catch (...) {
+        LOG_ERROR("Device[%s] SetRemoteConfig fail! unknown error", m_strDevIp.c_str());
+    }
+    return -1;
+}
