@@ -1,0 +1,65 @@
+// Shared helpers of the configuration tests: a device whose document fields
+// are reachable, and small builders for configuration documents.
+#ifndef TESTS_CONFIG_FIXTURES_H
+#define TESTS_CONFIG_FIXTURES_H
+
+#include <initializer_list>
+#include <string>
+
+#include "Tarvel/TarvelDevice.h"
+
+struct TestDevice : CTarvelDevice {
+    using CTarvelDevice::m_iHeight;
+    using CTarvelDevice::m_iWidth;
+    using CTarvelDevice::m_lockShowConfig;
+    using CTarvelDevice::m_strDevIp;
+    using CTarvelDevice::m_strProtoType;
+    using CTarvelDevice::m_vvlp;
+};
+
+namespace cfgdoc {
+
+const VXPR_INT32 kCodeA = 0x04335385;
+const VXPR_INT32 kCodeB = 0x04335017;
+
+// {"params":{ body }}
+inline std::string Params(const std::string& body) { return "{\"params\":{" + body + "}}"; }
+
+// Screen size 64 x 32 and the protocol type, ready to be followed by more members.
+inline std::string Head(const std::string& proto) {
+    return "\"width\":64,\"height\":32,\"treatyTypeId\":\"" + proto + "\",";
+}
+
+inline std::string Contents(std::initializer_list<std::string> lines) {
+    std::string s = "\"contents\":[";
+    bool first = true;
+    for (const std::string& l : lines) {
+        if (!first) s += ",";
+        s += l;
+        first = false;
+    }
+    return s + "]";
+}
+
+// One "contents" entry: {"triggerShow":{ body }}
+inline std::string Line(const std::string& triggerShowBody) {
+    return "{\"triggerShow\":{" + triggerShowBody + "}}";
+}
+
+inline std::string Tag(int column, const std::string& text) {
+    return "{\"column\":" + std::to_string(column) + ",\"tagText\":\"" + text + "\"}";
+}
+
+inline std::string Custom(int column, const std::string& text) {
+    return "{\"column\":" + std::to_string(column) + ",\"customText\":\"" + text + "\"}";
+}
+
+// A complete document with one line.
+inline std::string OneLine(const std::string& proto, const std::string& triggerShowBody,
+                           const std::string& defaults = "") {
+    return Params(Head(proto) + defaults + Contents({Line(triggerShowBody)}));
+}
+
+}  // namespace cfgdoc
+
+#endif
