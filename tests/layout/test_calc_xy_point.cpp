@@ -46,6 +46,10 @@ const CalcCase kCases[] = {
      "[WARN] Device[127.0.6.250] param is err. end[127,15] before begin[128,0]"},
     {"StartBelowLastRow", 16, 0, 64, 16, 16, false, 0, 64, 15, 63,
      "[WARN] Device[127.0.6.250] param is err. end[15,63] before begin[0,64]"},
+    {"StartLeftOfTheScreen", 16, -8, 0, 64, 16, false, -8, 0, 55, 15,
+     "[WARN] Device[127.0.6.250] param is err. begin[-8,0] off the screen"},
+    {"StartAboveTheScreen", 16, 0, -1, 64, 16, false, 0, -1, 63, 14,
+     "[WARN] Device[127.0.6.250] param is err. begin[0,-1] off the screen"},
     {"ZeroHeightWithFont2", 2, 0, 8, 16, 0, false, 0, 8, 15, 7,
      "[WARN] Device[127.0.6.250] param is err. end[15,7] before begin[0,8]"},
 };

@@ -85,9 +85,12 @@ bool CTarvelDevice::CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize
                 yy = ClampToInt(y + iHeight - 1);
             }
             // An area that starts at or beyond the screen's last column or row ends
-            // before it starts; no screen can draw that.
+            // before it starts, and one that starts left of or above the screen
+            // would reach the screen as a huge 16-bit corner; no screen can draw either.
             if (xx < x || yy < y) {
                 LOG_INFO("[WARN] Device[%s] param is err. end[%d,%d] before begin[%d,%d]", ip, xx, yy, x, y);
+            } else if (x < 0 || y < 0) {
+                LOG_INFO("[WARN] Device[%s] param is err. begin[%d,%d] off the screen", ip, x, y);
             } else {
                 bResult = true;
             }
