@@ -38,7 +38,7 @@ TEST(ProgramCaps, SectionContentIsCutAndPackedBothGenerations) {
 
         _tagDownloadProg v5(3);
         v5.SetSectionContent(sections.data(), c.given);
-        EXPECT_EQ(v5.ui32ProgDataLenth, c.v5Length);
+        EXPECT_EQ(Val(v5.ui32ProgDataLenth), c.v5Length);
         EXPECT_EQ(v5.PacketData(out.data(), 512), static_cast<int>(c.v5Packed));
         EXPECT_EQ(Le32At(out, 2), c.v5Length);
         EXPECT_EQ(out[6], 3);
@@ -50,7 +50,7 @@ TEST(ProgramCaps, SectionContentIsCutAndPackedBothGenerations) {
         std::fill(out.begin(), out.end(), 0xCC);
         _tagDownloadProgT2 v6(3);
         v6.SetSectionContent(sections.data(), c.given);
-        EXPECT_EQ(v6.ui32ProgDataLenth, c.v6Length);
+        EXPECT_EQ(Val(v6.ui32ProgDataLenth), c.v6Length);
         EXPECT_EQ(v6.PacketData(out.data(), 512), static_cast<int>(c.v6Packed));
         EXPECT_EQ(Le32At(out, 1), c.v6Length);
         EXPECT_EQ(out[5], 3);
@@ -102,7 +102,7 @@ TEST(SetParamCaps, ProgramIsCutAt512AndPackingStopsAtTheBuffer) {
         std::vector<uint8_t> program = Pattern(600, 7);
         _tagSetParamT2 param(64, 16);
         param.SetProContent(program.data(), c.given);
-        EXPECT_EQ(param.ui32proDataLen, c.dataLen);
+        EXPECT_EQ(Val(param.ui32proDataLen), c.dataLen);
 
         std::vector<uint8_t> out(700, 0xCC);
         EXPECT_EQ(param.PacketData(out.data(), 600), c.packedRoomy);
@@ -162,7 +162,7 @@ TYPED_TEST(FrameBothGenerations, ContentIsCutAt512AndTailFollowsIt) {
         TypeParam frame = TestFixture::Make();
         frame.SetFrameContent(content.data(), 600);
         frame.SetFrameContent(content.data(), c.given);
-        EXPECT_EQ(frame.ui32SendTotalLen, c.kept);
+        EXPECT_EQ(Val(frame.ui32SendTotalLen), c.kept);
         EXPECT_EQ(TestFixture::FrameLen(frame), c.kept);
 
         std::vector<uint8_t> out(600, 0xCC);

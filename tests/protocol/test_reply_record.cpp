@@ -16,13 +16,13 @@ std::vector<uint8_t> ReplyFrame(const std::vector<uint8_t>& content) {
 
 TEST(ReplyRecord, ConstructorPresetsHeadAddressFrameNumberAndTail) {
     _tagRecvFrameT2 r;
-    EXPECT_EQ(r.ui32PacketHead, 0x0000AA55u);
-    EXPECT_EQ(r.ui8RecvAddr, 1);
-    EXPECT_EQ(r.ui32FrameNo, 1u);
-    EXPECT_EQ(r.ui16PacketTail, 0x0A0D);
-    EXPECT_EQ(r.ui8SrcFlag, 0);
-    EXPECT_EQ(r.ui16Cmd, 0);
-    EXPECT_EQ(r.ui16FrameLen, 0);
+    EXPECT_EQ(Val(r.ui32PacketHead), 0x0000AA55u);
+    EXPECT_EQ(Val(r.ui8RecvAddr), 1);
+    EXPECT_EQ(Val(r.ui32FrameNo), 1u);
+    EXPECT_EQ(Val(r.ui16PacketTail), 0x0A0D);
+    EXPECT_EQ(Val(r.ui8SrcFlag), 0);
+    EXPECT_EQ(Val(r.ui16Cmd), 0);
+    EXPECT_EQ(Val(r.ui16FrameLen), 0);
 }
 
 TEST(ReplyRecord, WholeFramesDecodeToTheirContentLength) {
@@ -33,10 +33,10 @@ TEST(ReplyRecord, WholeFramesDecodeToTheirContentLength) {
         std::vector<uint8_t> wire = ReplyFrame(content);
         _tagRecvFrameT2 r;
         ASSERT_EQ(r.UnpacketData(wire.data(), static_cast<UINT32>(wire.size())), static_cast<int>(n));
-        EXPECT_EQ(r.ui8RecvAddr, 0);
-        EXPECT_EQ(r.ui8SrcFlag, 1);
-        EXPECT_EQ(r.ui16Cmd, 0xDA00);
-        EXPECT_EQ(r.ui32FrameNo, 0u);
+        EXPECT_EQ(Val(r.ui8RecvAddr), 0);
+        EXPECT_EQ(Val(r.ui8SrcFlag), 1);
+        EXPECT_EQ(Val(r.ui16Cmd), 0xDA00);
+        EXPECT_EQ(Val(r.ui32FrameNo), 0u);
         std::vector<uint8_t> out(600, 0xCC);
         EXPECT_EQ(r.GetFrameContent(out.data(), 600), static_cast<int>(n));
         EXPECT_EQ(ToHex(out.data(), n), ToHex(content));
@@ -72,8 +72,8 @@ TEST(ReplyRecord, AnythingButAWholeConsistentFrameGivesMinusOne) {
         SCOPED_TRACE(c.what);
         _tagRecvFrameT2 r;
         EXPECT_EQ(r.UnpacketData(c.bytes.data(), static_cast<UINT32>(c.bytes.size())), -1);
-        EXPECT_EQ(r.ui32FrameNo, 1u) << "a rejected reply leaves the record as it was";
-        EXPECT_EQ(r.ui16Cmd, 0);
+        EXPECT_EQ(Val(r.ui32FrameNo), 1u) << "a rejected reply leaves the record as it was";
+        EXPECT_EQ(Val(r.ui16Cmd), 0);
     }
     _tagRecvFrameT2 r;
     EXPECT_EQ(r.UnpacketData(nullptr, 40), -1);

@@ -55,8 +55,8 @@ TYPED_TEST(SectionBothGenerations, TextIsCutAt461Bytes) {
         sec.SetWordContent(fill.data(), 600);  // stale text must not survive the next call
         std::vector<uint8_t> text = Text(c.given);
         EXPECT_EQ(sec.SetWordContent(text.data(), static_cast<UINT32>(c.given)), static_cast<int>(c.kept));
-        EXPECT_EQ(sec.ui32WordLenth, c.kept);
-        EXPECT_EQ(sec.ui32SectionLenth, c.kept + 26);
+        EXPECT_EQ(Val(sec.ui32WordLenth), c.kept);
+        EXPECT_EQ(Val(sec.ui32SectionLenth), c.kept + 26);
 
         std::vector<uint8_t> buf(600, 0xCC);
         UINT32 pos = 0;
@@ -171,7 +171,7 @@ TEST(SectionRoomV5, SecondSectionIsCarriedUpToTheAreaEnd) {
 
     _tagDownloadProg prog(2);
     prog.SetSectionContent(buf, pos);
-    EXPECT_EQ(prog.ui32ProgDataLenth, 511u);
+    EXPECT_EQ(Val(prog.ui32ProgDataLenth), 511u);
     UINT8 packed[536] = {};
     EXPECT_EQ(prog.PacketData(packed, 512), 512);
     EXPECT_EQ(ToHex(packed + 25 + 456, 31), ToHex(buf + 456, 31));

@@ -25,6 +25,13 @@ inline std::vector<uint8_t> Hex(const char* text) {
     return out;
 }
 
+// A copy of a field: the records are packed, and a test framework must not
+// bind a reference to a misaligned member.
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 inline std::vector<uint8_t> Zeros(size_t n) {
     return std::vector<uint8_t>(n, 0);
 }

@@ -47,7 +47,7 @@ TEST_P(UnusableAddress, IsRefusedBeforeAnySocketExists) {
     long ip = log.IndexOf(std::string("- ip = ") + c.ip);
     long value = log.IndexOf(std::string("- ip_addr_change = ") + c.hostValue);
     long refused = log.IndexOf("- addr is unuseful");
-    EXPECT_EQ(CountInfo(log, "Connect", "ip = " + Esc(c.ip)), 1u);
+    EXPECT_EQ(CountInfo(log, "Connect", "ip = " + std::string(c.ip)), 1u);
     EXPECT_EQ(CountInfo(log, "Connect", std::string("ip_addr_change = ") + c.hostValue), 1u);
     EXPECT_EQ(CountInfo(log, "Connect", "addr is unuseful"), 1u);
     EXPECT_TRUE(ip >= 0 && ip < value && value < refused);
@@ -60,7 +60,7 @@ TEST_P(UnusableAddress, IsRefusedBeforeAnySocketExists) {
                                               static_cast<int>(frame.size()), true, 18));
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(CountInfo(log, "Connect", "addr is unuseful"), 1u);
-    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect\\[" + Esc(c.ip) + ":10000\\] fail\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[" + std::string(c.ip) + ":10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 1u);
 }
 

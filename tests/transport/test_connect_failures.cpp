@@ -18,9 +18,9 @@ TEST(ConnectFailure, ClosedPortFailsWithOnlyTheConnectMessage) {
     size_t before = OpenDescriptors();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18));
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
-    EXPECT_EQ(CountInfo(log, "Connect", "ip = 127\\.0\\.5\\.2"), 1u);
+    EXPECT_EQ(CountInfo(log, "Connect", "ip = 127.0.5.2"), 1u);
     EXPECT_EQ(CountInfo(log, "Connect", "ip_addr_change = 2130707714"), 1u);
-    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect\\[127\\.0\\.5\\.2:10000\\] fail\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.2:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 1u) << "no time-out and no fcntl message";
     EXPECT_FALSE(log.Contains("RecvData"));
 }
@@ -51,8 +51,8 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
-    EXPECT_EQ(CountError(log, "Connect", "connect time out\\. error:.*\\."), 1u);
-    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect\\[127\\.0\\.5\\.9:10000\\] fail\\."), 1u);
+    EXPECT_EQ(CountError(log, "Connect", "connect time out. error:*."), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.9:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 2u);
 
     for (int fd : fillers) close(fd);

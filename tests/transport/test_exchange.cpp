@@ -19,7 +19,7 @@ namespace {
 
 struct ExpectedError {
     const char* func;
-    std::string text;  // regular expression
+    std::string text;  // '*' stands for any run of characters
 };
 
 struct ExchangeCase {
@@ -47,7 +47,7 @@ std::vector<uint8_t> Prefix(const std::vector<uint8_t>& v, size_t n) {
 }
 
 std::string RecvFail(const char* ip) {
-    return "RecvData\\[" + Esc(ip) + ":10000\\] fail\\.";
+    return "RecvData[" + std::string(ip) + ":10000] fail.";
 }
 
 std::vector<ExchangeCase> Cases() {
@@ -68,14 +68,14 @@ std::vector<ExchangeCase> Cases() {
     Behaviour stall = With(Behaviour::Mode::AnswerPartly);
     stall.partialBytes = 5;
     cases.push_back({"ShortReplyStalls", "127.0.5.4", stall, 1, 18, false, true, Prefix(reply, 5), false,
-                     {{"RecvData", "RecvData select fail\\. err:.* Message:select timeout"},
+                     {{"RecvData", "RecvData select fail. err:* Message:select timeout"},
                       {"SendByNetwork", RecvFail("127.0.5.4")}},
                      1900});
 
     Behaviour closes = stall;
     closes.holdMs = 0;  // close right after the few bytes
     cases.push_back({"PeerClosesBeforeTheWholeReply", "127.0.5.5", closes, 1, 18, false, true, Prefix(reply, 5), false,
-                     {{"RecvData", "recv fail\\. err:.*  nRetSelect <= 0"}, {"SendByNetwork", RecvFail("127.0.5.5")}},
+                     {{"RecvData", "recv fail. err:*  nRetSelect <= 0"}, {"SendByNetwork", RecvFail("127.0.5.5")}},
                      0});
 
     cases.push_back({"NoReplyWanted", "127.0.5.6", With(Behaviour::Mode::NeverAnswer), 0, 18, true, false, {}, false,
@@ -116,10 +116,10 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     EXPECT_EQ(result, c.result);
     EXPECT_GE(waited, std::chrono::milliseconds(c.minMs));
 
-    EXPECT_EQ(CountInfo(log, "Connect", "ip = " + Esc(c.ip)), 1u);
+    EXPECT_EQ(CountInfo(log, "Connect", "ip = " + std::string(c.ip)), 1u);
     EXPECT_EQ(CountInfo(log, "SendByNetwork", DumpText(c.dumpBytes)), c.dumped ? 1u : 0u);
     EXPECT_EQ(log.Count("RecvData info is"), c.dumped ? 1u : 0u);
-    EXPECT_EQ(CountInfo(log, "SendByNetwork", "\\[UnpacketData return=-1\\] send content\\."), c.unpacked ? 1u : 0u);
+    EXPECT_EQ(CountInfo(log, "SendByNetwork", "[UnpacketData return=-1] send content."), c.unpacked ? 1u : 0u);
     EXPECT_EQ(log.Count("UnpacketData return="), c.unpacked ? 1u : 0u);
 
     std::vector<LogLine> errors;
@@ -128,9 +128,7 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     }
     ASSERT_EQ(errors.size(), c.errors.size());
     for (size_t i = 0; i < errors.size(); ++i) {
-        std::regex re("^\\[" + std::string(c.errors[i].func) + ":[0-9]+\\] \\[0x0190003e\\] - " + c.errors[i].text +
-                      "$");
-        EXPECT_TRUE(std::regex_match(errors[i].text, re)) << errors[i].text;
+        EXPECT_TRUE(IsLine(errors[i], c.errors[i].func, true, c.errors[i].text)) << errors[i].text;
         EXPECT_EQ(errors[i].module, "driver_error");
     }
 
@@ -154,8 +152,8 @@ TEST(ExchangeFailure, SendErrorClosesAndReportsTheSend) {
     char ip[] = "127.0.5.11";
     LogCapture log;
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, nullptr, 10, true, 18));
-    EXPECT_EQ(CountError(log, "SendData", "send fail\\. error:.*\\."), 1u);
-    EXPECT_EQ(CountError(log, "SendByNetwork", "SendData\\[127\\.0\\.5\\.11:10000\\] fail\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendData", "send fail. error:*."), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", "SendData[127.0.5.11:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 2u);
     EXPECT_FALSE(log.Contains("RecvData"));
     ASSERT_TRUE(screen.WaitForConnections(1, std::chrono::seconds(8)));

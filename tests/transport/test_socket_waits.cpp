@@ -19,7 +19,7 @@ TEST(SocketWithoutConnection, CallsFailOrSucceedAsTheirLengthsSay) {
     EXPECT_FALSE(sock.RecvData(buf, -1)) << "a negative length fails at once";
     EXPECT_EQ(ErrorLines(log), 0u);
     EXPECT_FALSE(sock.SendData(buf, 8));
-    EXPECT_EQ(CountError(log, "SendData", "SendData select fail\\. error:.*\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendData", "SendData select fail. error:*."), 1u);
     sock.DisConnect();
     EXPECT_EQ(sock.GetSocket(), TCPSocket::kNoSocket);
 }
@@ -52,7 +52,7 @@ TEST(SocketWaits, SendWaitsTwoSecondsForWritability) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sock.SendData(chunk.data(), 100));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
-    EXPECT_EQ(CountError(log, "SendData", "SendData select fail\\. error:.*\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendData", "SendData select fail. error:*."), 1u);
     EXPECT_EQ(ErrorLines(log), 1u);
 
     // Reset the connection so that closing does not linger over the unsent data.
@@ -84,7 +84,7 @@ TEST(SocketWaits, SendToAResetConnectionFailsWithoutSignal) {
     LogCapture log;
     char buf[64] = {};
     EXPECT_FALSE(sock.SendData(buf, sizeof buf));
-    EXPECT_EQ(CountError(log, "SendData", "send fail\\. error:.*\\."), 1u);
+    EXPECT_EQ(CountError(log, "SendData", "send fail. error:*."), 1u);
     EXPECT_EQ(ErrorLines(log), 1u);
     close(listener);
 }

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,22 +23,48 @@ namespace transport_test {
 
 const unsigned short kScreenPort = 10000;
 
-inline std::string Esc(const std::string& s) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(s, special, R"(\$&)");
+// Whole-text match where '*' stands for any run of characters.
+inline bool Glob(const std::string& pattern, const std::string& text) {
+    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
 }
 
-// Lines written under `func` whose text after the prefix matches `text` (a
-// regular expression); information lines (module "driver") or error lines
-// (module "driver_error").
+// The full text of a line written under `func`: an information line
+// "[func:N] - text" or an error line "[func:N] [0x0190003e] - text".
+inline bool IsLine(const LogLine& l, const std::string& func, bool error, const std::string& text) {
+    bool levelOk = error ? (l.level == VXLOG_LEVEL_ERROR && l.module == "driver_error")
+                         : (l.level == VXLOG_LEVEL_INFO && l.module == "driver");
+    const std::string head = "[" + func + ":";
+    if (!levelOk || l.text.compare(0, head.size(), head) != 0) return false;
+    size_t i = head.size();
+    size_t digits = i;
+    while (i < l.text.size() && isdigit(static_cast<unsigned char>(l.text[i]))) ++i;
+    if (i == digits) return false;
+    return Glob(std::string("] ") + (error ? "[0x0190003e] - " : "- ") + text, l.text.substr(i));
+}
+
+// Lines written under `func` whose text after the prefix matches `text`,
+// where '*' stands for any run of characters.
 inline std::vector<LogLine> LinesOf(const LogCapture& log, const std::string& func, bool error,
                                     const std::string& text) {
-    std::regex re("^\\[" + func + ":[0-9]+\\] " + (error ? "\\[0x0190003e\\] - " : "- ") + text + "$");
     std::vector<LogLine> out;
     for (const LogLine& l : log.Lines()) {
-        bool levelOk = error ? (l.level == VXLOG_LEVEL_ERROR && l.module == "driver_error")
-                             : (l.level == VXLOG_LEVEL_INFO && l.module == "driver");
-        if (levelOk && std::regex_match(l.text, re)) out.push_back(l);
+        if (IsLine(l, func, error, text)) out.push_back(l);
     }
     return out;
 }
@@ -67,7 +92,7 @@ inline std::string DumpText(const std::vector<uint8_t>& received) {
         snprintf(b, sizeof b, "%02X", i < received.size() ? received[i] : 0);
         s += b;
     }
-    return "RecvData info is \\[" + s + "\\]\\.";
+    return "RecvData info is [" + s + "].";
 }
 
 inline size_t OpenDescriptors() {
