@@ -2,9 +2,12 @@
 // request within 2 s.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 
 #include "Tarvel/TarvelDevice.h"
+#include "standin_screen.h"
 #include "transport_helpers.h"
 
 using namespace transport_test;
@@ -25,6 +28,31 @@ TEST(ConnectFailure, ClosedPortFailsWithOnlyTheConnectMessage) {
     EXPECT_FALSE(log.Contains("RecvData"));
 }
 
+// With no descriptor left the socket cannot be created, although a screen
+// listens at the address.
+TEST(ConnectFailure, NoSocketFailsWithOnlyTheConnectMessage) {
+    screen::StandinScreen screen("127.0.5.16", kScreenPort);
+    ASSERT_TRUE(screen.Start()) << screen.LastError();
+    int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    std::vector<uint8_t> frame = SampleFrame();
+    char ip[] = "127.0.5.16";
+    LogCapture log;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    bool result = CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(CountInfo(log, "Connect", "ip = 127.0.5.16"), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.16:10000] fail."), 1u);
+    EXPECT_EQ(ErrorLines(log), 1u);
+    EXPECT_FALSE(screen.WaitForConnections(1, std::chrono::milliseconds(100)));
+}
+
 // A listener that never accepts, with a backlog of 0, takes one connection
 // into its accept queue; the kernel then drops every further connection
 // request, so the next connect stays unanswered.
@@ -32,14 +60,13 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
     const char* address = "127.0.5.9";
     int listener = Listen(address, kScreenPort, 0);
     ASSERT_GE(listener, 0) << strerror(errno);
+    // Kernels differ in whether a backlog of 0 holds one connection or none;
+    // two attempts fill it either way. Whether they complete does not matter.
     std::vector<int> fillers;
     for (int i = 0; i < 2; ++i) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool connected = ConnectWithin(fd, address, kScreenPort, 300);
+        ConnectWithin(fd, address, kScreenPort, 300);
         fillers.push_back(fd);
-        if (i == 0) {
-            ASSERT_TRUE(connected) << "the first connection fills the queue";
-        }
     }
 
     char ip[] = "127.0.5.9";
