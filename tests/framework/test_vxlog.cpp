@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,12 +59,23 @@ TEST_F(VxlogFile, LinesFromManyThreadsStayWhole) {
 
     std::vector<std::string> lines = ReadLines(path);
     ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
-    std::regex shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} INFO  driver \[tid \d+\] \[Worker:1\] - t(\d) n(\d+) x{300} end$)");
     std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(kLines, false));
+    const std::string body = "] [Worker:1] - t";
+    const std::string end = " " + padding + " end";
     for (const std::string& line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
-        seen[std::stoi(m[1])][std::stoi(m[2])] = true;
+        // "YYYY-MM-DD hh:mm:ss.uuuuuu INFO  driver [tid N] [Worker:1] - tT nI xxx... end"
+        int y, mo, d, h, mi, sec, us, tid, t, i, used = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%6d INFO  driver [tid %d%n", &y, &mo, &d, &h, &mi,
+                         &sec, &us, &tid, &used),
+                  8)
+            << line;
+        std::string rest = line.substr(static_cast<size_t>(used));
+        ASSERT_EQ(rest.compare(0, body.size(), body), 0) << line;
+        ASSERT_EQ(sscanf(rest.c_str() + body.size(), "%d n%d", &t, &i), 2) << line;
+        ASSERT_GE(rest.size(), end.size());
+        ASSERT_EQ(rest.substr(rest.size() - end.size()), end) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads && i >= 0 && i < kLines) << line;
+        seen[t][i] = true;
     }
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kLines; ++i) EXPECT_TRUE(seen[t][i]) << t << " " << i;
