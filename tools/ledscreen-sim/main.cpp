@@ -1,0 +1,68 @@
+// ledscreen-sim: a screen controller emulator on a loopback address.
+//
+// Exit status: 0 stopped by a signal, or with --once after a frame that
+// decoded and was drawn; 1 with --once after a malformed frame or a picture
+// that could not be written; 2 bad arguments; 3 no listening socket or no font.
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "emulator.h"
+#include "font_glyphs.h"
+#include "sim_options.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+void InstallSignals() {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ledsim::SimOptions options;
+    std::string error;
+    if (!ledsim::ParseSimOptions(args, options, error)) {
+        std::cerr << "ledscreen-sim: " << error << "\n\n" << ledsim::SimUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << ledsim::SimUsage();
+        return 0;
+    }
+
+    ledsim::FontFiles fonts = ledsim::FindInstalledFonts();
+    fonts.chosen = options.font;
+    std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(fonts, error);
+    if (!glyphs) {
+        std::cerr << "ledscreen-sim: " << error << "\n";
+        return 3;
+    }
+
+    InstallSignals();
+    ledsim::Emulator emulator(options, *glyphs, std::cout);
+    if (!emulator.Start(error)) {
+        std::cerr << "ledscreen-sim: " << error << "\n";
+        return 3;
+    }
+    const bool good = emulator.Run(g_stop);
+    std::cout << "ledscreen-sim: stopped after " << emulator.FramesSeen()
+              << (emulator.FramesSeen() == 1 ? " frame" : " frames") << std::endl;
+    if (options.once && !good) return 1;
+    return 0;
+}
