@@ -1,0 +1,17 @@
+// The four commands of ledctl; each returns the exit status.
+#ifndef LEDCTL_COMMANDS_H
+#define LEDCTL_COMMANDS_H
+
+#include "ledctl_options.h"
+#include "plugin_library.h"
+
+namespace ledctl {
+
+int RunVersion(PluginLibrary& plugin);
+int RunKeys(PluginLibrary& plugin);
+int RunShow(PluginLibrary& plugin, const CtlOptions& options);
+int RunStatus(PluginLibrary& plugin, const CtlOptions& options);
+
+}  // namespace ledctl
+
+#endif

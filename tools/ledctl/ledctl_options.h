@@ -1,0 +1,37 @@
+// The command line of ledctl.
+//
+//   ledctl [--plugin PATH] version
+//   ledctl [--plugin PATH] keys
+//   ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...
+//   ledctl [--plugin PATH] status --target ADDR [--port N]
+//
+// Options may stand before or after the command; "--" ends them.
+#ifndef LEDCTL_LEDCTL_OPTIONS_H
+#define LEDCTL_LEDCTL_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace ledctl {
+
+enum class Command { None, Version, Keys, Show, Status };
+
+struct CtlOptions {
+    std::string plugin;  // empty: the plugin built with ledctl
+    Command command = Command::None;
+    std::string target;
+    int port = 10000;
+    int waitSeconds = 10;  // per document, for the plugin's word on the send
+    bool verbose = false;  // let the plugin's log lines through to standard error
+    bool help = false;
+    std::vector<std::string> documents;
+};
+
+// False, with the reason in error, for a command line that cannot be used.
+bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& options, std::string& error);
+
+std::string CtlUsage();
+
+}  // namespace ledctl
+
+#endif
