@@ -1,7 +1,74 @@
 #!/usr/bin/env bash
-# Demo placeholder until the screen emulator and the host command line exist.
+# The demo: an emulated screen controller on 127.0.0.1:10000, and every display
+# document of examples/ handed to the plugin by ledctl, as a host would. The
+# emulator prints what each frame shows and draws it into a PNG.
+#
+#   tools/demo.sh [BUILD_DIR]      (make demo runs it after set-up and build)
 set -euo pipefail
-build="${1:-build}"
-echo "Built $(ls "$build"/src/libtarvel_screen.so)."
-echo "The demo will start an emulated screen on 127.0.0.1, send the example documents"
-echo "through the plugin as a host does, and show what the screen displays."
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+sim="$build/tools/ledscreen-sim/ledscreen-sim"
+ledctl="$build/tools/ledctl/ledctl"
+out="$build/demo"
+log="$out/ledscreen-sim.log"
+
+for tool in "$sim" "$ledctl"; do
+  if [ ! -x "$tool" ]; then
+    echo "demo: $tool is missing; build first (make demo does)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$out"
+rm -f "$out"/screen-*.png "$log"
+
+# V6 frames carry their screen size; V5 frames do not, so the emulator is told
+# the size of the V5 example's screen.
+"$sim" --bind 127.0.0.1 --port 10000 --size 128x32 --png "$out/screen-{n}.png" >"$log" 2>&1 &
+sim_pid=$!
+stop_sim() {
+  if kill -0 "$sim_pid" 2>/dev/null; then
+    kill -TERM "$sim_pid"
+    wait "$sim_pid" || true
+  fi
+}
+trap stop_sim EXIT
+
+# Wait (at most 5 s) until the emulator listens.
+for _ in $(seq 50); do
+  grep -q 'listening on' "$log" && break
+  if ! kill -0 "$sim_pid" 2>/dev/null; then
+    echo "demo: the emulator did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+grep -q 'listening on' "$log" || { echo "demo: the emulator did not start listening" >&2; exit 1; }
+
+cd "$root"
+echo "== ledctl: the plugin's version and interface keys"
+"$ledctl" version
+"$ledctl" keys
+echo
+echo "== ledctl: the example documents, one after the other, to 127.0.0.1"
+"$ledctl" show --target 127.0.0.1 examples/*.json
+echo
+echo "== ledctl: status of the screen"
+"$ledctl" status --target 127.0.0.1
+
+# The status probe is the last connection; once it is reported, so is every frame.
+for _ in $(seq 50); do
+  grep -q 'without a frame' "$log" && break
+  sleep 0.1
+done
+stop_sim
+trap - EXIT
+
+echo
+echo "== ledscreen-sim: what the screen received and showed"
+cat "$log"
+echo
+echo "== pictures"
+ls -1 "$out"/screen-*.png
