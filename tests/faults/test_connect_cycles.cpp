@@ -1,0 +1,87 @@
+// One hundred Connect and DisConnect cycles, on twenty devices at once, leave
+// no descriptor and no thread behind. Every other cycle sends a document, so
+// the cycles open and close sockets as well as flush threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "documents.h"
+#include "fault_support.h"
+#include "plugin_host.h"
+#include "standin_screen.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+const int kDevices = 20;
+const int kCyclesEach = 5;  // 100 cycles in all
+
+std::string AddressOf(int device) { return "127.0.11." + std::to_string(100 + device); }
+
+TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
+    PluginHost host;
+    ASSERT_TRUE(host.Loaded()) << host.Error();
+    ASSERT_EQ(host.Table()->Init(), 0);
+    {
+        std::vector<std::unique_ptr<screen::StandinScreen>> screens;
+        std::vector<std::unique_ptr<HostedDevice>> devices;
+        for (int i = 0; i < kDevices; ++i) {
+            screens.emplace_back(new screen::StandinScreen(AddressOf(i)));
+            ASSERT_TRUE(screens.back()->Start()) << screens.back()->LastError();
+            devices.emplace_back(new HostedDevice(host));
+            ASSERT_NE(devices.back()->handle, nullptr);
+        }
+
+        // One cycle first, so that whatever the plugin sets up once is not counted.
+        ASSERT_EQ(devices[0]->SetConfig(Document("trt8", {LineJson("WARM")})), 0);
+        ASSERT_EQ(devices[0]->Connect(UrlFor(AddressOf(0))), 0);
+        ASSERT_TRUE(screens[0]->WaitForFrames(1, seconds(10)));
+        ASSERT_EQ(devices[0]->DisConnect(), 0);
+        ASSERT_TRUE(screens[0]->WaitForConnections(1, seconds(10)));
+
+        const long fdsBefore = OpenDescriptors();
+        const long threadsBefore = Threads();
+        ASSERT_GT(fdsBefore, 0);
+        ASSERT_GT(threadsBefore, 0);
+
+        std::atomic<int> failures{0};
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kDevices; ++i) {
+            workers.emplace_back([&, i] {
+                HostedDevice& dev = *devices[i];
+                screen::StandinScreen& s = *screens[i];
+                const size_t already = s.Frames().size();
+                size_t sent = 0;
+                for (int c = 0; c < kCyclesEach; ++c) {
+                    const bool withDocument = c % 2 == 0;
+                    if (withDocument && dev.SetConfig(Document("T1", {LineJson("C" + std::to_string(c))})) != 0) {
+                        ++failures;
+                    }
+                    if (dev.Connect(UrlFor(AddressOf(i))) != 0) ++failures;
+                    // Queued before Connect, so the thread sends it before its first sleep.
+                    if (withDocument && !s.WaitForFrames(already + ++sent, seconds(10))) ++failures;
+                    if (dev.DisConnect() != 0) ++failures;
+                }
+                if (!s.WaitForConnections(already + sent, seconds(10))) ++failures;
+            });
+        }
+        for (std::thread& w : workers) w.join();
+        ASSERT_EQ(failures.load(), 0);
+
+        EXPECT_EQ(OpenDescriptors(), fdsBefore);
+        EXPECT_EQ(Threads(), threadsBefore);
+        for (int i = 0; i < kDevices; ++i) {
+            const size_t expected = (i == 0 ? 1u : 0u) + (kCyclesEach + 1) / 2;
+            EXPECT_EQ(screens[i]->Frames().size(), expected) << AddressOf(i);
+        }
+    }
+    EXPECT_EQ(host.Table()->Uninit(), 0);
+}
+
+}  // namespace
