@@ -1,0 +1,137 @@
+// ledctl as a user runs it: its messages and exit codes for bad arguments, a
+// plugin that does not load, unreadable files, refused documents and
+// unreachable screens, with stand-in screens on loopback addresses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_command.h"
+#include "standin_screen.h"
+
+namespace {
+
+// A V6 document for a 64 x 16 screen with one line.
+std::string Document(const std::string& text, int regionWidth = 64) {
+    return "{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"trt8\","
+           "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[{\"triggerShow\":{"
+           "\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text + "\"}],"
+           "\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0},\"size\":16},"
+           "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":" + std::to_string(regionWidth) +
+           ",\"regionHeight\":16}}}]}}";
+}
+
+const char kGood[] = "good.json";
+const char kBad[] = "bad.json";
+const char kNoText[] = "notext.json";
+const char kTooNarrow[] = "narrow.json";
+
+void WriteDocuments(const std::string& dir) {
+    const std::pair<const char*, std::string> docs[] = {
+        {kGood, Document("\xE4\xB8\xAD\xE6\x96\x87")},  // 中文 in UTF-8
+        {kBad, "{\"params\": not json"},
+        {kNoText, Document("")},
+        {kTooNarrow, Document("AB", 13)},
+    };
+    for (const auto& d : docs) std::ofstream(dir + "/" + d.first, std::ios::binary) << d.second;
+}
+
+struct CtlCase {
+    const char* name;
+    std::vector<std::string> args;  // "{dir}/" stands for the documents' folder
+    const char* screen;             // address of a stand-in screen, or nullptr
+    int exitStatus;
+    std::vector<std::string> printed;
+    size_t frames;                  // frames the screen must have received
+};
+
+void PrintTo(const CtlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LedctlExit : public ::testing::TestWithParam<CtlCase> {};
+
+TEST_P(LedctlExit, StatusAndMessage) {
+    const CtlCase& c = GetParam();
+    char dir[] = "/tmp/ledctl-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    WriteDocuments(dir);
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+        if (a.rfind("{dir}/", 0) == 0) a = std::string(dir) + a.substr(5);
+        args.push_back(a);
+    }
+    std::unique_ptr<screen::StandinScreen> screen;
+    if (c.screen != nullptr) {
+        screen.reset(new screen::StandinScreen(c.screen));
+        ASSERT_TRUE(screen->Start()) << screen->LastError();
+    }
+
+    const tooltest::CommandResult r = tooltest::Run(LEDCTL_PATH, args);
+    EXPECT_EQ(r.status, c.exitStatus) << r.output;
+    for (const std::string& p : c.printed) EXPECT_NE(r.output.find(p), std::string::npos) << "missing: " << p << "\n" << r.output;
+    if (screen) {
+        if (c.frames > 0) {
+            EXPECT_TRUE(screen->WaitForFrames(c.frames, std::chrono::seconds(3)));
+        }
+        const std::vector<screen::ReceivedFrame> frames = screen->Frames();
+        EXPECT_EQ(frames.size(), c.frames);
+        for (const screen::ReceivedFrame& f : frames) {
+            ASSERT_TRUE(f.decoded.ok) << f.decoded.error;
+            ASSERT_EQ(f.decoded.frame.program.sections.size(), 1u);
+            EXPECT_EQ(f.decoded.frame.program.sections[0].text, "\xD6\xD0\xCE\xC4");
+        }
+    }
+    for (const char* name : {kGood, kBad, kNoText, kTooNarrow}) remove((std::string(dir) + "/" + name).c_str());
+    rmdir(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LedctlExit,
+    ::testing::Values(
+        CtlCase{"NoCommand", {}, nullptr, 2, {"ledctl: no command given", "usage: ledctl"}, 0},
+        CtlCase{"UnknownCommand", {"paint"}, nullptr, 2, {"unknown command: paint"}, 0},
+        CtlCase{"ShowWithoutTarget", {"show", "{dir}/good.json"}, nullptr, 2, {"--target ADDR is required"}, 0},
+        CtlCase{"ShowWithoutDocuments", {"show", "--target", "127.0.9.20"}, nullptr, 2,
+                {"show needs at least one document"}, 0},
+        CtlCase{"TargetNotAnAddress", {"status", "--target", "screen-1"}, nullptr, 2,
+                {"--target: not an IPv4 address in dotted form: screen-1"}, 0},
+        CtlCase{"PortOutOfRange", {"status", "--target", "127.0.9.20", "--port", "70000"}, nullptr, 2,
+                {"--port: not a port number from 1 to 65535: 70000"}, 0},
+        CtlCase{"PluginDoesNotLoad", {"--plugin", "/nonexistent/libscreen.so", "version"}, nullptr, 3,
+                {"ledctl: cannot load the plugin: /nonexistent/libscreen.so"}, 0},
+        CtlCase{"Version", {"version"}, nullptr, 0, {"V1.0.0.0\n"}, 0},
+        CtlCase{"Keys", {"keys"}, nullptr, 0,
+                {"Device.IConnect\nDevice.IConfig\nDevice.IControl\nDevice.IStatus\nDevice.IManage\n"}, 0},
+        CtlCase{"UnreadableFileSendsNothing", {"show", "--target", "127.0.9.21", "{dir}/good.json", "{dir}/missing.json"},
+                "127.0.9.21", 4, {"ledctl: cannot read ", "missing.json: No such file or directory"}, 0},
+        CtlCase{"RefusedDocument", {"show", "--target", "127.0.9.22", "{dir}/bad.json"}, "127.0.9.22", 5,
+                {"bad.json: refused (SetRemoteConfig returned -1): document code 0x04335385"}, 0},
+        CtlCase{"DocumentReachesTheScreen", {"show", "--target", "127.0.9.23", "{dir}/good.json"}, "127.0.9.23", 0,
+                {"connected: CONNECT=TCP/IP;Target=127.0.9.23;Port=10000;",
+                 "good.json: accepted; reached the screen, which answered", "disconnected"},
+                1},
+        CtlCase{"DocumentWithoutText", {"show", "--target", "127.0.9.24", "{dir}/notext.json"}, "127.0.9.24", 0,
+                {"notext.json: accepted; it carries no text, so nothing is sent"}, 0},
+        CtlCase{"DocumentThatCannotBeLaidOut", {"show", "--target", "127.0.9.25", "{dir}/narrow.json"}, "127.0.9.25",
+                5, {"narrow.json: accepted; not sent: its lines cannot be laid out (param is err. stArea.iLength[13]"},
+                0},
+        CtlCase{"ScreenUnreachable", {"show", "--target", "127.0.9.26", "{dir}/good.json"}, nullptr, 6,
+                {"good.json: accepted; did not reach the screen (Connect[127.0.9.26:10000] fail.)"}, 0},
+        CtlCase{"HighestCodeOfTheDocumentsWins",
+                {"show", "--target", "127.0.9.27", "{dir}/good.json", "{dir}/bad.json", "{dir}/good.json"},
+                "127.0.9.27", 5, {"bad.json: refused", "good.json: accepted; reached the screen"}, 2},
+        CtlCase{"StatusReachable", {"status", "--target", "127.0.9.28"}, "127.0.9.28", 0,
+                {"127.0.9.28:10000 reachable: {\"code\":\"0\",\"data\":{\"deviceTypeCode\":\"screen\"}}"}, 0},
+        CtlCase{"StatusUnreachable", {"status", "--target", "127.0.9.29", "--port", "10001"}, "127.0.9.29", 6,
+                {"127.0.9.29:10001 unreachable: {\"code\":\"0x0190004a\"}"}, 0}),
+    [](const ::testing::TestParamInfo<CtlCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,179 @@
+// ledscreen-sim as a user runs it: a frame sent over TCP is summarised,
+// answered and drawn; a malformed one is named and answered; --close reads nothing.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_bytes.h"
+#include "run_command.h"
+
+namespace {
+
+using tooltest::Section;
+
+// Connects to addr:10000, retrying for up to 5 s while the emulator starts.
+int ConnectWhenListening(const std::string& addr) {
+    struct sockaddr_in sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(10000);
+    inet_pton(AF_INET, addr.c_str(), &sa.sin_addr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd >= 0 && connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) return fd;
+        if (fd >= 0) close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// Everything the peer sends until it closes, has sent 18 bytes or is silent for silenceMs.
+std::vector<uint8_t> ReadReply(int fd, int silenceMs) {
+    std::vector<uint8_t> got;
+    uint8_t buf[64];
+    for (;;) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, silenceMs) != 1) break;
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.insert(got.end(), buf, buf + n);
+        if (got.size() >= 18) break;
+    }
+    return got;
+}
+
+bool IsPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, sizeof sig);
+    return in && std::string(sig, 8) == "\x89PNG\r\n\x1a\n";
+}
+
+struct SimRunCase {
+    const char* name;
+    const char* address;
+    std::vector<std::string> extraArgs;
+    std::function<std::vector<uint8_t>()> frame;
+    int exitStatus;
+    size_t replyBytes;
+    bool picture;
+    std::vector<std::string> printed;
+};
+
+void PrintTo(const SimRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<uint8_t> GoodFrame() {
+    Section s;
+    s.text = "\xD6\xD0\xCE\xC4";
+    return tooltest::V6Frame({s}, 64, 16);
+}
+
+class SimBinary : public ::testing::TestWithParam<SimRunCase> {};
+
+TEST_P(SimBinary, OneConnection) {
+    const SimRunCase& c = GetParam();
+    char dir[] = "/tmp/sim-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/screen-{n}.png";
+    std::vector<std::string> args = {"--once", "--bind", c.address, "--png", png};
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    tooltest::RunningCommand sim(tooltest::CommandLine(SIM_PATH, args));
+    ASSERT_TRUE(sim.Started());
+
+    int fd = ConnectWhenListening(c.address);
+    std::string output;
+    if (fd < 0) {
+        sim.Finish(output);
+        FAIL() << "the emulator did not listen on " << c.address << ":10000; it printed:\n" << output;
+    }
+    const std::vector<uint8_t> frame = c.frame();
+    // With --close the emulator may have closed already; what it read is checked below.
+    ssize_t sent = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    (void)sent;
+    const std::vector<uint8_t> reply = ReadReply(fd, c.replyBytes > 0 ? 3000 : 300);
+    close(fd);
+    const int status = sim.Finish(output);
+
+    EXPECT_EQ(status, c.exitStatus) << output;
+    EXPECT_EQ(reply.size(), c.replyBytes) << output;
+    if (c.replyBytes == 18) {
+        EXPECT_EQ(reply[0], 0x55);
+        EXPECT_EQ(reply[17], 0x0A);
+    }
+    for (const std::string& p : c.printed) EXPECT_NE(output.find(p), std::string::npos) << "missing: " << p << "\n" << output;
+    const std::string picture = std::string(dir) + "/screen-1.png";
+    EXPECT_EQ(IsPng(picture), c.picture) << output;
+    if (c.picture) {
+        EXPECT_NE(output.find("picture: " + picture), std::string::npos) << output;
+    }
+    remove(picture.c_str());
+    rmdir(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimBinary,
+    ::testing::Values(
+        SimRunCase{"GoodFrame",
+                   "127.0.9.10",
+                   {},
+                   GoodFrame,
+                   0,
+                   18,
+                   true,
+                   {"listening on 127.0.9.10:10000", "frame 1: V6, 109-byte frame, screen 64 x 16",
+                    "4 text bytes: \"\xE4\xB8\xAD\xE6\x96\x87\"", "answered 18 bytes", "stopped after 1 frame"}},
+        SimRunCase{"MalformedFrameIsNamedAndStillAnswered",
+                   "127.0.9.11",
+                   {},
+                   [] {
+                       std::vector<uint8_t> f = GoodFrame();
+                       f[f.size() - 2] = 0x0E;
+                       return f;
+                   },
+                   1,
+                   18,
+                   false,
+                   {"frame 1: malformed V6 frame, 109 bytes received: tail is 0x0A0E",
+                    "picture unchanged: nothing to show"}},
+        SimRunCase{"NoReplyReadsTheFrameAndStaysSilent",
+                   "127.0.9.12",
+                   {"--no-reply"},
+                   GoodFrame,
+                   0,
+                   0,
+                   true,
+                   {"never answers", "frame 1: V6", "not answered"}},
+        SimRunCase{"CloseReadsNothing",
+                   "127.0.9.13",
+                   {"--close"},
+                   GoodFrame,
+                   0,
+                   0,
+                   false,
+                   {"closes each connection at once", "connection 1: closed at once, nothing read"}}),
+    [](const ::testing::TestParamInfo<SimRunCase>& i) { return std::string(i.param.name); });
+
+TEST(SimBinaryArguments, BadArgumentsExitTwoWithUsage) {
+    const tooltest::CommandResult r = tooltest::Run(SIM_PATH, {"--size", "wide"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("--size: expected WIDTHxHEIGHT"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("usage: ledscreen-sim"), std::string::npos) << r.output;
+}
+
+}  // namespace
