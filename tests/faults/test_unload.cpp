@@ -1,0 +1,63 @@
+// A host may load and unload the plugin many times: each unload gives back
+// everything the plugin allocated, also after its operations failed and
+// wrote their error lines.
+//
+// This program replaces operator new and delete to count the blocks alive
+// (the plugin's allocations resolve to these as well), which is why it is a
+// program of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "plugin_host.h"
+
+namespace {
+
+std::atomic<long> g_liveBlocks{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n != 0 ? n : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    ++g_liveBlocks;
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    --g_liveBlocks;
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// One load: a device, refusals that write error lines, and the way out.
+void LoadUseUnload() {
+    PluginHost host;
+    ASSERT_TRUE(host.Loaded()) << host.Error();
+    ASSERT_EQ(host.Table()->Init(), 0);
+    {
+        HostedDevice dev(host);
+        ASSERT_NE(dev.handle, nullptr);
+        EXPECT_EQ(dev.SetConfig("{ not json"), -1);
+        EXPECT_NE(dev.Connect("CONNECT=UDP;"), 0);
+        EXPECT_EQ(dev.Destroy(), 0);
+    }
+    EXPECT_EQ(host.Table()->Uninit(), 0);
+}
+
+TEST(Unload, EachUnloadGivesBackWhatTheLoadAllocated) {
+    LoadUseUnload();  // whatever the C++ runtime sets up once
+    const long before = g_liveBlocks.load();
+    for (int i = 0; i < 10; ++i) {
+        LoadUseUnload();
+        ASSERT_EQ(g_liveBlocks.load(), before) << "blocks still allocated after load " << i + 2;
+    }
+}
+
+}  // namespace
