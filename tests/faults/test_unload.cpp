@@ -19,20 +19,33 @@ std::atomic<long> g_liveBlocks{0};
 
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Every plain form is replaced, so that no block is taken by one allocator
+// and given back to another. Kept out of line, so that the compiler never
+// pairs an inlined free with a new.
+__attribute__((noinline)) void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     void* p = std::malloc(n != 0 ? n : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    ++g_liveBlocks;
+    if (p != nullptr) ++g_liveBlocks;
     return p;
 }
 
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     --g_liveBlocks;
     std::free(p);
 }
 
+void* operator new(std::size_t n) {
+    void* p = operator new(n, std::nothrow);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
+void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
