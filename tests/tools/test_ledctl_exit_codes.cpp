@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"show needs at least one document"}, 0},
         CtlCase{"TargetNotAnAddress", {"status", "--target", "screen-1"}, nullptr, 2,
                 {"--target: not an IPv4 address in dotted form: screen-1"}, 0},
-        CtlCase{"PortOutOfRange", {"status", "--target", "127.0.9.20", "--port", "70000"}, nullptr, 2,
+        CtlCase{"PortOutOfRange", {"status", "--target", "127.0.9.30", "--port", "70000"}, nullptr, 2,
                 {"--port: not a port number from 1 to 65535: 70000"}, 0},
         CtlCase{"PluginDoesNotLoad", {"--plugin", "/nonexistent/libscreen.so", "version"}, nullptr, 3,
                 {"ledctl: cannot load the plugin: /nonexistent/libscreen.so"}, 0},

@@ -1,8 +1,9 @@
 // show: connect, hand over each document and follow it to the screen, disconnect.
 //
-// The documents go one at a time: each is handed over, and when the plugin
-// queued it ledctl waits for the flush thread's word on its send before the
-// next one, so every word belongs to one document.
+// The documents go one at a time: each is handed over and, when the plugin
+// queued it, ledctl waits for the flush thread's word on its send before the
+// next one. Sends are counted, so a word that comes late still goes with its
+// own document.
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -44,8 +45,9 @@ const char* ParserCodeMeaning(const std::string& code) {
     return "";
 }
 
-// Hands one document over and reports what became of it; returns its exit status.
-int ShowOne(ScreenDevice& device, DeliveryLog& log, const Document& doc, const CtlOptions& o) {
+// Hands one document over and reports what became of it; returns its exit
+// status. queued counts the documents the plugin queued so far.
+int ShowOne(ScreenDevice& device, DeliveryLog& log, const Document& doc, const CtlOptions& o, size_t& queued) {
     const size_t mark = log.Mark();
     const DEV_INT r = device.SetRemoteConfig(doc.text);
     std::cout << doc.path << ": ";
@@ -61,7 +63,7 @@ int ShowOne(ScreenDevice& device, DeliveryLog& log, const Document& doc, const C
         return kExitOk;
     }
     std::cout << "accepted; " << std::flush;
-    const SendResult sent = log.WaitForSend(o.target, mark, std::chrono::seconds(o.waitSeconds));
+    const SendResult sent = log.WaitForSend(o.target, queued++, std::chrono::seconds(o.waitSeconds));
     switch (sent.outcome) {
         case SendOutcome::Reached:
             std::cout << "reached the screen, which answered" << std::endl;
@@ -109,8 +111,9 @@ int RunShow(PluginLibrary& plugin, const CtlOptions& o) {
     std::cout << "connected: " << url << std::endl;
 
     int status = kExitOk;
+    size_t queued = 0;
     for (const Document& d : docs) {
-        const int one = ShowOne(device, log, d, o);
+        const int one = ShowOne(device, log, d, o, queued);
         if (one > status) status = one;
     }
     device.DisConnect();

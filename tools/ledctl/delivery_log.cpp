@@ -65,37 +65,43 @@ std::string DeliveryLog::ParserCode(size_t since) const {
     return std::string();
 }
 
-bool DeliveryLog::FindSend(const std::string& addr, size_t since, SendResult& result) const {
+bool DeliveryLog::FindSend(const std::string& addr, size_t sendNumber, SendResult& result) const {
     const std::string reached = "send led " + addr + "success";
     const std::string failed = "send led " + addr + " failed";
     const std::string device = "[WARN] Device[" + addr + "] ";
     const std::string notLaidOut = device + "param is err.";
-    std::string lastError;
+    size_t sends = 0;
+    std::string lastError;    // of the send in progress
     std::string lastWarning;
-    for (size_t i = since; i < m_lines.size(); ++i) {
-        const std::string body = MessageBody(m_lines[i].message);
+    for (const Line& line : m_lines) {
+        const std::string body = MessageBody(line.message);
+        SendResult word;
         if (body == reached) {
-            result = SendResult{SendOutcome::Reached, std::string()};
+            word = SendResult{SendOutcome::Reached, std::string()};
+        } else if (body == failed) {
+            word = SendResult{SendOutcome::Failed, lastError};
+        } else if (body == notLaidOut) {
+            word = SendResult{SendOutcome::NotLaidOut, lastWarning};
+        } else {
+            if (line.module == "driver_error") lastError = body;
+            if (StartsWith(body, device)) lastWarning = body.substr(device.size());
+            continue;
+        }
+        if (sends++ == sendNumber) {
+            result = word;
             return true;
         }
-        if (body == failed) {
-            result = SendResult{SendOutcome::Failed, lastError};
-            return true;
-        }
-        if (body == notLaidOut) {
-            result = SendResult{SendOutcome::NotLaidOut, lastWarning};
-            return true;
-        }
-        if (m_lines[i].module == "driver_error") lastError = body;
-        if (StartsWith(body, device)) lastWarning = body.substr(device.size());
+        lastError.clear();
+        lastWarning.clear();
     }
     return false;
 }
 
-SendResult DeliveryLog::WaitForSend(const std::string& addr, size_t since, std::chrono::milliseconds timeout) const {
+SendResult DeliveryLog::WaitForSend(const std::string& addr, size_t sendNumber,
+                                    std::chrono::milliseconds timeout) const {
     SendResult result;
     std::unique_lock<std::mutex> lock(m_lock);
-    m_grew.wait_for(lock, timeout, [&] { return FindSend(addr, since, result); });
+    m_grew.wait_for(lock, timeout, [&] { return FindSend(addr, sendNumber, result); });
     return result;
 }
 

@@ -10,6 +10,9 @@
 //   - from the flush thread, the sender's last word on a send: "send led
 //     ADDRsuccess", "send led ADDR failed", or "Device[ADDR] param is err."
 //     when the lines could not be laid out and nothing was sent.
+// The flush thread sends queued documents one at a time, in queue order, and
+// ends each send with exactly one of those lines, so the n-th such line is
+// the word on the n-th queued document.
 // This is ledctl's own observation of the log, not a report of the plugin.
 #ifndef LEDCTL_DELIVERY_LOG_H
 #define LEDCTL_DELIVERY_LOG_H
@@ -55,8 +58,9 @@ public:
     bool CarriedText(size_t since) const;
     // The document code the parser rejected with ("0x04335385"), or empty.
     std::string ParserCode(size_t since) const;
-    // Waits for the sender's last word on a send to addr.
-    SendResult WaitForSend(const std::string& addr, size_t since, std::chrono::milliseconds timeout) const;
+    // Waits for the sender's last word on the send with this number (from 0,
+    // counting every send to addr since the hook was installed).
+    SendResult WaitForSend(const std::string& addr, size_t sendNumber, std::chrono::milliseconds timeout) const;
 
 private:
     struct Line {
@@ -65,8 +69,8 @@ private:
         std::string message;
     };
     static void Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user);
-    // Looks for the outcome in lines [since, end); true when found.
-    bool FindSend(const std::string& addr, size_t since, SendResult& result) const;
+    // Looks for the word on that send; true when found.
+    bool FindSend(const std::string& addr, size_t sendNumber, SendResult& result) const;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_grew;

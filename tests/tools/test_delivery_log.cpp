@@ -1,0 +1,107 @@
+// How ledctl reads the plugin's log lines: which lines tell that a document
+// carried text, which code rejected it, and the word on each send, counted in
+// queue order so that a late word stays with its own document.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <string>
+
+#include "delivery_log.h"
+#include "vxlog.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+void Info(const std::string& message) {
+    vxlog_format(VXLOG_LEVEL_INFO, "driver", "%s", message.c_str());
+}
+
+void Error(const std::string& message) {
+    vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "%s", message.c_str());
+}
+
+class LedctlDeliveryLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VXLOG_LEVEL", "OFF", 1);
+        vxlog_reconfigure();
+    }
+    ledctl::DeliveryLog log;
+};
+
+TEST_F(LedctlDeliveryLog, MessageBodyDropsBothPrefixes) {
+    EXPECT_EQ(ledctl::MessageBody("[Connect:12] - ip = 127.0.0.1"), "ip = 127.0.0.1");
+    EXPECT_EQ(ledctl::MessageBody("[SendByNetwork:40] [0x0190003e] - Connect[127.0.0.1:10000] fail."),
+              "Connect[127.0.0.1:10000] fail.");
+    EXPECT_EQ(ledctl::MessageBody("no prefix - here"), "no prefix - here");
+}
+
+TEST_F(LedctlDeliveryLog, TextLinesTellWhetherAnythingWasQueued) {
+    const size_t first = log.Mark();
+    Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [][]");
+    EXPECT_FALSE(log.CarriedText(first));
+    Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [A,B][A,B]");
+    EXPECT_TRUE(log.CarriedText(first));
+    EXPECT_FALSE(log.CarriedText(log.Mark()));
+}
+
+TEST_F(LedctlDeliveryLog, ParserCodeOfARejection) {
+    const size_t mark = log.Mark();
+    EXPECT_EQ(log.ParserCode(mark), "");
+    Error("[SetRemoteConfig:21] [0x0190003e] - [errorcode=0x82000007] Plugin: param's format is wrong");
+    EXPECT_EQ(log.ParserCode(mark), "") << "only the parser's own line counts";
+    Error("[ParseConfig:288] [0x0190003e] - [errorcode=0x04335017] ");
+    EXPECT_EQ(log.ParserCode(mark), "0x04335017");
+}
+
+TEST_F(LedctlDeliveryLog, WordsAreCountedInQueueOrderWithTheirReasons) {
+    const std::string addr = "127.0.9.41";
+    EXPECT_EQ(log.WaitForSend(addr, 0, milliseconds(0)).outcome, ledctl::SendOutcome::NoWord);
+
+    Error("[SendByNetwork:40] [0x0190003e] - Connect[127.0.9.41:10000] fail.");
+    Error("[SendTextToLedByNetV5:60] [0x0190003e] - send led 127.0.9.41 failed");
+    Info("[CalcXYPoint:66] - [WARN] Device[127.0.9.41] param is err. stArea.iLength[13] < iFontSize[16]");
+    Info("[SendTextToLedByNetV6:94] - [WARN] Device[127.0.9.41] param is err.");
+    Info("[SendTextToLedByNetV6:57] - send led 127.0.9.99success");  // another screen
+    Info("[SendTextToLedByNetV6:57] - send led 127.0.9.41success");
+
+    ledctl::SendResult r = log.WaitForSend(addr, 0, milliseconds(0));
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Failed);
+    EXPECT_EQ(r.detail, "Connect[127.0.9.41:10000] fail.");
+    r = log.WaitForSend(addr, 1, milliseconds(0));
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::NotLaidOut);
+    EXPECT_EQ(r.detail, "param is err. stArea.iLength[13] < iFontSize[16]");
+    r = log.WaitForSend(addr, 2, milliseconds(0));
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Reached);
+    EXPECT_EQ(r.detail, "");
+    EXPECT_EQ(log.WaitForSend(addr, 3, milliseconds(0)).outcome, ledctl::SendOutcome::NoWord);
+}
+
+TEST_F(LedctlDeliveryLog, AReasonBelongsToItsOwnSend) {
+    const std::string addr = "127.0.9.42";
+    Error("[RecvData:80] [0x0190003e] - RecvData select fail. err:Success Message:select timeout");
+    Error("[SendByNetwork:52] [0x0190003e] - RecvData[127.0.9.42:10000] fail.");
+    Error("[SendTextToLedByNetV6:60] [0x0190003e] - send led 127.0.9.42 failed");
+    Error("[SendTextToLedByNetV6:60] [0x0190003e] - send led 127.0.9.42 failed");
+    EXPECT_EQ(log.WaitForSend(addr, 0, milliseconds(0)).detail, "RecvData[127.0.9.42:10000] fail.");
+    EXPECT_EQ(log.WaitForSend(addr, 1, milliseconds(0)).detail, "");
+}
+
+TEST_F(LedctlDeliveryLog, WaitEndsWhenTheWordArrives) {
+    const std::string addr = "127.0.9.43";
+    std::thread later([] {
+        std::this_thread::sleep_for(milliseconds(50));
+        Info("[SendTextToLedByNetV5:57] - send led 127.0.9.43success");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ledctl::SendResult r = log.WaitForSend(addr, 0, std::chrono::seconds(10));
+    const auto took = std::chrono::steady_clock::now() - start;
+    later.join();
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Reached);
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+}  // namespace
