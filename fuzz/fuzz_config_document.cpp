@@ -1,0 +1,40 @@
+// Display documents as the host hands them to SetRemoteConfig, on a device
+// that never connects. Whatever the text, the call answers 0 or -1, queues at
+// most one list, and the queued lines pack into frames that the strict
+// decoder accepts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLogging();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The host passes a zero-terminated text and its length.
+    std::vector<char> document(data, data + size);
+    document.push_back('\0');
+
+    fuzz::FuzzDevice device;
+    const DEV_INT rc = device.SetRemoteConfig(nullptr, document.data(), static_cast<DEV_UINT>(size));
+    if (rc != 0 && rc != -1) fuzz::Fail("SetRemoteConfig answered " + std::to_string(rc));
+
+    std::vector<CLineParam> batch;
+    const bool queued = device.PopVector(batch);
+    if (rc != 0 && queued) fuzz::Fail("a rejected document was queued");
+    if (batch.empty() != !queued) fuzz::Fail("an empty list was queued");
+    std::vector<CLineParam> more;
+    if (device.PopVector(more)) fuzz::Fail("one document queued more than one list");
+    if (!queued) return 0;
+
+    // As the flush thread would send it.
+    const std::string protoType = device.m_strProtoType;
+    fuzz::ResetCapture();
+    device.SendAs(protoType, batch);
+    fuzz::CheckCapturedFrames(protoType == TARVEL_PROTO_V6);
+    return 0;
+}
