@@ -4,6 +4,7 @@
 //
 // Text is measured in GB2312 bytes. For the bytes that fit in one row a byte is
 // half the font size wide; for the free width beside a text a byte is 8 pixels.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -17,6 +18,11 @@ namespace {
 const long long kAlignPixelsPerByte = 8;
 // Start columns are snapped down to a multiple of this.
 const int kColumnStep = 8;
+// The wrapped text is built up to this many bytes and no further. A section
+// carries at most 461 text bytes, and a text past the frame's 486-byte budget
+// goes without any, so nothing beyond can reach a screen; unbounded, a vast
+// area with line breaks would make gigabytes of blanks.
+const size_t kWrappedTextMax = 512;
 
 int ClampToInt(long long v) {
     if (v > INT_MAX) return INT_MAX;
@@ -194,7 +200,8 @@ bool CTarvelDevice::FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize
         // Each piece needs at most one row of fill.
         size_t iBreaks = 0;
         for (char c : strContent) iBreaks += (c == '\n') ? 1 : 0;
-        strWrapped.reserve(strContent.size() + (iBreaks + 1) * iRow);
+        const size_t iFull = strContent.size() + (iBreaks + 1) * iRow;
+        strWrapped.reserve(iFull < kWrappedTextMax ? iFull : kWrappedTextMax);
 
         size_t iPieceStart = 0;
         for (;;) {
@@ -206,9 +213,9 @@ bool CTarvelDevice::FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize
             } else if (n % iRow != 0) {
                 iSapceNum = iRow - n % iRow;
             }
-            strWrapped.append(strContent, iPieceStart, n);
-            strWrapped.append(iSapceNum, ' ');
-            if (iBreak == std::string::npos) break;
+            strWrapped.append(strContent, iPieceStart, std::min(n, kWrappedTextMax - strWrapped.size()));
+            strWrapped.append(std::min(iSapceNum, kWrappedTextMax - strWrapped.size()), ' ');
+            if (iBreak == std::string::npos || strWrapped.size() >= kWrappedTextMax) break;
             iPieceStart = iBreak + 1;
         }
     } catch (...) {
