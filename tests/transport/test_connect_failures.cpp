@@ -33,6 +33,13 @@ TEST(ConnectFailure, ClosedPortFailsWithOnlyTheConnectMessage) {
 TEST(ConnectFailure, NoSocketFailsWithOnlyTheConnectMessage) {
     screen::StandinScreen screen("127.0.5.16", kScreenPort);
     ASSERT_TRUE(screen.Start()) << screen.LastError();
+    // Let the screen's thread serve a probe first: a sanitizer's first checks
+    // on a new thread need a descriptor, and there will be none left.
+    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_TRUE(ConnectWithin(probe, "127.0.5.16", kScreenPort, 2000));
+    close(probe);
+    ASSERT_TRUE(screen.WaitForConnections(1, std::chrono::seconds(5)));
+    screen.Clear();
     int lowestFree = dup(0);
     ASSERT_GE(lowestFree, 0);
     close(lowestFree);
