@@ -7,6 +7,7 @@
 // untouched and returns one of the two document codes below.
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,28 +183,57 @@ VXPR_INT32 ParseLine(const Json::Value& entry, const std::string& strDevIp, cons
 }
 
 // The document text converted from UTF-8 to GB2312, up to its first zero byte:
-// a character without a GB2312 code ends the text there.
-std::string ToGB2312(const char* szText) {
-    std::string strIn(szText);
-    const size_t len = strIn.size();
-    if (len == 0 || len >= static_cast<size_t>(INT_MAX)) return std::string();
-    // Two spare zero bytes: a lead byte near the end never makes the converter read past the copy.
-    strIn.append(2, '\0');
-    std::vector<unsigned char> out(len + 1, 0);
-    UTF_8ToGB2312(out.data(), static_cast<int>(len + 1), reinterpret_cast<unsigned char*>(&strIn[0]),
-                  static_cast<int>(len));
-    return std::string(reinterpret_cast<const char*>(out.data()));
+// a character without a GB2312 code ends the text there. The converter reads
+// no byte past the length it is given, so it works on the caller's text. A
+// document of usual size is converted on the stack; a larger one takes one
+// block from the heap.
+class GB2312Text {
+public:
+    explicit GB2312Text(const char* szText) {
+        const size_t len = strlen(szText);
+        if (len == 0 || len >= static_cast<size_t>(INT_MAX)) return;
+        unsigned char* pOut = m_aui8Stack;
+        if (len + 1 > sizeof m_aui8Stack) {
+            m_vHeap.resize(len + 1);
+            pOut = m_vHeap.data();
+        }
+        UTF_8ToGB2312(pOut, static_cast<int>(len + 1), reinterpret_cast<unsigned char*>(const_cast<char*>(szText)),
+                      static_cast<int>(len));
+        m_pszText = reinterpret_cast<const char*>(pOut);
+        m_uiSize = strlen(m_pszText);
+    }
+    GB2312Text(const GB2312Text&) = delete;
+    GB2312Text& operator=(const GB2312Text&) = delete;
+
+    const char* Data() const { return m_pszText; }
+    size_t Size() const { return m_uiSize; }
+
+private:
+    unsigned char m_aui8Stack[4096];
+    std::vector<unsigned char> m_vHeap;
+    const char* m_pszText = "";
+    size_t m_uiSize = 0;
+};
+
+// The reader settings, made once: a builder holds its settings in a JSON value
+// of its own, and filling one for every document cost as much as a tenth of
+// the parse. Making a reader only reads the settings, so threads may share them.
+const Json::CharReaderBuilder& ReaderSettings() {
+    static const Json::CharReaderBuilder builder = [] {
+        Json::CharReaderBuilder b;
+        b["collectComments"] = false;
+        b["stackLimit"] = kMaxNesting;
+        return b;
+    }();
+    return builder;
 }
 
 // Parses text into root; false for text that is no JSON or nests too deeply.
-bool ReadJson(const std::string& strText, Json::Value& root) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = kMaxNesting;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+bool ReadJson(const GB2312Text& text, Json::Value& root) {
+    std::unique_ptr<Json::CharReader> reader(ReaderSettings().newCharReader());
     std::string strErrs;
     try {
-        return reader->parse(strText.data(), strText.data() + strText.size(), &root, &strErrs);
+        return reader->parse(text.Data(), text.Data() + text.Size(), &root, &strErrs);
     } catch (const Json::Exception&) {
         return false;  // nesting limit
     }
@@ -219,9 +249,9 @@ struct DocTarget {
 
 // The whole document into vNew (one record per "contents" entry); 0 or a document code.
 VXPR_INT32 ParseDocument(const char* szConfigXml, DocTarget& dev, std::vector<CLineParam>& vNew) {
-    const std::string strText = ToGB2312(szConfigXml);
+    const GB2312Text text(szConfigXml);
     Json::Value parsed;
-    if (strText.empty() || !ReadJson(strText, parsed)) return kDocErrValue;
+    if (text.Size() == 0 || !ReadJson(text, parsed)) return kDocErrValue;
     const Json::Value& root = parsed;
 
     if (!root.isObject()) return kDocErrStructure;
