@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on) and gives each a short run from its committed
+# seed corpus. A crash, a sanitizer report, a broken property or a hang fails
+# the run; the input that caused it is left under build-hard-fuzz/artifacts/.
+#
+# Usage: tools/ci/fuzz-smoke.sh [seconds per target, default 20] [target...]
+# New inputs found go to build-hard-fuzz/corpus/<target>/, which later runs
+# start from as well; the committed seeds under fuzz/corpus/ are only read.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${1:-20}
+shift || true
+dir=build-hard-fuzz
+jobs=${JOBS:-$(nproc)}
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
+    -DSANITIZE=address,undefined -DBUILD_TESTS=OFF >/dev/null
+cmake --build "$dir" -j"$jobs" --target fuzzers
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
+fi
+
+mkdir -p "$dir/artifacts"
+summary=()
+for target in "${targets[@]}"; do
+    work="$dir/corpus/$target"
+    mkdir -p "$work"
+    extra=()
+    [ -f "fuzz/${target#fuzz_}.dict" ] && extra+=("-dict=fuzz/${target#fuzz_}.dict")
+    log="$dir/$target.log"
+    echo "fuzz: $target for ${seconds} s"
+    if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/$target-" "${extra[@]}" "$work" "fuzz/corpus/$target" >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+        cover=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
+        summary+=("fuzz: $target passed: ${runs:-?} executions in ${seconds} s, ${cover:-cov: ?}")
+    else
+        tail -n 60 "$log"
+        echo "fuzz: $target FAILED; log $log, input under $dir/artifacts/" >&2
+        exit 1
+    fi
+done
+printf '%s\n' "${summary[@]}"
