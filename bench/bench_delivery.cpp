@@ -1,0 +1,318 @@
+// Delivery rate: 2000 queued documents drained through one device to a
+// stand-in screen, against a plain client doing the same 2000 exchanges with
+// the same bytes against the same screen.
+//
+// Device arm: the plugin loaded with dlopen, 2000 typical documents queued
+// while the device is idle, so that its flush thread drains them without an
+// idle pause; timed from Connect until the screen has kept 2000 frames.
+// Plain arm: for each frame the device arm delivered, connect (blocking),
+// send the bytes, read 18 reply bytes, close; timed from the first connect
+// until the screen has kept 2000 frames. The screen serves one connection at
+// a time and answers at once in every arm.
+// Lingering arm: the plain client closing as the plugin's transport does
+// (SO_LINGER on with 5 s, shutdown of both directions, close). Such a close
+// returns only once the screen has acknowledged the end of the connection,
+// so it shows what the transport's way of closing costs by itself.
+// Transport arm: the plugin's own exchange, SendByNetwork, called for each
+// frame in a loop: what is left beyond it is the device's own work (the flush
+// loop, the queue, layout and packing).
+//
+// Several rounds per generation, the arms taking turns to go first. Noise
+// only ever adds time, so each arm counts with its fastest round; a ratio is
+// that client's best time over the device's best time, the device's rate as
+// a share of the client's.
+//
+//   bench_delivery [--documents N] [--rounds R]      prints one JSON object
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tarvel/TarvelDevice.h"
+#include "bench_documents.h"
+#include "plugin_host.h"
+#include "standin_screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int documents = 2000;
+    int rounds = 3;  // 4 x 3 x 2000 exchanges: within the client ports, even without TIME_WAIT reuse
+};
+
+double SecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool SendAll(int fd, const uint8_t* data, size_t len) {
+    size_t sent = 0;
+    while (sent < len) {
+        ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadExactly(int fd, uint8_t* out, size_t len) {
+    size_t got = 0;
+    while (got < len) {
+        ssize_t n = recv(fd, out + got, len - got, 0);
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One exchange the plain way; bLinger closes as the plugin's transport does.
+bool PlainExchange(const struct sockaddr_in& addr, const std::vector<uint8_t>& frame, bool bLinger) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    uint8_t reply[18];
+    bool ok = connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) == 0 &&
+              SendAll(fd, frame.data(), frame.size()) && ReadExactly(fd, reply, sizeof reply);
+    if (bLinger) {
+        struct linger lg;
+        lg.l_onoff = 1;
+        lg.l_linger = 5;
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        shutdown(fd, SHUT_RDWR);
+    }
+    close(fd);
+    return ok;
+}
+
+enum Arm { kDevice, kPlain, kLinger, kTransport, kArms };
+const char* const kArmNames[kArms] = {"device", "plain", "plain_linger", "transport"};
+
+struct Round {
+    double seconds[kArms] = {0, 0, 0, 0};
+};
+
+class GenerationRun {
+public:
+    GenerationRun(PluginHost& host, const char* proto, const char* address, const Options& opt)
+        : m_host(host), m_proto(proto), m_address(address), m_opt(opt), m_screen(address) {}
+
+    bool Prepare(std::string& error) {
+        if (!m_screen.Start()) {
+            error = m_screen.LastError();
+            return false;
+        }
+        m_device.reset(new HostedDevice(m_host));
+        if (m_device->handle == nullptr) {
+            error = "CreateInstance failed";
+            return false;
+        }
+        for (int k = 0; k < m_opt.documents; ++k) {
+            char mark[16];
+            snprintf(mark, sizeof mark, "%04d", k);
+            m_documents.push_back(bench::TypicalDocument(m_proto, mark));
+        }
+        memset(&m_addr, 0, sizeof m_addr);
+        m_addr.sin_family = AF_INET;
+        m_addr.sin_port = htons(screen::StandinScreen::kDefaultPort);
+        inet_pton(AF_INET, m_address.c_str(), &m_addr.sin_addr);
+        return true;
+    }
+
+    bool DeviceArm(double& seconds, std::string& error) {
+        m_screen.Clear();
+        for (const std::string& doc : m_documents) {
+            if (m_device->SetConfig(doc) != 0) {
+                error = "a document was refused";
+                return false;
+            }
+        }
+        const std::size_t n = m_documents.size();
+        const Clock::time_point start = Clock::now();
+        if (m_device->Connect("CONNECT=TCP/IP;Target=" + m_address + ";Port=10000;") != 0) {
+            error = "Connect failed";
+            return false;
+        }
+        const bool all = m_screen.WaitForFrames(n, std::chrono::seconds(120));
+        seconds = SecondsSince(start);
+        m_device->DisConnect();
+        if (!all) {
+            error = "the screen did not get every frame";
+            return false;
+        }
+        std::vector<screen::ReceivedFrame> frames = m_screen.Frames();
+        if (frames.size() != n) {
+            error = "the screen got more frames than documents";
+            return false;
+        }
+        std::vector<std::vector<uint8_t>> raw;
+        for (const screen::ReceivedFrame& f : frames) {
+            if (!f.decoded.ok || f.decoded.frame.program.sections.size() != 4 || f.replyBytesSent != 18) {
+                error = "a frame was not delivered whole: " + f.decoded.error;
+                return false;
+            }
+            raw.push_back(f.raw);
+        }
+        if (m_frames.empty()) {
+            m_frames = raw;
+        } else if (raw != m_frames) {
+            error = "the device sent other bytes than in the first round";
+            return false;
+        }
+        return true;
+    }
+
+    bool ClientArm(Arm arm, double& seconds, std::string& error) {
+        m_screen.Clear();
+        std::vector<char> ip(m_address.begin(), m_address.end());
+        ip.push_back('\0');
+        std::vector<std::vector<uint8_t>> sent = m_frames;  // the transport takes them writable
+        const Clock::time_point start = Clock::now();
+        for (std::vector<uint8_t>& frame : sent) {
+            const bool ok = arm == kTransport
+                                ? CTarvelDevice::SendByNetwork(ip.data(), TARVEL_SCREEN_PORT, frame.data(),
+                                                               static_cast<int>(frame.size()), 1, 18)
+                                : PlainExchange(m_addr, frame, arm == kLinger);
+            if (!ok) {
+                error = std::string("an exchange of the ") + kArmNames[arm] + " client failed";
+                return false;
+            }
+        }
+        const bool all = m_screen.WaitForFrames(m_frames.size(), std::chrono::seconds(120));
+        seconds = SecondsSince(start);
+        if (!all) {
+            error = std::string("the screen did not get every frame of the ") + kArmNames[arm] + " client";
+            return false;
+        }
+        std::vector<screen::ReceivedFrame> frames = m_screen.Frames();
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            if (frames[k].raw != m_frames[k] || frames[k].replyBytesSent != 18) {
+                error = std::string("the ") + kArmNames[arm] + " client's frames differ from the device's";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<std::vector<uint8_t>>& Frames() const { return m_frames; }
+    void Finish() {
+        m_device.reset();
+        m_screen.Stop();
+    }
+
+private:
+    PluginHost& m_host;
+    std::string m_proto;
+    std::string m_address;
+    Options m_opt;
+    screen::StandinScreen m_screen;
+    std::unique_ptr<HostedDevice> m_device;
+    std::vector<std::string> m_documents;
+    std::vector<std::vector<uint8_t>> m_frames;
+    struct sockaddr_in m_addr;
+};
+
+// One generation's rounds as a JSON object; empty text and an error on failure.
+std::string RunGeneration(PluginHost& host, const char* name, const char* proto, const char* address,
+                          const Options& opt, std::string& error) {
+    GenerationRun run(host, proto, address, opt);
+    if (!run.Prepare(error)) return std::string();
+    std::vector<Round> rounds(static_cast<std::size_t>(opt.rounds));
+    // The arms take turns to go first; the first round's device arm supplies
+    // the bytes, so it goes first.
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        for (std::size_t k = 0; k < kArms; ++k) {
+            const Arm arm = static_cast<Arm>((r + k) % kArms);
+            double& seconds = rounds[r].seconds[arm];
+            const bool ok = arm == kDevice ? run.DeviceArm(seconds, error) : run.ClientArm(arm, seconds, error);
+            if (!ok) return std::string();
+        }
+    }
+    std::size_t bytes = 0;
+    for (const std::vector<uint8_t>& f : run.Frames()) bytes += f.size();
+    run.Finish();
+
+    const double n = static_cast<double>(run.Frames().size());
+    char text[512];
+    snprintf(text, sizeof text, "{\"generation\": \"%s\", \"documents\": %zu, \"bytes_per_frame\": %.1f", name,
+             run.Frames().size(), static_cast<double>(bytes) / n);
+    std::string out = text;
+    double best[kArms];
+    for (std::size_t a = 0; a < kArms; ++a) {
+        best[a] = rounds[0].seconds[a];
+        for (const Round& r : rounds) best[a] = std::min(best[a], r.seconds[a]);
+        snprintf(text, sizeof text, ", \"%s_rate\": %.1f", kArmNames[a], n / best[a]);
+        out += text;
+        if (a != kDevice) {
+            snprintf(text, sizeof text, ", \"ratio_%s\": %.4f", kArmNames[a], best[a] / best[kDevice]);
+            out += text;
+        }
+    }
+    out += ", \"rounds\": [";
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        out += r == 0 ? "{" : ", {";
+        for (std::size_t a = 0; a < kArms; ++a) {
+            snprintf(text, sizeof text, "%s\"%s_s\": %.6f", a == 0 ? "" : ", ", kArmNames[a], rounds[r].seconds[a]);
+            out += text;
+        }
+        out += "}";
+    }
+    return out + "]}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (argc % 2 == 0) {
+        fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
+        return 2;
+    }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--documents") == 0) {
+            opt.documents = atoi(argv[i + 1]);
+        } else if (strcmp(argv[i], "--rounds") == 0) {
+            opt.rounds = atoi(argv[i + 1]);
+        } else {
+            fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (opt.documents < 1 || opt.rounds < 1) {
+        fprintf(stderr, "bench_delivery: documents and rounds must be at least 1\n");
+        return 2;
+    }
+    const char* level = getenv("VXLOG_LEVEL");
+    PluginHost host;
+    if (!host.Loaded()) {
+        fprintf(stderr, "bench_delivery: %s\n", host.Error().c_str());
+        return 1;
+    }
+    if (host.Table()->Init() != 0) {
+        fprintf(stderr, "bench_delivery: Init failed\n");
+        return 1;
+    }
+    std::string out = "{\"log_level\": \"" + std::string(level != nullptr ? level : "INFO") + "\", \"delivery\": [";
+    const char* const gens[2][3] = {{"V5", "T1", "127.0.12.2"}, {"V6", "trt8", "127.0.12.3"}};
+    for (int g = 0; g < 2; ++g) {
+        std::string error;
+        std::string item = RunGeneration(host, gens[g][0], gens[g][1], gens[g][2], opt, error);
+        if (item.empty()) {
+            fprintf(stderr, "bench_delivery: %s: %s\n", gens[g][0], error.c_str());
+            return 1;
+        }
+        out += (g == 0 ? "" : ", ") + item;
+    }
+    out += "]}";
+    host.Table()->Uninit();
+    printf("%s\n", out.c_str());
+    return 0;
+}
