@@ -1,0 +1,260 @@
+// Scale: 1000 connected idle devices, against 1000 bare threads that poll the
+// same way (wake every 500 ms, test a flag, sleep again).
+//
+// Each arm runs in a child process of its own, both at the same time, so that
+// they see the same machine. An arm reads its resident memory (VmRSS of
+// /proc/self/status) before it starts its devices or threads and again once
+// all of them run; then, on a common signal, it measures its process CPU time
+// (getrusage) over the same wall-clock window.
+//
+// Device arm: the plugin loaded with dlopen; every device is connected to a
+// loopback target of its own in 127.0.13.0/24 and up. With an empty queue a
+// connected device sends nothing, so no screen listens and no packet goes out.
+//
+//   bench_scale [--devices N] [--window SECONDS]     prints one JSON object
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin_host.h"
+
+namespace {
+
+struct Options {
+    int devices = 1000;
+    double window = 10.0;
+};
+
+// A value of /proc/self/status in kB, -1 when absent.
+long StatusValue(const char* key) {
+    FILE* f = fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    long value = -1;
+    const size_t keyLen = strlen(key);
+    while (fgets(line, sizeof line, f) != nullptr) {
+        if (strncmp(line, key, keyLen) == 0 && line[keyLen] == ':') {
+            value = strtol(line + keyLen + 1, nullptr, 10);
+            break;
+        }
+    }
+    fclose(f);
+    return value;
+}
+
+double CpuSeconds() {
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double WallSeconds() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// What one arm measured.
+struct Measure {
+    long rssBeforeKiB = 0;
+    long rssRunningKiB = 0;
+    long rssAfterKiB = 0;
+    long threads = 0;
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+// The parent's two pipes to one arm.
+struct Channel {
+    int toParent[2] = {-1, -1};
+    int toChild[2] = {-1, -1};
+};
+
+bool WriteText(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+// Tells the parent that the arm runs, waits for the signal and measures the window.
+bool Window(const Channel& ch, const Options& opt, Measure& m) {
+    m.rssRunningKiB = StatusValue("VmRSS");
+    m.threads = StatusValue("Threads");
+    if (!WriteText(ch.toParent[1], "ready\n")) return false;
+    if (ReadLine(ch.toChild[0]) != "go") return false;
+    const double wall0 = WallSeconds();
+    const double cpu0 = CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(opt.window));
+    m.cpuSeconds = CpuSeconds() - cpu0;
+    m.wallSeconds = WallSeconds() - wall0;
+    m.rssAfterKiB = StatusValue("VmRSS");
+    return true;
+}
+
+std::string Report(const char* arm, const Measure& m, int n) {
+    char text[512];
+    snprintf(text, sizeof text,
+             "{\"arm\": \"%s\", \"count\": %d, \"threads\": %ld, \"rss_before_kib\": %ld, "
+             "\"rss_running_kib\": %ld, \"rss_after_kib\": %ld, \"wall_s\": %.4f, \"cpu_s\": %.6f}\n",
+             arm, n, m.threads, m.rssBeforeKiB, m.rssRunningKiB, m.rssAfterKiB, m.wallSeconds, m.cpuSeconds);
+    return text;
+}
+
+std::string AddressOf(int i) {
+    return "127.0." + std::to_string(13 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+int DeviceArm(const Channel& ch, const Options& opt) {
+    PluginHost host;
+    if (!host.Loaded() || host.Table()->Init() != 0) {
+        fprintf(stderr, "bench_scale: the plugin does not load: %s\n", host.Error().c_str());
+        return 1;
+    }
+    Measure m;
+    m.rssBeforeKiB = StatusValue("VmRSS");
+    std::vector<std::unique_ptr<HostedDevice>> devices;
+    for (int i = 0; i < opt.devices; ++i) {
+        devices.emplace_back(new HostedDevice(host));
+        if (devices.back()->handle == nullptr ||
+            devices.back()->Connect("CONNECT=TCP/IP;Target=" + AddressOf(i) + ";Port=10000;") != 0) {
+            fprintf(stderr, "bench_scale: device %d does not connect\n", i);
+            return 1;
+        }
+    }
+    // Every flush thread has started and polled at least once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (!Window(ch, opt, m)) return 1;
+    WriteText(ch.toParent[1], Report("devices", m, opt.devices));
+
+    // DisConnect waits out a thread's idle sleep: stop the devices in parallel.
+    const int kStoppers = 100;
+    std::vector<std::thread> stoppers;
+    for (int s = 0; s < kStoppers; ++s) {
+        stoppers.emplace_back([&devices, s] {
+            for (size_t i = static_cast<size_t>(s); i < devices.size(); i += kStoppers) devices[i]->DisConnect();
+        });
+    }
+    for (std::thread& t : stoppers) t.join();
+    devices.clear();
+    host.Table()->Uninit();
+    return 0;
+}
+
+int ThreadArm(const Channel& ch, const Options& opt) {
+    Measure m;
+    m.rssBeforeKiB = StatusValue("VmRSS");
+    std::atomic<bool> run(true);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < opt.devices; ++i) {
+        threads.emplace_back([&run] {
+            while (run.load()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (!Window(ch, opt, m)) return 1;
+    WriteText(ch.toParent[1], Report("threads", m, opt.devices));
+    run = false;
+    for (std::thread& t : threads) t.join();
+    return 0;
+}
+
+// The parent's ends of the arms started so far; a later child closes them.
+std::vector<int> g_parentEnds;
+
+pid_t StartArm(Channel& ch, int (*arm)(const Channel&, const Options&), const Options& opt) {
+    if (pipe(ch.toParent) != 0 || pipe(ch.toChild) != 0) return -1;
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd : g_parentEnds) close(fd);
+        close(ch.toParent[0]);
+        close(ch.toChild[1]);
+        _exit(arm(ch, opt));
+    }
+    close(ch.toParent[1]);
+    close(ch.toChild[0]);
+    g_parentEnds.push_back(ch.toParent[0]);
+    g_parentEnds.push_back(ch.toChild[1]);
+    return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (argc % 2 == 0) {
+        fprintf(stderr, "usage: %s [--devices N] [--window SECONDS]\n", argv[0]);
+        return 2;
+    }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--devices") == 0) {
+            opt.devices = atoi(argv[i + 1]);
+        } else if (strcmp(argv[i], "--window") == 0) {
+            opt.window = atof(argv[i + 1]);
+        } else {
+            fprintf(stderr, "usage: %s [--devices N] [--window SECONDS]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (opt.devices < 1 || opt.window <= 0) {
+        fprintf(stderr, "bench_scale: devices and window must be positive\n");
+        return 2;
+    }
+    struct rlimit r;
+    if (getrlimit(RLIMIT_NPROC, &r) == 0 && r.rlim_cur != RLIM_INFINITY &&
+        r.rlim_cur < static_cast<rlim_t>(2 * opt.devices + 300)) {
+        fprintf(stderr, "bench_scale: the thread limit (ulimit -u %lu) is too low for %d devices\n",
+                static_cast<unsigned long>(r.rlim_cur), opt.devices);
+        return 1;
+    }
+
+    Channel devices, threads;
+    pid_t pids[2] = {StartArm(devices, DeviceArm, opt), StartArm(threads, ThreadArm, opt)};
+    if (pids[0] < 0 || pids[1] < 0) {
+        fprintf(stderr, "bench_scale: cannot start the arms\n");
+        return 1;
+    }
+    // Both arms run their window at the same time.
+    bool ok = ReadLine(devices.toParent[0]) == "ready" && ReadLine(threads.toParent[0]) == "ready";
+    if (ok) ok = WriteText(devices.toChild[1], "go\n") && WriteText(threads.toChild[1], "go\n");
+    std::string resultDevices = ok ? ReadLine(devices.toParent[0]) : std::string();
+    std::string resultThreads = ok ? ReadLine(threads.toParent[0]) : std::string();
+    close(devices.toChild[1]);
+    close(threads.toChild[1]);
+    int failed = 0;
+    for (pid_t pid : pids) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    if (!ok || failed != 0 || resultDevices.empty() || resultThreads.empty()) {
+        fprintf(stderr, "bench_scale: an arm failed\n");
+        return 1;
+    }
+    const char* level = getenv("VXLOG_LEVEL");
+    printf("{\"log_level\": \"%s\", \"window_s\": %.1f, \"scale\": [%s, %s]}\n", level != nullptr ? level : "INFO",
+           opt.window, resultDevices.c_str(), resultThreads.c_str());
+    return 0;
+}
