@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The benchmarks: every figure a ratio against an anchor measured in the same
+# run, because the machines we run on are shared and noisy. Prints one table
+# and writes docs/benchmarks.md with a description of the machine.
+#
+#   tools/bench.sh [BUILD_DIR]      (make bench runs it after set-up and build)
+#
+# Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
+# BENCH_ROUNDS (delivery rounds, default 3), BENCH_WINDOW (seconds of the
+# scale window, default 10), BENCH_DOC (the file to write, default
+# docs/benchmarks.md; "-" writes none). The plugin's log level is OFF for every
+# figure.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+bin="$build/bench"
+out="$build/bench-results"
+repetitions="${BENCH_REPETITIONS:-10}"
+rounds="${BENCH_ROUNDS:-3}"
+window="${BENCH_WINDOW:-10}"
+doc="${BENCH_DOC:-$root/docs/benchmarks.md}"
+
+for tool in bench_encoding bench_intake bench_send bench_delivery bench_scale; do
+  if [ ! -x "$bin/$tool" ]; then
+    echo "bench: $bin/$tool is missing; build first (make bench does)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$out"
+rm -f "$out"/*.json "$out"/*.txt
+cat /proc/loadavg >"$out/loadavg-start.txt"
+
+# Log lines off: the figures are those of the plugin's work, not of writing its log.
+export VXLOG_LEVEL=OFF
+unset VXLOG_FILE
+
+gbench() {
+  local name="$1"
+  shift
+  echo "bench: $name" >&2
+  "$bin/$name" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >"$out/$name.txt" 2>&1
+}
+
+gbench bench_encoding
+gbench bench_intake
+gbench bench_send
+echo "bench: bench_delivery" >&2
+"$bin/bench_delivery" --rounds "$rounds" >"$out/bench_delivery.json"
+echo "bench: bench_scale (${window} s window)" >&2
+"$bin/bench_scale" --window "$window" >"$out/bench_scale.json"
+cat /proc/loadavg >"$out/loadavg-end.txt"
+
+python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"
