@@ -1,19 +1,11 @@
 #include "ledctl_options.h"
 
-#include <arpa/inet.h>
-
 #include <cstdlib>
+
+#include "cli_args.h"
 
 namespace ledctl {
 namespace {
-
-bool ReadNumber(const std::string& text, long lo, long hi, long& out) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    long v = strtol(text.c_str(), nullptr, 10);
-    if (v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
 
 bool CommandFromName(const std::string& name, Command& out) {
     if (name == "version") {
@@ -87,15 +79,14 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 o.plugin = v;
             } else if (a == "--target") {
                 if (!value(v)) return false;
-                struct in_addr addr;
-                if (inet_pton(AF_INET, v.c_str(), &addr) != 1) {
+                if (!cli::IsDottedIPv4(v)) {
                     error = "--target: not an IPv4 address in dotted form: " + v;
                     return false;
                 }
                 o.target = v;
             } else if (a == "--port") {
                 if (!value(v)) return false;
-                if (!ReadNumber(v, 1, 65535, n)) {
+                if (!cli::ReadNumber(v, 1, 65535, n)) {
                     error = "--port: not a port number from 1 to 65535: " + v;
                     return false;
                 }
@@ -103,7 +94,7 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 portGiven = true;
             } else if (a == "--wait") {
                 if (!value(v)) return false;
-                if (!ReadNumber(v, 1, 600, n)) {
+                if (!cli::ReadNumber(v, 1, 600, n)) {
                     error = "--wait: not a number of seconds from 1 to 600: " + v;
                     return false;
                 }

@@ -1,29 +1,19 @@
 #include "sim_options.h"
 
-#include <arpa/inet.h>
-
-#include <cerrno>
 #include <cstdlib>
+
+#include "cli_args.h"
 
 namespace ledsim {
 namespace {
 
-// A whole decimal number in [lo, hi].
-bool ReadNumber(const std::string& text, long lo, long hi, long& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
-    errno = 0;
-    long v = strtol(text.c_str(), nullptr, 10);
-    if (errno != 0 || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
+// "WxH" with both sides from 1 to 65535.
 bool ReadSize(const std::string& text, ScreenSize& size) {
     const size_t x = text.find_first_of("xX");
     long w = 0;
     long h = 0;
-    if (x == std::string::npos || !ReadNumber(text.substr(0, x), 1, 65535, w) ||
-        !ReadNumber(text.substr(x + 1), 1, 65535, h)) {
+    if (x == std::string::npos || !cli::ReadNumber(text.substr(0, x), 1, 65535, w) ||
+        !cli::ReadNumber(text.substr(x + 1), 1, 65535, h)) {
         return false;
     }
     size.width = static_cast<int>(w);
@@ -70,15 +60,14 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             o.help = true;
         } else if (a == "--bind") {
             if (!value(v)) return false;
-            struct in_addr addr;
-            if (inet_pton(AF_INET, v.c_str(), &addr) != 1) {
+            if (!cli::IsDottedIPv4(v)) {
                 error = "--bind: not an IPv4 address: " + v;
                 return false;
             }
             o.bind = v;
         } else if (a == "--port") {
             if (!value(v)) return false;
-            if (!ReadNumber(v, 0, 65535, n)) {
+            if (!cli::ReadNumber(v, 0, 65535, n)) {
                 error = "--port: not a port number from 0 to 65535: " + v;
                 return false;
             }
@@ -107,7 +96,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
             ++replyChoices;
         } else if (a == "--delay") {
             if (!value(v)) return false;
-            if (!ReadNumber(v, 0, 600000, n)) {
+            if (!cli::ReadNumber(v, 0, 600000, n)) {
                 error = "--delay: not a number of milliseconds from 0 to 600000: " + v;
                 return false;
             }
