@@ -97,17 +97,9 @@ int RunShow(PluginLibrary& plugin, const CtlOptions& o) {
 
     DeliveryLog log;
     ScreenDevice device(plugin);
-    std::string error;
-    if (!device.Open(error)) {
-        std::cerr << "ledctl: " << error << "\n";
-        return kExitPlugin;
-    }
-    const std::string url = ConnectionString(o.target, o.port);
-    const DEV_INT r = device.Connect(url);
-    if (r != 0) {
-        std::cerr << "ledctl: Connect(\"" << url << "\") returned " << r << "\n";
-        return kExitPlugin;
-    }
+    std::string url;
+    const int opened = OpenAndConnect(device, o, url);
+    if (opened != kExitOk) return opened;
     std::cout << "connected: " << url << std::endl;
 
     int status = kExitOk;

@@ -1,4 +1,5 @@
-// status: connect, ask the plugin for the screen's status, disconnect.
+// status: connect, ask the plugin for the screen's status, disconnect; and the
+// connecting step that show shares.
 #include <iostream>
 
 #include "commands.h"
@@ -7,19 +8,26 @@
 
 namespace ledctl {
 
-int RunStatus(PluginLibrary& plugin, const CtlOptions& o) {
-    ScreenDevice device(plugin);
+int OpenAndConnect(ScreenDevice& device, const CtlOptions& o, std::string& url) {
     std::string error;
     if (!device.Open(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
-    const std::string url = ConnectionString(o.target, o.port);
+    url = ConnectionString(o.target, o.port);
     const DEV_INT r = device.Connect(url);
     if (r != 0) {
         std::cerr << "ledctl: Connect(\"" << url << "\") returned " << r << "\n";
         return kExitPlugin;
     }
+    return kExitOk;
+}
+
+int RunStatus(PluginLibrary& plugin, const CtlOptions& o) {
+    ScreenDevice device(plugin);
+    std::string url;
+    const int opened = OpenAndConnect(device, o, url);
+    if (opened != kExitOk) return opened;
     std::string reply;
     const DEV_INT s = device.GetStatus(reply);
     device.DisConnect();

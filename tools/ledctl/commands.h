@@ -2,8 +2,11 @@
 #ifndef LEDCTL_COMMANDS_H
 #define LEDCTL_COMMANDS_H
 
+#include <string>
+
 #include "ledctl_options.h"
 #include "plugin_library.h"
+#include "screen_device.h"
 
 namespace ledctl {
 
@@ -11,6 +14,10 @@ int RunVersion(PluginLibrary& plugin);
 int RunKeys(PluginLibrary& plugin);
 int RunShow(PluginLibrary& plugin, const CtlOptions& options);
 int RunStatus(PluginLibrary& plugin, const CtlOptions& options);
+
+// Creates the device and connects it to the target; kExitOk, or the exit
+// status after saying what failed. url receives the connection string.
+int OpenAndConnect(ScreenDevice& device, const CtlOptions& options, std::string& url);
 
 }  // namespace ledctl
 
