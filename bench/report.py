@@ -97,6 +97,15 @@ def cmake_cache(build, key):
     return m.group(1).strip() if m else ""
 
 
+def run_date(gb_context):
+    """When the run began (Google Benchmark's context), else now."""
+    try:
+        when = datetime.datetime.fromisoformat(gb_context["date"])
+    except (KeyError, ValueError):
+        when = datetime.datetime.now(datetime.timezone.utc)
+    return when.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+
+
 def machine(build, results, gb_context):
     cpuinfo = read_file("/proc/cpuinfo")
     model = re.search(r"^model name\s*:\s*(.*)$", cpuinfo, re.M)
@@ -121,7 +130,7 @@ def machine(build, results, gb_context):
         "jsoncpp": first_line(["pkg-config", "--modversion", "jsoncpp"]),
         "load_start": read_file(os.path.join(results, "loadavg-start.txt")).split()[:3],
         "load_end": read_file(os.path.join(results, "loadavg-end.txt")).split()[:3],
-        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "date": run_date(gb_context),
     }
 
 
@@ -241,7 +250,7 @@ def document(m, f):
     w("figures come from are shared and noisy, so every figure is a ratio against an anchor")
     w("measured in the same run; the absolute times are there to read the ratios by.")
     w("")
-    w("This file was written by `tools/bench.sh` on %s." % m["date"])
+    w("The figures below come from a run of `tools/bench.sh` begun on %s." % m["date"])
     w("")
     w("## Machine")
     w("")
@@ -356,11 +365,11 @@ def document(m, f):
     w("")
     w("- the plain client closing with the linger reaches %.2fx and %.2fx of the plain" %
       (d[0]["plain_linger_rate"] / d[0]["plain_rate"], d[1]["plain_linger_rate"] / d[1]["plain_rate"]))
-    w("  client's rate: that is the close;")
-    w("- the transport's exchange in a loop reaches %.2fx and %.2fx: the close, and the" %
+    w("  client's rate;")
+    w("- the transport's exchange in a loop, which adds to that close a connect without")
+    w("  blocking (three fcntl calls, a poll and a getsockopt) and a poll before the send and")
+    w("  before each receive, reaches %.2fx and %.2fx;" %
       (d[0]["transport_rate"] / d[0]["plain_rate"], d[1]["transport_rate"] / d[1]["plain_rate"]))
-    w("  connect without blocking (three fcntl calls, a poll and a getsockopt) and a poll")
-    w("  before the send and before each receive;")
     w("- the device reaches %.2fx and %.2fx of the transport's exchange in a loop; what" %
       (d[0]["ratio_transport"], d[1]["ratio_transport"]))
     w("  separates them is the device's own work per document (below).")
@@ -368,12 +377,11 @@ def document(m, f):
     w("The linger, the shutdown, the non-blocking connect and the waits before each send")
     w("and receive are part of the transport's defined exchange with a screen and stay as")
     w("they are, so the goal cannot be met against a client that closes plainly. A profile")
-    w("(perf) of the flush")
-    w("thread draining 2000 documents puts about 83% of its CPU time in the kernel's")
-    w("loopback TCP path. Of the user-space rest, the largest parts are the transport's")
-    w("calls, the queue's pop (about 2% of the thread: removing the front entry moves every")
-    w("entry behind it, so a backlog of n documents costs n²/2 moves in all) and the hex")
-    w("dumps of the send and of the 578-byte reply buffer (about 3%).")
+    w("(perf) of the flush thread draining 2000 documents puts about 83% of its CPU time in")
+    w("the kernel's loopback TCP path. Of the user-space rest, the largest parts are the")
+    w("transport's calls, the queue's pop (about 2% of the thread: removing the front entry")
+    w("moves every entry behind it, so a backlog of n documents costs n²/2 moves in all) and")
+    w("the hex dumps of the send and of the 578-byte reply buffer (about 3%).")
     w("")
     w("**Scale.** An idle connected device is one flush thread that wakes every 500 ms,")
     w("takes the device lock to find the queue empty and sleeps again: %.2f%% of one core" %
