@@ -75,8 +75,12 @@ void Configure() {
     g_config.fdIsStream = IsStream(fd);
 }
 
+std::atomic<bool> g_configured{false};
+
 void EnsureConfigured() {
+    if (g_configured.load(std::memory_order_acquire)) return;
     std::call_once(g_configOnce, Configure);
+    g_configured.store(true, std::memory_order_release);
 }
 
 // Writes without ever blocking on a full pipe and without dying of SIGPIPE on a

@@ -44,7 +44,7 @@ bool CTarvelDevice::PopVector(std::vector<CLineParam>& vlp) {
     VXPR_Guard guard(&m_lockShowConfig);
     if (m_vvlp.empty()) return false;
     vlp.swap(m_vvlp.front());
-    m_vvlp.erase(m_vvlp.begin());
+    m_vvlp.pop_front();
     return true;
 }
 

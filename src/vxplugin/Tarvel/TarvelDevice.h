@@ -6,6 +6,7 @@
 #define TARVEL_DEVICE_H
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ protected:
 
     VXPR_Mutex m_lockShowConfig;                 // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
-    std::vector<std::vector<CLineParam> > m_vvlp;  // the display queue, oldest first
+    std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
     VXPR_HANDLE m_hFrushThread;                  // VXPR_INVALID_HANDLE while no thread runs
