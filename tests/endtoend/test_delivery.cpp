@@ -92,8 +92,8 @@ TEST_P(Delivery, TheConnectionStringsPortDoesNotMatter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, Delivery,
-                         ::testing::Values(GenCase{"V5", "T1", ExpectedV5Transfer, "127.0.7.4"},
-                                           GenCase{"V6", "trt8", ExpectedV6Frame, "127.0.7.5"}),
+                         ::testing::Values(GenCase{"V5", "T1", WorkedV5Transfer, "127.0.7.4"},
+                                           GenCase{"V6", "trt8", WorkedV6Frame, "127.0.7.5"}),
                          [](const ::testing::TestParamInfo<GenCase>& info) { return info.param.name; });
 
 // Runs the test in a fresh working folder, since the plugin reads
@@ -133,7 +133,7 @@ TEST_F(InTempFolder, LocalFileSwitchesTheGenerationAfterARejectedDocument) {
     EXPECT_TRUE(log.Contains("Get m_strProtoType data is[trt8]"));
     ASSERT_EQ(dev.Connect(UrlFor("127.0.7.61")), 0);
     ASSERT_TRUE(s.WaitForFrames(1, seconds(10)));
-    EXPECT_EQ(s.Frames()[0].raw, ExpectedV6Frame("AB"));
+    EXPECT_EQ(s.Frames()[0].raw, WorkedV6Frame("AB"));
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(InTempFolder, WithoutTheFileARejectedDocumentKeepsTheGeneration) {
     EXPECT_EQ(dev.SetConfig("[]"), -1);
     ASSERT_EQ(dev.Connect(UrlFor("127.0.7.62")), 0);
     ASSERT_TRUE(s.WaitForFrames(1, seconds(10)));
-    EXPECT_EQ(s.Frames()[0].raw, ExpectedV6Frame("AB"));
+    EXPECT_EQ(s.Frames()[0].raw, WorkedV6Frame("AB"));
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 

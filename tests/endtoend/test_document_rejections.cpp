@@ -64,7 +64,7 @@ TEST(DocumentRejections, EachIsRefusedAndNothingIsSent) {
         ASSERT_TRUE(s.WaitForFrames(1, std::chrono::seconds(10)));
         EXPECT_EQ(dev.DisConnect(), 0);
         ASSERT_EQ(s.Frames().size(), 1u);
-        EXPECT_EQ(s.Frames()[0].raw, ExpectedV5Transfer("OK"));
+        EXPECT_EQ(s.Frames()[0].raw, WorkedV5Transfer("OK"));
     }
     EXPECT_EQ(host.Table()->Uninit(), 0);
 }

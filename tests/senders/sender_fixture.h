@@ -11,6 +11,7 @@
 
 #include "Tarvel/TarvelDevice.h"
 #include "standin_screen.h"
+#include "wire_bytes.h"
 
 enum class Gen { V5, V6 };
 
@@ -57,28 +58,6 @@ inline screen::ReceivedFrame OnlyFrame(const screen::StandinScreen& s) {
     std::vector<screen::ReceivedFrame> frames = s.Frames();
     EXPECT_EQ(1u, frames.size());
     return frames.empty() ? screen::ReceivedFrame() : frames[0];
-}
-
-// Bytes from text such as "55 AA 00".
-inline std::vector<uint8_t> Hex(const std::string& text) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
-
-inline std::vector<uint8_t> Zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
-
-inline std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
 }
 
 #endif
