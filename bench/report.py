@@ -348,7 +348,7 @@ def document(m, f):
     w("**Send path.** %s for V5 and %s for V6, %.1f%% and %.1f%% of a loopback exchange: the" %
       (fmt_time(v5["path"]), fmt_time(v6["path"]), 100 * v5["share"], 100 * v6["share"]))
     w("network dominates every send. A profile (perf) of the V6 path puts about a third of")
-    w("it in the hex text of the send log (8 characters per byte of the 536-byte buffer and")
+    w("it in the hex text of the send log (6 characters per byte of the 536-byte buffer and")
     w("a second dump of 2 per byte), built in one pass over the bytes but built at every log")
     w("level, because the log interface cannot tell whether a line will be written. The log")
     w("calls themselves once took about a sixth more although the level is OFF, because the")

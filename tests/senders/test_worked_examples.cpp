@@ -10,21 +10,10 @@
 
 namespace {
 
-std::vector<uint8_t> V5Expected() {
-    std::vector<uint8_t> section = Hex("01 1C 00 00 00 0E 00 00 00 00 3F 00 0F 00 01 00 00 01 FF 32 01 10 02 00 00 00 41 42");
-    std::vector<uint8_t> program = Cat({Hex("01 01 34 00 00 00 01"), Zeros(18), section});
-    std::vector<uint8_t> frame =
-        Cat({Hex("55 AA 00 00 00 00 00 DA 00 00 35 00 00 00 01 01 35 00 00 00"), program, Hex("00 00 0D 0A")});
-    EXPECT_EQ(77u, frame.size());
-    return Cat({frame, Zeros(459)});
-}
-
-std::vector<uint8_t> V6Expected() {
-    std::vector<uint8_t> section = Hex("01 1C 00 00 00 0E 00 00 00 00 3F 00 0F 00 01 00 00 01 0A 03 00 10 02 00 00 00 41 42");
-    std::vector<uint8_t> program = Cat({Hex("00 35 00 00 00 01 00 00 00"), Zeros(16), section});
-    std::vector<uint8_t> param = Cat({Zeros(16), Hex("40 00 10 00 01 01"), Zeros(8), program});
-    EXPECT_EQ(83u, param.size());
-    return Cat({Hex("55 AA 00 00 01 01 00 DA 00 00 00 00 00 00 53 00 00 00 53 00"), param, Hex("00 00 0D 0A")});
+TEST(SenderWorkedExample, FrameSizes) {
+    EXPECT_EQ(77u, WorkedV5Frame().size());
+    EXPECT_EQ(536u, WorkedV5Transfer().size());
+    EXPECT_EQ(107u, WorkedV6Frame().size());
 }
 
 TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
@@ -37,7 +26,7 @@ TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
     LogCapture log;
     EXPECT_TRUE(device.Send(Gen::V5, ip, lines));
     screen::ReceivedFrame got = OnlyFrame(screen);
-    EXPECT_EQ(V5Expected(), got.raw);
+    EXPECT_EQ(WorkedV5Transfer(), got.raw);
     EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
     EXPECT_EQ(0u, got.bytesAfterFrame);
 
@@ -52,9 +41,9 @@ TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
     EXPECT_NE(std::string::npos, dump[0].text.find("[SendTextToLedByNetV5:"));
     std::string formatted = "0x55, 0xAA, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDA, 0x00, 0x00, 0x35, ";
     EXPECT_NE(std::string::npos, dump[0].text.find("] - Send v5 Data[" + formatted));
-    // All 536 bytes, 8 characters each.
+    // All 536 bytes, 6 characters each ("0x%02X, "), and nothing after them.
     size_t open = dump[0].text.find("Data[") + 5;
-    EXPECT_EQ(536u * 8u, dump[0].text.size() - open - 2);
+    EXPECT_EQ(536u * 6u, dump[0].text.size() - open - 2);
     EXPECT_EQ("].", dump[0].text.substr(dump[0].text.size() - 2));
 
     std::vector<LogLine> done = log.Matching("send led 127.0.6.1success");
@@ -73,7 +62,7 @@ TEST(SenderWorkedExample, V6FrameIsSentWithoutPadding) {
     LogCapture log;
     EXPECT_TRUE(device.Send(Gen::V6, ip, lines));
     screen::ReceivedFrame got = OnlyFrame(screen);
-    EXPECT_EQ(V6Expected(), got.raw);
+    EXPECT_EQ(WorkedV6Frame(), got.raw);
     EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
     EXPECT_EQ(0u, got.bytesAfterFrame);
 

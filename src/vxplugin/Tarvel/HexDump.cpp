@@ -1,23 +1,15 @@
-// Hex text of a frame for the send log, built with one pass over the bytes.
-#include "Tarvel/TextSender.h"
-
-namespace TextSender {
+#include "Tarvel/HexDump.h"
 
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
-// "0x%02X, " is 8 characters, "%02X" is 2.
-const size_t kFormattedWidth = 8;
-const size_t kPlainWidth = 2;
 
 }  // namespace
 
-std::string HexDump(const UINT8* pData, size_t uiLen, bool bFormatted) {
-    const size_t uiWidth = bFormatted ? kFormattedWidth : kPlainWidth;
-    std::string strOut(uiLen * uiWidth, ' ');
-    char* p = &strOut[0];
+size_t HexDumpInto(const uint8_t* pData, size_t uiLen, bool bFormatted, char* pOut) {
+    char* p = pOut;
     for (size_t i = 0; i < uiLen; ++i) {
-        const UINT8 b = pData[i];
+        const uint8_t b = pData[i];
         if (bFormatted) {
             *p++ = '0';
             *p++ = 'x';
@@ -29,7 +21,13 @@ std::string HexDump(const UINT8* pData, size_t uiLen, bool bFormatted) {
             *p++ = ' ';
         }
     }
-    return strOut;
+    *p = '\0';
+    return static_cast<size_t>(p - pOut);
 }
 
-}  // namespace TextSender
+std::string HexDump(const uint8_t* pData, size_t uiLen, bool bFormatted) {
+    // The text fills the string exactly; the closing zero lands on the string's own terminator.
+    std::string strOut(uiLen * (bFormatted ? kHexFormattedWidth : kHexPlainWidth), ' ');
+    HexDumpInto(pData, uiLen, bFormatted, &strOut[0]);
+    return strOut;
+}

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "TCPSocket/TCPSocket.h"
+#include "Tarvel/HexDump.h"
 #include "Tarvel/TarvelDevice.h"
 #include "Tarvel/TypeDefine.h"
 #include "utils/log.h"
@@ -11,16 +12,6 @@ namespace {
 
 const int kReplyBufferLen = 578;
 const int kScreenReplyLen = 18;
-
-// Renders every byte as two upper-case hex digits, without separators.
-void HexDump(const unsigned char* pData, int iLen, char* pOut) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int i = 0; i < iLen; ++i) {
-        pOut[2 * i] = kDigits[pData[i] >> 4];
-        pOut[2 * i + 1] = kDigits[pData[i] & 0x0F];
-    }
-    pOut[2 * iLen] = '\0';
-}
 
 }  // namespace
 
@@ -44,8 +35,8 @@ bool CTarvelDevice::SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsi
         // A reply longer than the buffer cannot be taken in.
         bool isGetRevSuc = recvlen <= kReplyBufferLen && sock.RecvData(reinterpret_cast<char*>(revData), recvlen);
 
-        char dump[2 * kReplyBufferLen + 1];
-        HexDump(revData, kReplyBufferLen, dump);
+        char dump[kHexPlainWidth * kReplyBufferLen + 1];
+        HexDumpInto(revData, kReplyBufferLen, false, dump);
         LOG_INFO("RecvData info is [%s].", dump);
 
         if (!isGetRevSuc) {

@@ -38,7 +38,7 @@ struct V5Generation {
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
         LOG_INFO_AS(kFunc, "Send v5 Data[%s].",
-                    TextSender::HexDump(pFrame, TextSender::kFrameBufferSize, true).c_str());
+                    HexDump(pFrame, TextSender::kFrameBufferSize, true).c_str());
         return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, pFrame,
                                             static_cast<int>(TextSender::kFrameBufferSize), 1, 18);
     }

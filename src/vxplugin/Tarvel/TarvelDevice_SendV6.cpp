@@ -51,8 +51,8 @@ struct V6Generation {
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
         const UINT32 uiDumpLen = TextSender::kFrameBufferSize;
-        const std::string strFormatted = TextSender::HexDump(pFrame, uiDumpLen, true);
-        const std::string strPlain = TextSender::HexDump(pFrame, uiDumpLen, false);
+        const std::string strFormatted = HexDump(pFrame, uiDumpLen, true);
+        const std::string strPlain = HexDump(pFrame, uiDumpLen, false);
         UINT32 iProTotalLength = 0;
         for (size_t k = 0; k < 4; ++k) {
             const UINT8 b = pFrame[kTotalLenOffset + k];

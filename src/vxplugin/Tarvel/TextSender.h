@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarvel/HexDump.h"
 #include "Tarvel/LedConfigDef.h"
 #include "Tarvel/TarvelDevice.h"
 #include "Tarvel/TypeDefine.h"
@@ -61,10 +62,6 @@ bool LayOutLine(CTarvelDevice& device, const char* pszFunc, const char* pDeviceI
 
 // The closing line of a send: success as information, failure as an error.
 void LogSendResult(const char* pszFunc, const char* pDeviceIp, bool bSent);
-
-// Renders bytes as hex text, "%02X" per byte when bFormatted is false and
-// "0x%02X, " per byte when it is true.
-std::string HexDump(const UINT8* pData, size_t uiLen, bool bFormatted);
 
 // One whole send of the lines through generation Gen; true when the screen
 // received the frame and answered.
