@@ -9,7 +9,7 @@
 #include "documents.h"
 #include "fault_support.h"
 #include "log_capture.h"
-#include "plugin_host.h"
+#include "plugin_fixture.h"
 #include "standin_screen.h"
 
 namespace {
@@ -26,16 +26,7 @@ struct StopCase {
 
 std::ostream& operator<<(std::ostream& os, const StopCase& c) { return os << c.name; }
 
-class StopDuringSend : public ::testing::TestWithParam<StopCase> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
-    }
-    void TearDown() override { EXPECT_EQ(host.Table()->Uninit(), 0); }
-
-    PluginHost host;
-};
+using StopDuringSend = InitialisedPlugin<::testing::TestWithParam<StopCase>>;
 
 TEST_P(StopDuringSend, ReturnsOnceTheSendHasEnded) {
     const StopCase& c = GetParam();
@@ -82,6 +73,6 @@ TEST_P(StopDuringSend, ReturnsOnceTheSendHasEnded) {
 INSTANTIATE_TEST_SUITE_P(Stops, StopDuringSend,
                          ::testing::Values(StopCase{"DisConnect", "127.0.11.10", Stop::DisConnect},
                                            StopCase{"DestroyInstance", "127.0.11.11", Stop::DestroyInstance}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+                         CaseName());
 
 }  // namespace
