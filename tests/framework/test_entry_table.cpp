@@ -9,33 +9,19 @@
 #include "dev/DEV_Types.h"
 #include "test_family.h"
 
-std::atomic<int> TestDevice::s_live{0};
-
 namespace {
 
-int g_initCalls = 0;
-int g_uninitCalls = 0;
-int g_destroyCalls = 0;
-const char* g_keys[] = {"Device.IConnect", nullptr};
+using testfamily::initCalls;
+using testfamily::uninitCalls;
+using testfamily::destroyCalls;
 
-int32_t FamilyInit() { ++g_initCalls; return 0; }
-int32_t FamilyUninit() { ++g_uninitCalls; return 0; }
-int32_t FamilyCreate(CDevBase** pp) { *pp = new TestDevice(); return 0; }
-int32_t FamilyDestroy(CDevBase* p) { ++g_destroyCalls; delete p; return 0; }
-const char** FamilyKeys() { return g_keys; }
-const char* FamilyVersion() { return "V9.9"; }
 const char* OtherVersion() { return "other"; }
-
-void RegisterFamily() {
-    DEVPLUS_SetInterface(FamilyInit, FamilyUninit, FamilyCreate, FamilyDestroy, FamilyKeys, FamilyVersion);
-}
 
 // Every case starts and ends with the plugin registered and not initialised.
 class EntryTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterFamily();
-        table = DEVPLUS_GetPluginInterface();
+        table = testfamily::Register();
         ASSERT_NE(table, nullptr);
     }
     vxplugin_export_interface_t* table = nullptr;
@@ -50,7 +36,7 @@ TEST(EntryTableFresh, WithoutDestroyFunctionTheDeviceIsDeletedThroughItsBase) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
-            DEVPLUS_SetInterface(nullptr, nullptr, FamilyCreate, nullptr, FamilyKeys, FamilyVersion);
+            DEVPLUS_SetInterface(nullptr, nullptr, testfamily::Create, nullptr, testfamily::Keys, testfamily::Version);
             vxplugin_export_interface_t* t = DEVPLUS_GetPluginInterface();
             VxpluginHandle h = nullptr;
             bool ok = t->Init() == 0 && t->CreateInstance(&h) == 0 && TestDevice::s_live == 1 &&
@@ -61,17 +47,17 @@ TEST(EntryTableFresh, WithoutDestroyFunctionTheDeviceIsDeletedThroughItsBase) {
 }
 
 TEST_F(EntryTable, SameTableEachTimeAndTheFirstRegistrationStays) {
-    DEVPLUS_SetInterface(nullptr, nullptr, FamilyCreate, nullptr, FamilyKeys, OtherVersion);
+    DEVPLUS_SetInterface(nullptr, nullptr, testfamily::Create, nullptr, testfamily::Keys, OtherVersion);
     EXPECT_EQ(DEVPLUS_GetPluginInterface(), table);
     EXPECT_STREQ(table->GetFileVersion(), "V9.9");
-    EXPECT_EQ(table->GetAllInterfaceIkeys(), g_keys);
+    EXPECT_EQ(table->GetAllInterfaceIkeys(), testfamily::keys);
 }
 
 TEST_F(EntryTable, InitTwiceIsRefusedAndLeavesThePluginInitialised) {
-    int before = g_initCalls;
+    int before = initCalls;
     EXPECT_EQ(table->Init(), 0);
     EXPECT_EQ(table->Init(), -1);
-    EXPECT_EQ(g_initCalls, before + 1);
+    EXPECT_EQ(initCalls, before + 1);
     VxpluginHandle h = nullptr;
     EXPECT_EQ(table->CreateInstance(&h), 0);  // still initialised
     EXPECT_EQ(table->DestroyInstance(h), 0);
@@ -82,12 +68,12 @@ TEST_F(EntryTable, UninitIsRefusedWhileAnInstanceLives) {
     ASSERT_EQ(table->Init(), 0);
     VxpluginHandle h = nullptr;
     ASSERT_EQ(table->CreateInstance(&h), 0);
-    int before = g_uninitCalls;
+    int before = uninitCalls;
     EXPECT_EQ(table->Uninit(), -1);
-    EXPECT_EQ(g_uninitCalls, before);
+    EXPECT_EQ(uninitCalls, before);
     EXPECT_EQ(table->DestroyInstance(h), 0);
     EXPECT_EQ(table->Uninit(), 0);
-    EXPECT_EQ(g_uninitCalls, before + 1);
+    EXPECT_EQ(uninitCalls, before + 1);
     EXPECT_EQ(table->Uninit(), -1);  // no longer initialised
 }
 
@@ -108,11 +94,11 @@ TEST_F(EntryTable, DestroyingTwiceDestroysOnce) {
     ASSERT_EQ(table->Init(), 0);
     VxpluginHandle h = nullptr;
     ASSERT_EQ(table->CreateInstance(&h), 0);
-    int before = g_destroyCalls;
+    int before = destroyCalls;
     EXPECT_EQ(table->DestroyInstance(h), 0);
     EXPECT_EQ(TestDevice::s_live, 0);
     EXPECT_EQ(table->DestroyInstance(h), 0);
-    EXPECT_EQ(g_destroyCalls, before + 1);
+    EXPECT_EQ(destroyCalls, before + 1);
     EXPECT_EQ(table->DestroyInstance(nullptr), 0);
     EXPECT_EQ(table->Uninit(), 0);
 }
@@ -139,9 +125,17 @@ TEST_F(EntryTable, QueryInterfaceAnswersFromTheRegistry) {
         EXPECT_EQ(table->QueryInterface(h, key, &out), -2) << key;
         EXPECT_EQ(out, nullptr) << key;
     }
-    VxpluginHandle untouched = reinterpret_cast<VxpluginHandle>(0x1);
-    EXPECT_EQ(table->QueryInterface(nullptr, "Device.IConnect", &untouched), 0);
-    EXPECT_EQ(untouched, reinterpret_cast<VxpluginHandle>(0x1));
+    // A handle that is not live is answered as a null one: 0, the table untouched.
+    TestDevice stray;
+    VxpluginHandle gone = nullptr;
+    ASSERT_EQ(table->CreateInstance(&gone), 0);
+    ASSERT_EQ(table->DestroyInstance(gone), 0);
+    const VxpluginHandle notLive[] = {nullptr, static_cast<CDevBase*>(&stray), gone};
+    for (VxpluginHandle hNotLive : notLive) {
+        VxpluginHandle untouched = reinterpret_cast<VxpluginHandle>(0x1);
+        EXPECT_EQ(table->QueryInterface(hNotLive, "Device.IConnect", &untouched), 0);
+        EXPECT_EQ(untouched, reinterpret_cast<VxpluginHandle>(0x1));
+    }
 
     EXPECT_EQ(table->DestroyInstance(h), 0);
     EXPECT_EQ(table->Uninit(), 0);

@@ -49,10 +49,29 @@ std::vector<NullHandleCase> AllEntryPoints() {
     };
 }
 
-TEST(Facades, EveryEntryPointRefusesANullHandleUnderItsOwnName) {
+// A handle the framework does not hold as live.
+enum class NotLive { Null, NeverCreated, Destroyed };
+
+struct NotLiveCase {
+    const char* name;
+    NotLive kind;
+};
+
+class FacadesRefuse : public ::testing::TestWithParam<NotLiveCase> {};
+
+TEST_P(FacadesRefuse, EveryEntryPointUnderItsOwnName) {
+    TestDevice stray;  // made without CreateInstance
+    DEV_HANDLE h = nullptr;
+    if (GetParam().kind == NotLive::NeverCreated) h = static_cast<CDevBase*>(&stray);
+    if (GetParam().kind == NotLive::Destroyed) {
+        LiveTestDevice gone;
+        ASSERT_NE(gone.Handle(), nullptr);
+        h = gone.Handle();
+    }
+    const int liveBefore = TestDevice::s_live;
     for (const NullHandleCase& c : AllEntryPoints()) {
         LogCapture log;
-        EXPECT_EQ(c.call(nullptr), DEV_ERR_NULL_HANDLE) << c.entry;
+        EXPECT_EQ(c.call(h), DEV_ERR_NULL_HANDLE) << c.entry;
         std::vector<LogLine> lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u) << c.entry;
         EXPECT_EQ(lines[0].level, VXLOG_LEVEL_ERROR);
@@ -62,12 +81,23 @@ TEST(Facades, EveryEntryPointRefusesANullHandleUnderItsOwnName) {
                   std::string::npos)
             << lines[0].text;
     }
+    EXPECT_EQ(TestDevice::s_live, liveBefore);  // nothing was created or freed on the way
+    EXPECT_EQ(stray.m_stoppedUpgrade, nullptr);
 }
 
+INSTANTIATE_TEST_SUITE_P(Handles, FacadesRefuse,
+                         ::testing::Values(NotLiveCase{"Null", NotLive::Null},
+                                           NotLiveCase{"NeverCreated", NotLive::NeverCreated},
+                                           NotLiveCase{"Destroyed", NotLive::Destroyed}),
+                         [](const ::testing::TestParamInfo<NotLiveCase>& info) { return info.param.name; });
+
 TEST(Facades, AHandleWithoutTheInterfaceIsRefusedToo) {
-    CDevBase bare;  // registers nothing
+    testfamily::createBare = true;  // registers nothing
+    LiveTestDevice bare;
+    testfamily::createBare = false;
+    ASSERT_NE(bare.Handle(), nullptr);
     LogCapture log;
-    EXPECT_EQ(connectIntf.DisConnect(&bare), DEV_ERR_NULL_HANDLE);
+    EXPECT_EQ(connectIntf.DisConnect(bare.Handle()), DEV_ERR_NULL_HANDLE);
     EXPECT_TRUE(log.Contains("[DisConnectImpl:"));
 }
 
@@ -78,8 +108,9 @@ TEST(Facades, SetOSDConfigAcceptsAnything) {
 }
 
 TEST(Facades, UnsupportedOperationsAnswerTheDefault) {
-    TestDevice dev;
-    DEV_HANDLE h = static_cast<CDevBase*>(&dev);
+    LiveTestDevice live;
+    DEV_HANDLE h = live.Handle();
+    ASSERT_NE(h, nullptr);
     for (const NullHandleCase& c : AllEntryPoints()) {
         std::string name = c.entry;
         // Setters with their own defaults and the ones the test device overrides.
@@ -109,8 +140,10 @@ void ConnStatus(DEV_HANDLE h, DEV_INT status, DEV_CHAR* info, void* user) {
 }
 
 TEST(Facades, ConnectionCallbackIsStoredAndInvoked) {
-    TestDevice dev;
-    DEV_HANDLE h = static_cast<CDevBase*>(&dev);
+    LiveTestDevice live;
+    ASSERT_NE(live.Handle(), nullptr);
+    TestDevice& dev = live.Device();
+    DEV_HANDLE h = live.Handle();
     char text[] = "hello";
     dev.InvokeConnStatusCallBack(5, text);  // nothing registered: nothing happens
 
@@ -146,8 +179,10 @@ int ResInfo(DEV_HANDLE, char*, tagDevResInfo*, int* count, void* user) {
 }
 
 TEST(Facades, ResourceQueryCallbackAnswersForTheDevice) {
-    TestDevice dev;
-    DEV_HANDLE h = static_cast<CDevBase*>(&dev);
+    LiveTestDevice live;
+    ASSERT_NE(live.Handle(), nullptr);
+    TestDevice& dev = live.Device();
+    DEV_HANDLE h = live.Handle();
     char id[] = "id";
     int count = 0;
     EXPECT_EQ(dev.InvoketQueryDevResInfoCallBack(id, nullptr, &count), DEV_ERR_NULL_PARAM);
@@ -171,8 +206,10 @@ void CallbackB(DEV_HANDLE, DEV_INT, DEV_CHAR*, void* user) {
 }
 
 TEST(Facades, ACallbackPairIsNeverTorn) {
-    TestDevice dev;
-    DEV_HANDLE h = static_cast<CDevBase*>(&dev);
+    LiveTestDevice live;
+    ASSERT_NE(live.Handle(), nullptr);
+    TestDevice& dev = live.Device();
+    DEV_HANDLE h = live.Handle();
     ASSERT_EQ(connectIntf.SetConnStatusCallBack(h, CallbackA, &g_userA), 0);
     std::atomic<bool> stop{false};
     std::thread writer([&] {
@@ -201,8 +238,10 @@ void HostProgress(DEV_HANDLE hUpgrade, int progress, void* user) {
 }
 
 TEST(Facades, UpgradeRecordCarriesTheHostsHandleAndCallback) {
-    TestDevice dev;
-    DEV_HANDLE h = static_cast<CDevBase*>(&dev);
+    LiveTestDevice live;
+    ASSERT_NE(live.Handle(), nullptr);
+    TestDevice& dev = live.Device();
+    DEV_HANDLE h = live.Handle();
     Progress progress;
     DEV_HANDLE hostUpgrade = nullptr;
     char file[] = "fw.bin";
@@ -222,13 +261,27 @@ TEST(Facades, UpgradeRecordCarriesTheHostsHandleAndCallback) {
 }
 
 TEST(Facades, FailedUpgradeStartLeavesTheHostHandleUntouched) {
-    TestDevice dev;
-    dev.m_startResult = DEV_ERR_NOT_SUPPORT;
+    LiveTestDevice live;
+    ASSERT_NE(live.Handle(), nullptr);
+    live.Device().m_startResult = DEV_ERR_NOT_SUPPORT;
     DEV_HANDLE out = reinterpret_cast<DEV_HANDLE>(0x77);
     char file[] = "fw.bin";
-    EXPECT_EQ(manageIntf.StartUpgrade(static_cast<CDevBase*>(&dev), file, HostProgress, nullptr, &out),
-              DEV_ERR_NOT_SUPPORT);
+    EXPECT_EQ(manageIntf.StartUpgrade(live.Handle(), file, HostProgress, nullptr, &out), DEV_ERR_NOT_SUPPORT);
     EXPECT_EQ(out, reinterpret_cast<DEV_HANDLE>(0x77));
+}
+
+TEST(Facades, StopOfARecordWhoseDeviceIsGoneIsRefusedAndTheRecordStays) {
+    DEV_HANDLE hostUpgrade = nullptr;
+    {
+        LiveTestDevice live;
+        ASSERT_NE(live.Handle(), nullptr);
+        char file[] = "fw.bin";
+        ASSERT_EQ(manageIntf.StartUpgrade(live.Handle(), file, HostProgress, nullptr, &hostUpgrade), 0);
+    }
+    LogCapture log;
+    EXPECT_EQ(manageIntf.StopUpgrade(hostUpgrade), DEV_ERR_NULL_HANDLE);
+    EXPECT_EQ(log.Count("[StopUpgradeImpl:"), 1u);
+    delete static_cast<tagDEVPLUS_UPGRADE_INFO*>(hostUpgrade);  // still the host's
 }
 
 TEST(Facades, ProgressAndStopWithoutARecord) {

@@ -3,8 +3,10 @@
 #define TESTS_TEST_FAMILY_H
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
+#include "DevPlus/DevPlus.h"
 #include "DevPlus/DevPlus_Base.h"
 #include "DevPlus/DevPlus_Config.h"
 #include "DevPlus/DevPlus_Connect.h"
@@ -29,6 +31,8 @@ public:
     DevUpgradeCallBack m_lastUpgradeFn = nullptr;
     DEV_HANDLE m_stoppedUpgrade = nullptr;
     DEV_INT m_startResult = 0;
+    // What DisConnect does when set; the facade's default otherwise.
+    std::function<DEV_INT()> m_onDisConnect;
 
     TestDevice() {
         ++s_live;
@@ -45,6 +49,7 @@ public:
         if (m_throw == Throw::Other) throw std::runtime_error("boom");
         return 0;
     }
+    DEV_INT DisConnect() override { return m_onDisConnect ? m_onDisConnect() : CDevConnect::DisConnect(); }
     DEV_INT StartUpgrade(DEV_STR, DevUpgradeCallBack pfun, void* pUserData, DEV_HANDLE* phUpgrade) override {
         m_lastUpgradeFn = pfun;
         m_lastUpgradeUser = pUserData;
@@ -58,6 +63,46 @@ public:
     using CDevConnect::InvokeConnStatusCallBack;
     using CDevManage::InvokeUpgradeCallBack;
     using CDevManage::SetUpgradeCallBack;
+};
+
+// The family's six functions, with counts of the calls the framework made.
+namespace testfamily {
+
+extern std::atomic<int> initCalls;
+extern std::atomic<int> uninitCalls;
+extern std::atomic<int> destroyCalls;
+// When set, CreateInstance makes a bare CDevBase, which registers no interface.
+extern std::atomic<bool> createBare;
+extern const char* keys[];
+
+int32_t Init();
+int32_t Uninit();
+int32_t Create(CDevBase** pp);
+int32_t Destroy(CDevBase* p);
+const char** Keys();
+const char* Version();  // "V9.9"
+
+// Registers the six functions (the first registration of the process stays)
+// and answers the export table.
+vxplugin_export_interface_t* Register();
+
+}  // namespace testfamily
+
+// A TestDevice made through the entry table, so that its handle is live. The
+// plugin is initialised while one exists; the last one gone uninitialises it.
+class LiveTestDevice {
+public:
+    LiveTestDevice();
+    ~LiveTestDevice();
+    LiveTestDevice(const LiveTestDevice&) = delete;
+    LiveTestDevice& operator=(const LiveTestDevice&) = delete;
+
+    DEV_HANDLE Handle() const { return m_handle; }
+    TestDevice& Device() const { return *static_cast<TestDevice*>(static_cast<CDevBase*>(m_handle)); }
+
+private:
+    vxplugin_export_interface_t* m_table;
+    VxpluginHandle m_handle = nullptr;
 };
 
 #endif

@@ -1,11 +1,10 @@
 #include "DevPlus/DevPlus.h"
 
 #include <cassert>
-#include <set>
 
 #include "DevPlus/DevPlus_Base.h"
+#include "DevPlus/DevPlus_Handles.h"
 #include "utils/log.h"
-#include "vxpr.h"
 
 namespace {
 
@@ -16,10 +15,6 @@ DevPlusCreateInstance g_pDevPlusCreateInstance = nullptr;
 DevPlusDestroyInstance g_pDevPlusDestoryInstance = nullptr;
 DevPlusGetAllInterfaceIkeys g_pDevPlusGetAllInterfaceIkeys = nullptr;
 DevPlusGetFileVersion g_pDevPlusGetFileVersion = nullptr;
-
-bool g_bDevPlusPluginInitSucc = false;
-std::set<CDevBase*> g_DevPlusHandles;
-VXPR_Mutex g_DevPlusHandleLocker;
 
 // Every entry point ends here when something below it threw: the host gets
 // -1, never an exception.
@@ -55,10 +50,7 @@ vxplugin_export_interface_t* DEVPLUS_GetPluginInterface() {
 
 int32_t DevPlusPluginInit() {
     try {
-        if (g_bDevPlusPluginInitSucc) return -1;
-        int32_t result = g_pDevPlusInit != nullptr ? g_pDevPlusInit() : 0;
-        if (result == 0) g_bDevPlusPluginInitSucc = true;
-        return result;
+        return DevPlusHandlesInit(g_pDevPlusInit);
     } catch (...) {
         return Refused("DevPlusPluginInit");
     }
@@ -66,11 +58,7 @@ int32_t DevPlusPluginInit() {
 
 int32_t DevPlusPluginUninit() {
     try {
-        if (!g_bDevPlusPluginInitSucc) return -1;
-        if (!g_DevPlusHandles.empty()) return -1;
-        int32_t result = g_pDevPlusUninit != nullptr ? g_pDevPlusUninit() : 0;
-        if (result == 0) g_bDevPlusPluginInitSucc = false;
-        return result;
+        return DevPlusHandlesUninit(g_pDevPlusUninit);
     } catch (...) {
         return Refused("DevPlusPluginUninit");
     }
@@ -79,15 +67,10 @@ int32_t DevPlusPluginUninit() {
 int32_t DevPlusPluginCreateInstance(VxpluginHandle* phInstance) {
     try {
         if (g_pDevPlusCreateInstance == nullptr) return -1;
-        if (!g_bDevPlusPluginInitSucc) return -1;
         if (phInstance == nullptr) return -1;
         CDevBase* pInstance = nullptr;
-        int32_t result = g_pDevPlusCreateInstance(&pInstance);
-        if (result == 0) {
-            VXPR_Guard guard(&g_DevPlusHandleLocker);
-            g_DevPlusHandles.insert(pInstance);
-            *phInstance = pInstance;
-        }
+        int32_t result = DevPlusHandlesCreate(g_pDevPlusCreateInstance, &pInstance);
+        if (result == 0) *phInstance = pInstance;
         return result;
     } catch (...) {
         return Refused("DevPlusPluginCreateInstance");
@@ -96,20 +79,7 @@ int32_t DevPlusPluginCreateInstance(VxpluginHandle* phInstance) {
 
 int32_t DevPlusPluginDestroyInstance(VxpluginHandle hInstance) {
     try {
-        if (!g_bDevPlusPluginInitSucc) return -1;
-        if (hInstance == nullptr) return 0;
-        CDevBase* pInstance = static_cast<CDevBase*>(hInstance);
-        VXPR_Guard guard(&g_DevPlusHandleLocker);
-        std::set<CDevBase*>::iterator it = g_DevPlusHandles.find(pInstance);
-        if (it == g_DevPlusHandles.end()) return 0;
-        int32_t result = 0;
-        if (g_pDevPlusDestoryInstance != nullptr) {
-            result = g_pDevPlusDestoryInstance(pInstance);
-        } else {
-            delete pInstance;
-        }
-        if (result == 0) g_DevPlusHandles.erase(it);
-        return result;
+        return DevPlusHandlesDestroy(g_pDevPlusDestoryInstance, static_cast<CDevBase*>(hInstance));
     } catch (...) {
         return Refused("DevPlusPluginDestroyInstance");
     }
@@ -117,14 +87,17 @@ int32_t DevPlusPluginDestroyInstance(VxpluginHandle hInstance) {
 
 int32_t DevPlusPluginQueryInterface(VxpluginHandle hInstance, const char* szIKey, VxpluginHandle* ppInterface) {
     try {
-        if (!g_bDevPlusPluginInitSucc) return -1;
+        if (!DevPlusHandlesInitialised()) return -1;
         if (hInstance == nullptr) return 0;
         if (ppInterface == nullptr) return -1;
+        // A handle that is not live is refused as a null one is; the call keeps a live one alive.
+        CDevPlusLiveCall call(hInstance);
+        if (call.Instance() == nullptr) return 0;
         if (szIKey == nullptr) {
             *ppInterface = nullptr;
             return -2;
         }
-        *ppInterface = static_cast<CDevBase*>(hInstance)->GetInterface(szIKey);
+        *ppInterface = call.Instance()->GetInterface(szIKey);
         return *ppInterface != nullptr ? 0 : -2;
     } catch (...) {
         return Refused("DevPlusPluginQueryInterface");

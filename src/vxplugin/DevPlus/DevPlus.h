@@ -1,6 +1,7 @@
-// Framework layer between the host's entry table and a device family: it keeps
-// the initialised flag and the set of live instance handles, and checks every
-// host call against them before handing it to the family's functions.
+// Framework layer between the host's entry table and a device family: it
+// records the family's functions and answers the table's entry points,
+// checking every host call against the initialised flag and the live
+// instance handles (DevPlus_Handles) before handing it to the family.
 #ifndef DEVPLUS_H
 #define DEVPLUS_H
 
