@@ -3,7 +3,8 @@
 #   asan  the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 #         built with clang
 #   tsan  the concurrency tests under ThreadSanitizer (end-to-end, faults, load,
-#         and the concurrent cases of the framework and the device connection),
+#         threads, and the concurrent cases of the framework and the device
+#         connection),
 #         built with gcc
 # Any sanitizer report fails the test it happens in, and so the run.
 #
@@ -42,15 +43,16 @@ tsan_sets=(
     "tests/endtoend ."
     "tests/faults ."
     "tests/load ."
-    "tests/framework Concurrent|ManyThreads|NeverTorn"
+    "tests/threads ."
+    "tests/framework Concurrent|ManyThreads|NeverTorn|^Handles\\."
     "tests/device ^Connection\\."
 )
 
 run_tsan() {
     local dir=build-hard-tsan
     CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=thread >/dev/null
-    cmake --build "$dir" -j"$jobs" --target endtoend_tests fault_tests unload_tests load_tests framework_tests \
-        vxlog_tests device_tests
+    cmake --build "$dir" -j"$jobs" --target endtoend_tests fault_tests unload_tests load_tests thread_tests \
+        framework_tests vxlog_tests device_tests
     local set folder regex
     for set in "${tsan_sets[@]}"; do
         folder=${set%% *}

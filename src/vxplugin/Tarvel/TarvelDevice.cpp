@@ -49,5 +49,6 @@ bool CTarvelDevice::PopVector(std::vector<CLineParam>& vlp) {
 }
 
 std::string CTarvelDevice::GetDeviceIP() const {
+    VXPR_Guard guard(&m_lockShowConfig);
     return m_strDevIp;
 }

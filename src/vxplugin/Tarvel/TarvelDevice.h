@@ -77,6 +77,7 @@ public:
     void PushVector(const std::vector<CLineParam>& vlp);
     // Replaces vlp by the oldest queued list and removes it; false when the queue is empty.
     bool PopVector(std::vector<CLineParam>& vlp);
+    // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
     std::string GetDeviceIP() const;
 
     // Connection string (TarvelDevice_Connect.cpp).
@@ -113,7 +114,9 @@ public:
 protected:
     void StopFlushThread();
 
-    VXPR_Mutex m_lockShowConfig;                 // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType
+    mutable VXPR_Mutex m_lockShowConfig;         // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
+                                                 // m_strDevIp changes under it (GetDeviceIP reads under it)
+    VXPR_Mutex m_lockConnection;                 // serialises Connect, DisConnect and GetStatus; taken first
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
     std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
     CDevConnectString m_connStr;

@@ -1,5 +1,9 @@
 // "Device.IConnect" of a screen: where the screen is, the logged-in flag and
 // the flush thread's start and stop. Nothing is opened on the network here.
+//
+// Connect and DisConnect (and GetStatus, which reads the address) hold
+// m_lockConnection, so overlapping calls on one device run one after the
+// other. GetConnectStatus reads the atomic flag only and never waits.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -40,7 +44,10 @@ DEV_INT CTarvelDevice::ParseUrlParam(DEV_STR szURL) {
         LOG_ERRCODE(DEV_ERR_LOGIN_FAILED);
         return DEV_ERR_LOGIN_FAILED;
     }
-    m_strDevIp = target;
+    {
+        VXPR_Guard guard(&m_lockShowConfig);  // SetRemoteConfig may be reading it
+        m_strDevIp = target;
+    }
     std::string port = m_connStr.GetValue("Port");
     if (port.empty()) {
         LOG_ERRCODE(DEV_ERR_LOGIN_FAILED);
@@ -51,6 +58,7 @@ DEV_INT CTarvelDevice::ParseUrlParam(DEV_STR szURL) {
 }
 
 DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
+    VXPR_Guard guard(&m_lockConnection);
     if (m_bIsLogin) {
         LOG_INFO("%s", "Device has logined");
         return 0;
@@ -73,7 +81,11 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
 }
 
 DEV_INT CTarvelDevice::DisConnect() {
-    StopFlushThread();
+    {
+        VXPR_Guard guard(&m_lockConnection);
+        StopFlushThread();
+    }
+    // Outside the lock: the host's callback may call this device again.
     DEV_CHAR ErrorInfo[DEV_STATUS_INFO_SIZE];
     memset(ErrorInfo, 0, sizeof ErrorInfo);
     strncpy(ErrorInfo, "CONN_CLOSED", sizeof ErrorInfo - 1);

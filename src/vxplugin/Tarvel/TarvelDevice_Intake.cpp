@@ -6,6 +6,7 @@
 // protocol type from the local file, still under the lock, and returns -1.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "Tarvel/TarvelDevice.h"
@@ -23,7 +24,8 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szC
     }
 
     try {
-        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%s]", m_strDevIp.c_str(), szConfigXml);
+        const std::string strDevIp = GetDeviceIP();  // Connect may be changing it
+        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%s]", strDevIp.c_str(), szConfigXml);
 
         std::vector<CLineParam> vlp;
         VXPR_Guard guard(&m_lockShowConfig);
@@ -40,13 +42,13 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szC
         VXPR_Guard sizeGuard(&m_lockShowConfig);
         const int iQueued = static_cast<int>(m_vvlp.size());
         sizeGuard.Release();
-        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", m_strDevIp.c_str(),
+        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", strDevIp.c_str(),
                  static_cast<int>(m_vlp.size()), iQueued);
         return 0;
     } catch (const std::exception& e) {
-        LOG_ERROR("Device[%s] SetRemoteConfig fail! %s", m_strDevIp.c_str(), e.what());
+        LOG_ERROR("Device[%s] SetRemoteConfig fail! %s", GetDeviceIP().c_str(), e.what());
     } catch (...) {
-        LOG_ERROR("Device[%s] SetRemoteConfig fail! unknown error", m_strDevIp.c_str());
+        LOG_ERROR("Device[%s] SetRemoteConfig fail! unknown error", GetDeviceIP().c_str());
     }
     return -1;
 }

@@ -18,6 +18,8 @@ DEV_INT CTarvelDevice::GetStatus(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR* szStatu
         LOG_ERRCODE(DEV_ERR_NULL_PARAM);
         return DEV_ERR_NULL_PARAM;
     }
+    // The address and port stay as they are until the probe is done.
+    VXPR_Guard guard(&m_lockConnection);
     const char* reply = kReplyReachable;
     bool bReachable;
     {
