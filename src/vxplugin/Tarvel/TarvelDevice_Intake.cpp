@@ -5,6 +5,7 @@
 // sees it half applied. A rejected document makes the device reread its
 // protocol type from the local file, still under the lock, and returns -1.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -13,9 +14,8 @@
 #include "plugin/plugin_error.h"
 #include "utils/log.h"
 
-DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_UINT nInBufferSize) {
+DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigXml, DEV_UINT nInBufferSize) {
     (void)szPhysicalId;
-    (void)nInBufferSize;
     if (szConfigXml == nullptr) {
         char szNote[256] = {0};
         snprintf(szNote, sizeof(szNote), "xml:%s", "null");
@@ -24,6 +24,14 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szC
     }
 
     try {
+        // A buffer size above 0 bounds the document: the bytes before the first
+        // NUL within that many, and nothing beyond. Without a NUL there, they
+        // are copied out to end in one.
+        std::string bounded;
+        if (nInBufferSize > 0 && strnlen(szConfigXml, nInBufferSize) == nInBufferSize) {
+            bounded.assign(szConfigXml, nInBufferSize);
+            szConfigXml = &bounded[0];
+        }
         const std::string strDevIp = GetDeviceIP();  // Connect may be changing it
         LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%s]", strDevIp.c_str(), szConfigXml);
 
