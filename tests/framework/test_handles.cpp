@@ -131,21 +131,25 @@ TEST_F(Handles, DestroyFromInsideACallOnTheSameDeviceFreesItWhenTheCallReturns) 
 TEST(ConcurrentLifecycle, InitUninitCreateDestroyStayConsistent) {
     vxplugin_export_interface_t* table = testfamily::Register();
     const int initsBefore = testfamily::initCalls, uninitsBefore = testfamily::uninitCalls;
-    const int kRounds = 200;
+    const int kCreators = 3, kEach = 300;
+    std::atomic<int> creatorsLeft{kCreators};
     std::atomic<int> inits{0}, uninits{0}, created{0}, destroyed{0}, badDestroys{0}, badCalls{0};
 
     std::vector<std::function<void()>> work;
     work.push_back([&] {
-        for (int i = 0; i < kRounds; ++i) {
+        while (creatorsLeft > 0) {
             if (table->Init() == 0) ++inits;
+            std::this_thread::yield();
             if (table->Uninit() == 0) ++uninits;
         }
     });
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < kCreators; ++t) {
         work.push_back([&] {
-            for (int i = 0; i < kRounds; ++i) {
+            const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+            for (int mine = 0; mine < kEach && std::chrono::steady_clock::now() < deadline;) {
                 VxpluginHandle h = nullptr;
-                if (table->CreateInstance(&h) != 0) continue;
+                if (table->CreateInstance(&h) != 0) continue;  // not initialised just then
+                ++mine;
                 ++created;
                 DEV_INT state = 0;
                 if (connectIntf.GetConnectStatus(h, &state, nullptr) != DEV_ERR_NOT_SUPPORT) ++badCalls;
@@ -155,6 +159,7 @@ TEST(ConcurrentLifecycle, InitUninitCreateDestroyStayConsistent) {
                     ++badDestroys;
                 }
             }
+            --creatorsLeft;
         });
     }
     RunTogether("Init and Uninit against CreateInstance and DestroyInstance", work, seconds(60));
@@ -163,7 +168,7 @@ TEST(ConcurrentLifecycle, InitUninitCreateDestroyStayConsistent) {
     EXPECT_EQ(inits.load(), uninits.load());
     EXPECT_EQ(testfamily::initCalls - initsBefore, inits.load());
     EXPECT_EQ(testfamily::uninitCalls - uninitsBefore, uninits.load());
-    EXPECT_GT(created.load(), 0);
+    EXPECT_EQ(created.load(), kCreators * kEach);
     EXPECT_EQ(destroyed.load(), created.load());
     EXPECT_EQ(badDestroys.load(), 0);
     EXPECT_EQ(badCalls.load(), 0);
