@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "DevPlus/DevPlus.h"
 #include "dev/DEV_Types.h"
+#include "run_together.h"
 #include "test_family.h"
 
 namespace {
@@ -42,6 +45,33 @@ TEST(EntryTableFresh, WithoutDestroyFunctionTheDeviceIsDeletedThroughItsBase) {
             bool ok = t->Init() == 0 && t->CreateInstance(&h) == 0 && TestDevice::s_live == 1 &&
                       t->DestroyInstance(h) == 0 && TestDevice::s_live == 0 && t->Uninit() == 0;
             std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+const char* VersionA() { return "A"; }
+const char* VersionB() { return "B"; }
+
+TEST(EntryTableFresh, ConcurrentFirstRegistrationsKeepOneWhole) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            // Hosts that look the plugin up from several threads at once: one
+            // registration wins whole, and everyone gets the same table.
+            std::vector<std::function<void()>> calls;
+            std::vector<vxplugin_export_interface_t*> tables(8, nullptr);
+            for (size_t i = 0; i < tables.size(); ++i) {
+                calls.push_back([&tables, i] {
+                    DEVPLUS_SetInterface(nullptr, nullptr, testfamily::Create, nullptr, testfamily::Keys,
+                                         i % 2 == 0 ? VersionA : VersionB);
+                    tables[i] = DEVPLUS_GetPluginInterface();
+                });
+            }
+            RunTogether("first registrations", calls);
+            bool ok = tables[0] != nullptr;
+            for (vxplugin_export_interface_t* t : tables) ok = ok && t == tables[0];
+            const std::string version = ok ? tables[0]->GetFileVersion() : "";
+            std::exit(ok && (version == "A" || version == "B") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

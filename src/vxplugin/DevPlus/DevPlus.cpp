@@ -1,6 +1,8 @@
 #include "DevPlus/DevPlus.h"
 
+#include <atomic>
 #include <cassert>
+#include <mutex>
 
 #include "DevPlus/DevPlus_Base.h"
 #include "DevPlus/DevPlus_Handles.h"
@@ -8,7 +10,11 @@
 
 namespace {
 
-bool g_bDevPlusInterfaceInitSucc = false;
+// Set once the family's functions are recorded; published with release order,
+// so that whoever sees it set sees the functions too.
+std::atomic<bool> g_bDevPlusInterfaceInitSucc{false};
+// Serialises the first registrations, which may come from several threads.
+std::mutex g_DevPlusInterfaceLocker;
 DevPlusInit g_pDevPlusInit = nullptr;
 DevPlusUninit g_pDevPlusUninit = nullptr;
 DevPlusCreateInstance g_pDevPlusCreateInstance = nullptr;
@@ -28,7 +34,9 @@ int32_t Refused(const char* szEntry) {
 void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreateInstance pCreateInstance,
                           DevPlusDestroyInstance pDestoryInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
                           DevPlusGetFileVersion pGetFileVersion) {
-    if (g_bDevPlusInterfaceInitSucc) return;
+    if (g_bDevPlusInterfaceInitSucc.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(g_DevPlusInterfaceLocker);
+    if (g_bDevPlusInterfaceInitSucc.load(std::memory_order_relaxed)) return;
     assert(__null != pCreateInstance);
     assert(__null != pGetAllInterfaceIkeys);
     assert(__null != pGetFileVersion);
@@ -38,14 +46,14 @@ void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreat
     g_pDevPlusDestoryInstance = pDestoryInstance;
     g_pDevPlusGetAllInterfaceIkeys = pGetAllInterfaceIkeys;
     g_pDevPlusGetFileVersion = pGetFileVersion;
-    g_bDevPlusInterfaceInitSucc = true;
+    g_bDevPlusInterfaceInitSucc.store(true, std::memory_order_release);
 }
 
 vxplugin_export_interface_t* DEVPLUS_GetPluginInterface() {
     static vxplugin_export_interface_t s_table(DevPlusPluginInit, DevPlusPluginUninit, DevPlusPluginCreateInstance,
                                                DevPlusPluginDestroyInstance, DevPlusPluginQueryInterface,
                                                DevPlusPluginGetAllInterfaceIkeys, DevPlusPluginGetFileVersion);
-    return g_bDevPlusInterfaceInitSucc ? &s_table : nullptr;
+    return g_bDevPlusInterfaceInitSucc.load(std::memory_order_acquire) ? &s_table : nullptr;
 }
 
 int32_t DevPlusPluginInit() {
