@@ -1,7 +1,7 @@
 # make demo   set up, build, and show the plugin driving an emulated screen
 # make test   set up, build, and run every test
 # make asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, build-hard-asan/)
-# make tsan   the concurrency tests under ThreadSanitizer (clang, build-hard-tsan/)
+# make tsan   the concurrency tests under ThreadSanitizer (gcc, build-hard-tsan/)
 # make fuzz-smoke   each fuzz target for FUZZ_SECONDS from its seeds (clang, build-hard-fuzz/)
 # make valgrind     the end-to-end tests under valgrind's memcheck
 BUILD ?= build
@@ -17,7 +17,7 @@ setup:
 	@tools/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DLEDSCREEN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         std::cout << CtlUsage();
         return kExitOk;
     }
+    if (options.version) {
+        std::cout << "ledctl " LEDSCREEN_VERSION "\n";
+        return kExitOk;
+    }
     // The plugin logs every step; unless asked for, its lines stay out of the way.
     if (!options.verbose && getenv("VXLOG_LEVEL") == nullptr && getenv("VXLOG_FILE") == nullptr) {
         setenv("VXLOG_LEVEL", "OFF", 1);
