@@ -15,6 +15,7 @@ shift || true
 dir=build-hard-fuzz
 jobs=${JOBS:-$(nproc)}
 
+tools/ci/clang-runtime.sh
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
     -DLEDSCREEN_BUILD_FUZZ=ON -DLEDSCREEN_SANITIZE=address,undefined -DLEDSCREEN_BUILD_TESTS=OFF \
     -DLEDSCREEN_BUILD_TOOLS=OFF -DLEDSCREEN_BUILD_BENCH=OFF >/dev/null

@@ -11,7 +11,8 @@
 # must be a shared library it can name: gcc links its runtimes that way; clang
 # does with -shared-libsan, which works for its AddressSanitizer runtime but
 # not for its ThreadSanitizer runtime (a shared-runtime program crashes at
-# start with clang 14), hence gcc for that run.
+# start with clang 14), hence gcc for that run. The asan run first checks that
+# the default clang's runtime is the one tools/setup.sh installs.
 #
 # Usage: tools/ci/sanitizers.sh [asan] [tsan]     (both when none is named)
 # Environment: JOBS (build jobs, default: the number of cores),
@@ -26,6 +27,7 @@ stages=("$@")
 
 run_asan() {
     local dir=build-hard-asan
+    tools/ci/clang-runtime.sh
     local runtime
     runtime=$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")
     local link="-shared-libsan -Wl,-rpath,$runtime"
