@@ -1,7 +1,7 @@
 #!/bin/sh
 # The example hosts as a host developer builds them: the installed tree is
-# first moved (copied) elsewhere; the C host is compiled against it with
-# pkg-config and the C++ text-function example with find_package(ledscreen);
+# first moved (copied) elsewhere; both examples are compiled against it with
+# pkg-config and with find_package(ledscreen), the lines of docs/hosting.md;
 # then the C host runs from an unrelated folder against the emulator, and
 # against an address where nothing listens.
 #
@@ -52,6 +52,11 @@ plugin=$(pkg-config --variable=plugin ledscreen)
     -DLEDSCREEN_PLUGIN="\"$plugin\"" "$examples/minimal_host.c" -o "$work/minimal_host" \
     $(pkg-config --libs ledscreen)
 
+plugindir=$(pkg-config --variable=plugindir ledscreen)
+# shellcheck disable=SC2046
+"${CXX:-c++}" -Wall -Wextra -Werror "$examples/text_helpers.cpp" $(pkg-config --cflags ledscreen) -L"$plugindir" \
+    -l:libtarvel_screen.so -Wl,-rpath,"$plugindir" -o "$work/text_helpers"
+
 cmake -S "$examples" -B "$work/cmake-hosts" -DCMAKE_PREFIX_PATH="$tree" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="${CXX:-c++}" \
     -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$work/cmake-hosts.log" ||
@@ -60,9 +65,11 @@ cmake --build "$work/cmake-hosts" >>"$work/cmake-hosts.log" ||
     { cat "$work/cmake-hosts.log" >&2; fail "the example hosts do not build against $tree"; }
 
 # The C++ example calls the exported text functions through the linked plugin.
-"$work/cmake-hosts/text_helpers" "中文" >"$work/text_helpers.out"
-expect_in "$work/text_helpers.out" "GB2312: D6 D0 CE C4"
-expect_in "$work/text_helpers.out" "Base64: 1tDOxA=="
+for helpers in "$work/text_helpers" "$work/cmake-hosts/text_helpers"; do
+    "$helpers" "中文" >"$work/text_helpers.out"
+    expect_in "$work/text_helpers.out" "GB2312: D6 D0 CE C4"
+    expect_in "$work/text_helpers.out" "Base64: 1tDOxA=="
+done
 
 # The emulator on ADDRESS, until the end of the script.
 "$emulator" --bind "$address" --port 10000 --png "$work/screen.png" >"$work/emulator.out" 2>&1 &
