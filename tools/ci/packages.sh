@@ -4,10 +4,12 @@
 #   1. the plugin alone, every option off: configured without GoogleTest,
 #      Google Benchmark, libpng or FreeType, built with -Werror, installed into
 #      a staging folder whose layout is checked;
-#   2. the tools added to the same build; the C example host compiled against
+#   2. the sources taken into a host project with add_subdirectory: only the
+#      plugin and its targets are configured;
+#   3. the tools added to the first build; the C example host compiled against
 #      the staged plugin (pkg-config) and the C++ example (find_package), and
 #      run from another folder against the emulator;
-#   3. the Debian packages (cpack), checked by lintian (errors fail the stage),
+#   4. the Debian packages (cpack), checked by lintian (errors fail the stage),
 #      resolved by apt as one installation, unpacked into a scratch root whose
 #      layout and version numbers are checked.
 #
@@ -38,6 +40,19 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 cmake --install "$build" --prefix "$PWD/$dir/stage" >/dev/null
 [ ! -e "$dir/stage/bin" ] || { echo "packages: the plugin alone installed programs" >&2; exit 1; }
 tests/install/check_layout.sh "$dir/stage"
+
+step "the plugin taken into a host project with add_subdirectory"
+cmake -S tests/install/embed -B "$dir/embed" -DLEDSCREEN_SOURCE_DIR="$PWD" >"$dir/embed.log"
+targets=$(cmake --build "$dir/embed" --target help)
+for wanted in tarvel_screen minimal_host; do
+    grep -qw "$wanted" <<<"$targets" || { echo "packages: the embedding build has no target $wanted" >&2; exit 1; }
+done
+for unwanted in ledctl ledscreen-sim host_tests bench_intake package; do
+    if grep -qw -- "$unwanted" <<<"$targets"; then
+        echo "packages: the embedding build configures $unwanted" >&2
+        exit 1
+    fi
+done
 
 step "the example hosts against the staged plugin"
 cmake -S . -B "$build" -DLEDSCREEN_BUILD_TOOLS=ON >>"$dir/configure.log"
