@@ -42,6 +42,12 @@ else
     emulator=$(cd "$(dirname "$emulator")" && pwd)/$(basename "$emulator")
 fi
 
+# A moved ledctl loads the moved plugin.
+if [ -x "$tree/bin/ledctl" ]; then
+    found=$("$tree/bin/ledctl" version 2>&1)
+    case "$found" in V*) ;; *) fail "the moved ledctl does not load the moved plugin: $found" ;; esac
+fi
+
 # The compile and link lines of docs/hosting.md.
 PKG_CONFIG_LIBDIR=$(dirname "$(find "$tree" -path '*/pkgconfig/ledscreen.pc')")
 export PKG_CONFIG_LIBDIR

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "default_plugin.h"
 #include "exit_codes.h"
 #include "ledctl_options.h"
 #include "plugin_library.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     }
     vxlog_reconfigure();
 
-    const std::string path = options.plugin.empty() ? LEDCTL_DEFAULT_PLUGIN : options.plugin;
+    const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
     PluginLibrary plugin;
     if (!plugin.Load(path, error)) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";
