@@ -1,15 +1,18 @@
 # make demo   set up, build, and show the plugin driving an emulated screen
 # make test   set up, build, and run every test
 # make asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, build-hard-asan/)
-# make tsan   the concurrency tests under ThreadSanitizer (clang, build-hard-tsan/)
+# make tsan   the concurrency tests under ThreadSanitizer (gcc, build-hard-tsan/)
 # make fuzz-smoke   each fuzz target for FUZZ_SECONDS from its seeds (clang, build-hard-fuzz/)
 # make valgrind     the end-to-end tests under valgrind's memcheck
+# make packages     the plugin alone in a clean folder, installed into a staging folder, the C
+#                   example host built and run against it; the Debian packages, checked by
+#                   lintian (build-packages/)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 20
 
-.PHONY: all setup build test demo bench clean asan tsan fuzz-smoke valgrind
+.PHONY: all setup build test demo bench clean asan tsan fuzz-smoke valgrind packages
 
 all: build
 
@@ -17,7 +20,7 @@ setup:
 	@tools/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DLEDSCREEN_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
@@ -40,6 +43,9 @@ fuzz-smoke: setup
 
 valgrind: build
 	@tools/ci/valgrind.sh $(BUILD)
+
+packages: setup
+	@JOBS=$(JOBS) tools/ci/packages.sh
 
 clean:
 	rm -rf $(BUILD)

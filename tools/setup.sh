@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the benchmarks need.
-# Only missing packages are installed; a machine that has them all is left untouched.
+# Installs the Debian packages the build, the tests, the demo, the benchmarks,
+# the CI stages and the Debian packaging need. Only missing packages are
+# installed; a machine that has them all is left untouched.
+#
+#   tools/setup.sh                  install what is missing
+#   tools/setup.sh --list           print the packages, one a line
+#   tools/setup.sh --extra PKG...   also install PKG...
 set -euo pipefail
 
 packages=(
@@ -8,9 +13,17 @@ packages=(
   libjsoncpp-dev libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-unifont fonts-wqy-microhei
-  clang libclang-rt-14-dev valgrind
+  # clang with the sanitizer and fuzzer runtimes of Debian's default clang
+  clang libclang-rt-dev valgrind
   python3 iproute2 binutils
+  # manual pages and Debian packages: help2man, dpkg-shlibdeps, the file type
+  # test CPack runs before it, lintian
+  help2man dpkg-dev file lintian
 )
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 if [ "${1:-}" = "--extra" ]; then
   shift
   packages+=("$@")

@@ -173,7 +173,7 @@ TEST(SimBinaryArguments, BadArgumentsExitTwoWithUsage) {
     const tooltest::CommandResult r = tooltest::Run(SIM_PATH, {"--size", "wide"});
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("--size: expected WIDTHxHEIGHT"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("usage: ledscreen-sim"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Usage: ledscreen-sim"), std::string::npos) << r.output;
 }
 
 }  // namespace

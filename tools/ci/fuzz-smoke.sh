@@ -15,8 +15,10 @@ shift || true
 dir=build-hard-fuzz
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
-    -DSANITIZE=address,undefined -DBUILD_TESTS=OFF >/dev/null
+tools/ci/clang-runtime.sh
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
+    -DLEDSCREEN_BUILD_FUZZ=ON -DLEDSCREEN_SANITIZE=address,undefined -DLEDSCREEN_BUILD_TESTS=OFF \
+    -DLEDSCREEN_BUILD_TOOLS=OFF -DLEDSCREEN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$jobs" --target fuzzers
 
 targets=("$@")

@@ -12,7 +12,8 @@
 # must be a shared library it can name: gcc links its runtimes that way; clang
 # does with -shared-libsan, which works for its AddressSanitizer runtime but
 # not for its ThreadSanitizer runtime (a shared-runtime program crashes at
-# start with clang 14), hence gcc for that run.
+# start with clang 14), hence gcc for that run. The asan run first checks that
+# the default clang's runtime is the one tools/setup.sh installs.
 #
 # Usage: tools/ci/sanitizers.sh [asan] [tsan]     (both when none is named)
 # Environment: JOBS (build jobs, default: the number of cores),
@@ -27,10 +28,12 @@ stages=("$@")
 
 run_asan() {
     local dir=build-hard-asan
+    tools/ci/clang-runtime.sh
     local runtime
     runtime=$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")
     local link="-shared-libsan -Wl,-rpath,$runtime"
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=address,undefined \
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
+        -DLEDSCREEN_SANITIZE=address,undefined -DLEDSCREEN_BUILD_BENCH=OFF \
         -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" >/dev/null
     cmake --build "$dir" -j"$jobs"
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
@@ -50,7 +53,8 @@ tsan_sets=(
 
 run_tsan() {
     local dir=build-hard-tsan
-    CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=thread >/dev/null
+    CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
+        -DLEDSCREEN_SANITIZE=thread >/dev/null
     cmake --build "$dir" -j"$jobs" --target endtoend_tests fault_tests unload_tests load_tests thread_tests \
         framework_tests vxlog_tests device_tests
     local set folder regex

@@ -25,10 +25,11 @@ bool CommandFromName(const std::string& name, Command& out) {
 }  // namespace
 
 std::string CtlUsage() {
-    return "usage: ledctl [--plugin PATH] version\n"
-           "       ledctl [--plugin PATH] keys\n"
-           "       ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...\n"
-           "       ledctl [--plugin PATH] status --target ADDR [--port N]\n"
+    return "Usage: ledctl [--plugin PATH] version\n"
+           "  or:  ledctl [--plugin PATH] keys\n"
+           "  or:  ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...\n"
+           "  or:  ledctl [--plugin PATH] status --target ADDR [--port N]\n"
+           "  or:  ledctl --version\n"
            "\n"
            "Loads the screen plugin with dlopen and drives one screen through it, as a host does.\n"
            "\n"
@@ -38,12 +39,13 @@ std::string CtlUsage() {
            "                the plugin accepted it and whether it reached the screen, disconnect\n"
            "  status        ask the plugin whether the screen accepts a connection\n"
            "\n"
-           "  --plugin PATH the plugin library (default: the one built with ledctl)\n"
+           "  --plugin PATH the plugin library (default: the one built or installed with ledctl)\n"
            "  --target ADDR the screen's IPv4 address\n"
            "  --port N      the port of the connection string (10000); frames always go to 10000,\n"
            "                the status probe uses this port\n"
            "  --wait S      seconds to wait for the word on each send (10)\n"
            "  --verbose     pass the plugin's log lines to standard error\n"
+           "  --version     print ledctl's own version\n"
            "\n"
            "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing, 4 a document\n"
            "file unreadable, 5 a document refused, 6 the screen unreachable or not reached.\n";
@@ -70,6 +72,8 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 optionsEnded = true;
             } else if (a == "--help" || a == "-h") {
                 o.help = true;
+            } else if (a == "--version") {
+                o.version = true;
             } else if (a == "--plugin") {
                 if (!value(v)) return false;
                 if (v.empty()) {
@@ -118,7 +122,7 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
             return false;
         }
     }
-    if (o.help) return true;
+    if (o.help || o.version) return true;
 
     const bool needsTarget = o.command == Command::Show || o.command == Command::Status;
     if (o.command == Command::None) {

@@ -4,6 +4,7 @@
 //   ledctl [--plugin PATH] keys
 //   ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...
 //   ledctl [--plugin PATH] status --target ADDR [--port N]
+//   ledctl --version
 //
 // Options may stand before or after the command; "--" ends them.
 #ifndef LEDCTL_LEDCTL_OPTIONS_H
@@ -17,13 +18,14 @@ namespace ledctl {
 enum class Command { None, Version, Keys, Show, Status };
 
 struct CtlOptions {
-    std::string plugin;  // empty: the plugin built with ledctl
+    std::string plugin;  // empty: the plugin built or installed with ledctl
     Command command = Command::None;
     std::string target;
     int port = 10000;
     int waitSeconds = 10;  // per document, for the plugin's word on the send
     bool verbose = false;  // let the plugin's log lines through to standard error
     bool help = false;
+    bool version = false;  // --version: print ledctl's own version
     std::vector<std::string> documents;
 };
 

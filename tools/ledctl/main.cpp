@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "default_plugin.h"
 #include "exit_codes.h"
 #include "ledctl_options.h"
 #include "plugin_library.h"
@@ -25,13 +26,17 @@ int main(int argc, char** argv) {
         std::cout << CtlUsage();
         return kExitOk;
     }
+    if (options.version) {
+        std::cout << "ledctl " LEDSCREEN_VERSION "\n";
+        return kExitOk;
+    }
     // The plugin logs every step; unless asked for, its lines stay out of the way.
     if (!options.verbose && getenv("VXLOG_LEVEL") == nullptr && getenv("VXLOG_FILE") == nullptr) {
         setenv("VXLOG_LEVEL", "OFF", 1);
     }
     vxlog_reconfigure();
 
-    const std::string path = options.plugin.empty() ? LEDCTL_DEFAULT_PLUGIN : options.plugin;
+    const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
     PluginLibrary plugin;
     if (!plugin.Load(path, error)) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";

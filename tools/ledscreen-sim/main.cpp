@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
         std::cout << ledsim::SimUsage();
         return 0;
     }
+    if (options.version) {
+        std::cout << "ledscreen-sim " LEDSCREEN_VERSION "\n";
+        return 0;
+    }
 
     ledsim::FontFiles fonts = ledsim::FindInstalledFonts();
     fonts.chosen = options.font;

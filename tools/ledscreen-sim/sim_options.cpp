@@ -24,11 +24,12 @@ bool ReadSize(const std::string& text, ScreenSize& size) {
 }  // namespace
 
 std::string SimUsage() {
-    return "usage: ledscreen-sim [--bind ADDR] [--port N] [--png PATH] [--size WxH] [--once]\n"
-           "                     [--no-reply | --close | --delay MS] [--font FILE]\n"
+    return "Usage: ledscreen-sim [OPTION]...\n"
+           "  or:  ledscreen-sim --version\n"
            "\n"
            "Emulates a screen controller: takes one frame per connection, prints what it\n"
-           "shows, answers 18 bytes and draws the screen into a PNG.\n"
+           "shows, answers 18 bytes and draws the screen into a PNG. The reply options\n"
+           "--no-reply, --close and --delay exclude each other.\n"
            "\n"
            "  --bind ADDR   IPv4 address to listen on (127.0.0.1)\n"
            "  --port N      TCP port (10000; 0 takes a free port)\n"
@@ -39,7 +40,8 @@ std::string SimUsage() {
            "  --no-reply    read each frame but never answer\n"
            "  --close       close each connection at once, reading nothing\n"
            "  --delay MS    wait MS milliseconds before answering\n"
-           "  --font FILE   draw text with this font first\n";
+           "  --font FILE   draw text with this font first\n"
+           "  --version     print the emulator's version\n";
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
@@ -58,6 +60,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
         long n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--bind") {
             if (!value(v)) return false;
             if (!cli::IsDottedIPv4(v)) {

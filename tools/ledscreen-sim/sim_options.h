@@ -2,6 +2,7 @@
 //
 //   ledscreen-sim [--bind ADDR] [--port N] [--png PATH] [--size WxH] [--once]
 //                 [--no-reply | --close | --delay MS] [--font FILE]
+//   ledscreen-sim --version
 #ifndef LEDSCREEN_SIM_SIM_OPTIONS_H
 #define LEDSCREEN_SIM_SIM_OPTIONS_H
 
@@ -31,6 +32,7 @@ struct SimOptions {
     int delayMs = 0;
     std::string font;
     bool help = false;
+    bool version = false;  // --version: print the emulator's version
 };
 
 // False, with the reason in error, for a command line that cannot be used.

@@ -29,7 +29,9 @@ typedef void* DEV_HANDLE;
 #define DEV_IKEY_STATUS "Device.IStatus"
 #define DEV_IKEY_MANAGE "Device.IManage"
 
-/* Error codes an operation returns; 0 is success. ErrCode2Str gives the texts. */
+/* Error codes an operation returns; 0 is success. The plugin exports no function
+   that gives their texts: each stands beside its code here, in the error line the
+   plugin logs, and in the table of docs/hosting.md. */
 #define DEV_ERR_INIT_FAILED ((DEV_INT)0x82000001)      /* "Plugin: init failed" */
 #define DEV_ERR_NOT_INIT ((DEV_INT)0x82000002)         /* "Plugin: have not init yet" */
 #define DEV_ERR_NOT_SUPPORT ((DEV_INT)0x82000003)      /* "Plugin: interface not support" */

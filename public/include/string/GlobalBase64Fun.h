@@ -4,6 +4,10 @@
 #include <string>
 
 // Base64 with the standard alphabet and "=" padding, no line breaks.
+//
+// A C++ header: both functions have C++ linkage and take or give std::string
+// of the C++11 library ABI. A C++ host includes this header and links the
+// plugin to call them; base64_chars is not exported.
 
 #define BASE64_API __attribute__((visibility("default")))
 

@@ -4,6 +4,10 @@
 // Conversions between UTF-8, UCS-2 (one code point in two bytes, high byte
 // first) and GB2312, all built on the table gb2uTable. The functions keep no
 // state and may be called from any thread. All buffers are unsigned bytes.
+//
+// A C++ header: the functions have C++ linkage, exported by the plugin under
+// their C++ names. A C++ host includes this header and links the plugin; a C
+// host calls them through C entry points of its own in a C++ file.
 
 #define UTF8CODER_API __attribute__((visibility("default")))
 

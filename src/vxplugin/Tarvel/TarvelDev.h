@@ -3,12 +3,11 @@
 #ifndef TARVEL_DEV_H
 #define TARVEL_DEV_H
 
+#include "Tarvel/TarvelVersion.h"
 #include "vxplug/vxplugin.h"
 #include "vxpr.h"
 
 class CDevBase;
-
-#define TARVEL_FILE_VERSION "V1.0.0.0"
 
 extern "C" __attribute__((visibility("default"))) vxplugin_export_interface_t* VXPLUGIN_GetPluginInterface();
 
