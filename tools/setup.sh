@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libjsoncpp-dev libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libfreetype-dev fonts-unifont fonts-wqy-microhei
+  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
   clang libclang-rt-14-dev valgrind
   python3 iproute2 binutils
 )
