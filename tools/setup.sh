@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the benchmarks need.
+# Installs the Debian packages the build, the tests, the demo and the benchmarks need
+# (chromium for the test of the emulator's live page in a browser).
 # Only missing packages are installed; a machine that has them all is left untouched.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
   clang libclang-rt-14-dev valgrind
   python3 iproute2 binutils
+  chromium
 )
 if [ "${1:-}" = "--extra" ]; then
   shift

@@ -44,6 +44,9 @@ bool LiveServer::Start(const std::string& address, uint16_t port, std::string& e
         int on = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
+    // One request per connection: an idle kept-alive connection would hold
+    // the server's stop for its whole keep-alive time.
+    svr.set_keep_alive_max_count(1);
     svr.Get("/", [](const httplib::Request&, httplib::Response& res) {
         Serve(res, LivePageHtml(), "text/html; charset=utf-8");
     });
