@@ -83,7 +83,7 @@ Section Text(const std::string& text, uint16_t y, uint8_t code, uint8_t colour) 
     return s;
 }
 
-class TerminalView : public ::testing::Test {
+class TerminalDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         now = std::chrono::steady_clock::now();
@@ -104,10 +104,10 @@ protected:
 
     std::chrono::steady_clock::time_point now;
     std::vector<ledsim::ScreenView> screens;
-    const ledsim::BoardStyle style;
+    const ledsim::BoardStyle style{};
 };
 
-TEST_F(TerminalView, HalfBlocksShowTwoLedRowsInTheirColours) {
+TEST_F(TerminalDrawing, HalfBlocksShowTwoLedRowsInTheirColours) {
     const std::string out = ledsim::RenderTerminal(screens, now, 0);
     ASSERT_EQ(out.compare(0, 3, "\x1b[H"), 0) << "drawn from the top left, over the last drawing";
     const std::vector<TermLine> lines = Parse(out);
@@ -144,7 +144,7 @@ TEST_F(TerminalView, HalfBlocksShowTwoLedRowsInTheirColours) {
     EXPECT_EQ(out.compare(out.size() - 3, 3, "\x1b[J"), 0) << "what an older, longer drawing left below is cleared";
 }
 
-TEST_F(TerminalView, OddHeightEndsOnTheBoardAndWidthIsCutToTheTerminal) {
+TEST_F(TerminalDrawing, OddHeightEndsOnTheBoardAndWidthIsCutToTheTerminal) {
     ledsim::ScreenView v;
     v.label = "127.0.17.11:10000";
     Section s = Text("AB", 0, 1, 4);
