@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The demo: an emulated screen controller on 127.0.0.1:10000, and every display
+# The demo: two emulated screen controllers in one emulator, a V6 screen on
+# 127.0.0.1:10000 and a V5 board on 127.0.0.2:10000, and every display
 # document of examples/ handed to the plugin by ledctl, as a host would. The
-# emulator prints what each frame shows and draws it into a PNG.
+# emulator prints what each frame shows and draws it into a PNG and, with its
+# effects in motion, an animated GIF; ledctl preview draws one document with
+# no screen at all.
 #
 #   tools/demo.sh [BUILD_DIR]      (make demo runs it after set-up and build)
 set -euo pipefail
@@ -21,11 +24,12 @@ for tool in "$sim" "$ledctl"; do
 done
 
 mkdir -p "$out"
-rm -f "$out"/screen-*.png "$log"
+rm -f "$out"/screen-*.png "$out"/screen-*.gif "$out"/preview.* "$log"
 
-# V6 frames carry their screen size; V5 frames do not, so the emulator is told
-# the size of the V5 example's screen.
-"$sim" --bind 127.0.0.1 --port 10000 --size 128x32 --png "$out/screen-{n}.png" >"$log" 2>&1 &
+# V6 frames carry their screen size; V5 frames do not, so the V5 board's
+# screen is told its size.
+"$sim" --bind 127.0.0.1 --bind 127.0.0.2 --size 128x32 \
+  --png "$out/screen-{n}.png" --gif "$out/screen-{n}.gif" >"$log" 2>&1 &
 sim_pid=$!
 stop_sim() {
   if kill -0 "$sim_pid" 2>/dev/null; then
@@ -52,8 +56,10 @@ echo "== ledctl: the plugin's version and interface keys"
 "$ledctl" version
 "$ledctl" keys
 echo
-echo "== ledctl: the example documents, one after the other, to 127.0.0.1"
-"$ledctl" show --target 127.0.0.1 examples/*.json
+echo "== ledctl: the example documents, one after the other, to the V6 screen (127.0.0.1) and the V5 board (127.0.0.2)"
+"$ledctl" show --target 127.0.0.1 examples/scrolling-line.json
+"$ledctl" show --target 127.0.0.2 examples/v5-two-colour-board.json
+"$ledctl" show --target 127.0.0.1 examples/v6-centred-hanzi.json examples/v6-effects.json
 echo
 echo "== ledctl: status of the screen"
 "$ledctl" status --target 127.0.0.1
@@ -70,5 +76,14 @@ echo
 echo "== ledscreen-sim: what the screen received and showed"
 cat "$log"
 echo
-echo "== pictures"
-ls -1 "$out"/screen-*.png
+echo "== ledctl preview: a document's picture without a screen"
+"$ledctl" preview examples/v6-effects.json --png "$out/preview.png" --gif "$out/preview.gif"
+echo
+echo "== pictures and animations"
+ls -1 "$out"/screen-*.png "$out"/screen-*.gif "$out"/preview.*
+echo
+echo "== to watch the screens live"
+echo "In a browser, with the effects in motion:"
+echo "  $sim --bind 127.0.0.1 --bind 127.0.0.2 --size 128x32 --http 8080"
+echo "  then open http://127.0.0.1:8080/ and send the examples as above."
+echo "In this terminal: the same with --tty in place of --http 8080."

@@ -12,13 +12,15 @@ packages=(
   cmake make g++ pkg-config
   libjsoncpp-dev libtinyxml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libfreetype-dev fonts-unifont fonts-wqy-microhei
+  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
   # clang with the sanitizer and fuzzer runtimes of Debian's default clang
   clang libclang-rt-dev valgrind
   python3 iproute2 binutils
   # manual pages and Debian packages: help2man, dpkg-shlibdeps, the file type
   # test CPack runs before it, lintian
   help2man dpkg-dev file lintian
+  # the test of the emulator's live page in a real browser
+  chromium
 )
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"

@@ -15,6 +15,8 @@ struct Section {
     uint8_t showCode = 1;
     uint8_t fontSize = 16;
     std::string text;  // GB2312 bytes
+    int speed = -1;    // -1: what the plugin sends (V6 10, V5 50)
+    int wait = -1;     // -1: what the plugin sends (V6 3, V5 1)
 };
 
 inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -39,10 +41,12 @@ inline std::vector<uint8_t> SectionBytes(const Section& s, bool v6, uint8_t numb
     out.push_back(s.colour);
     Put16(out, 0);
     out.push_back(s.showCode);
+    const uint8_t speed = static_cast<uint8_t>(s.speed >= 0 ? s.speed : v6 ? 10 : 50);
+    const uint8_t wait = static_cast<uint8_t>(s.wait >= 0 ? s.wait : v6 ? 3 : 1);
     if (v6) {
-        out.insert(out.end(), {10, 3, 0});  // speed, wait, out
+        out.insert(out.end(), {speed, wait, 0});  // speed, wait, out
     } else {
-        out.insert(out.end(), {255, 50, 1});  // out, speed, wait
+        out.insert(out.end(), {255, speed, wait});  // out, speed, wait
     }
     out.push_back(s.fontSize);
     Put32(out, static_cast<uint32_t>(s.text.size()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "block_glyphs.h"
 #include "font_glyphs.h"
 #include "frame_bytes.h"
 #include "frame_decoder.h"
@@ -16,14 +17,7 @@ namespace {
 
 using tooltest::Section;
 
-// Lights a character's whole box: shows where text lands, whatever the font.
-class BlockGlyphs : public ledsim::GlyphSource {
-public:
-    bool Draw(uint32_t, int pixelSize, int boxWidth, std::vector<uint8_t>& mask) override {
-        mask.assign(static_cast<size_t>(boxWidth) * static_cast<size_t>(pixelSize), 1);
-        return true;
-    }
-};
+using tooltest::BlockGlyphs;
 
 screen::FrameInfo Decoded(const std::vector<uint8_t>& bytes) {
     screen::DecodeResult d = screen::DecodeFrame(bytes);
@@ -124,6 +118,48 @@ TEST(SimLayoutSections, LaterSectionDrawsOverAnEarlierOne) {
     EXPECT_EQ(p.grid.Colour(15, 15), 4);
     EXPECT_EQ(p.grid.Colour(16, 0), 1);
 }
+
+// The screen a moment after the frame arrived: each section's resting text
+// moved as its effect says, clipped to its area (the screen is larger).
+struct MomentCase {
+    const char* name;
+    uint8_t showCode;
+    int64_t ms;
+    std::vector<Led> lit;
+    std::vector<Led> dark;
+};
+
+void PrintTo(const MomentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimMoment : public ::testing::TestWithParam<MomentCase> {};
+
+TEST_P(SimMoment, TextMovedAndClipped) {
+    const MomentCase& c = GetParam();
+    BlockGlyphs glyphs;
+    Section s = Text("AB", 0, 0, 63, 15);  // at rest: columns 0..15 lit
+    s.showCode = c.showCode;
+    const ledsim::ScreenPicture p = ledsim::RenderScreen(Decoded(tooltest::V6Frame({s}, 96, 32)), {96, 32}, glyphs);
+    EXPECT_TRUE(p.grid.Lit(0, 0) && p.grid.Lit(15, 15) && !p.grid.Lit(16, 0)) << "the still picture is the text at rest";
+    const ledsim::LedGrid g = ledsim::ComposeScreen(p, c.ms, ledsim::EffectClock::Repeating);
+    for (const Led& l : c.lit) EXPECT_TRUE(g.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be lit";
+    for (const Led& l : c.dark) EXPECT_FALSE(g.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be dark";
+}
+
+// V6 speed 10: one LED every 10 ms; flash phases of 200 ms.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimMoment,
+    ::testing::Values(MomentCase{"StaticAtRest", 1, 500, {{0, 0}, {15, 15}}, {{16, 0}}},
+                      MomentCase{"FeltOutsideAtFirst", 97, 0, {}, {{0, 0}, {63, 0}, {64, 0}}},
+                      MomentCase{"FeltCutAtTheAreaEdge", 97, 100, {{54, 0}, {63, 15}}, {{53, 0}, {64, 0}, {69, 0}}},
+                      MomentCase{"FeltHalfWay", 97, 320, {{32, 0}, {47, 15}}, {{31, 0}, {48, 0}}},
+                      MomentCase{"RightComesFromTheLeft", 96, 560, {{0, 0}, {7, 15}}, {{8, 0}}},
+                      MomentCase{"UpCutAtTheAreaBottom", 94, 100, {{0, 6}, {15, 15}}, {{0, 5}, {0, 16}}},
+                      MomentCase{"DownComesFromTheTop", 95, 100, {{0, 0}, {15, 9}}, {{0, 10}}},
+                      MomentCase{"FlashHidden", 6, 200, {}, {{0, 0}, {15, 15}}},
+                      MomentCase{"FlashShown", 6, 400, {{0, 0}, {15, 15}}, {}}),
+    [](const ::testing::TestParamInfo<MomentCase>& i) { return std::string(i.param.name); });
 
 // A known frame drawn with GNU Unifont, the 16-pixel font of the screens'
 // character set: seven "I", then 中, which straddles the row end, then "I".

@@ -18,43 +18,12 @@
 #include <vector>
 
 #include "frame_bytes.h"
+#include "frame_client.h"
 #include "run_command.h"
 
 namespace {
 
 using tooltest::Section;
-
-// Connects to addr:10000, retrying for up to 5 s while the emulator starts.
-int ConnectWhenListening(const std::string& addr) {
-    struct sockaddr_in sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(10000);
-    inet_pton(AF_INET, addr.c_str(), &sa.sin_addr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd >= 0 && connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) return fd;
-        if (fd >= 0) close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
-
-// Everything the peer sends until it closes, has sent 18 bytes or is silent for silenceMs.
-std::vector<uint8_t> ReadReply(int fd, int silenceMs) {
-    std::vector<uint8_t> got;
-    uint8_t buf[64];
-    for (;;) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, silenceMs) != 1) break;
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        got.insert(got.end(), buf, buf + n);
-        if (got.size() >= 18) break;
-    }
-    return got;
-}
 
 bool IsPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,7 +65,7 @@ TEST_P(SimBinary, OneConnection) {
     tooltest::RunningCommand sim(tooltest::CommandLine(SIM_PATH, args));
     ASSERT_TRUE(sim.Started());
 
-    int fd = ConnectWhenListening(c.address);
+    int fd = tooltest::ConnectWhenListening(c.address);
     std::string output;
     if (fd < 0) {
         sim.Finish(output);
@@ -106,7 +75,7 @@ TEST_P(SimBinary, OneConnection) {
     // With --close the emulator may have closed already; what it read is checked below.
     ssize_t sent = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
     (void)sent;
-    const std::vector<uint8_t> reply = ReadReply(fd, c.replyBytes > 0 ? 3000 : 300);
+    const std::vector<uint8_t> reply = tooltest::ReadReply(fd, c.replyBytes > 0 ? 3000 : 300);
     close(fd);
     const int status = sim.Finish(output);
 

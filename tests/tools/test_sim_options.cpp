@@ -13,35 +13,89 @@ TEST(SimOptions, DefaultsListenOnLoopbackPort10000) {
     ledsim::SimOptions o;
     std::string error;
     ASSERT_TRUE(ledsim::ParseSimOptions({}, o, error)) << error;
-    EXPECT_EQ(o.bind, "127.0.0.1");
-    EXPECT_EQ(o.port, 10000);
-    EXPECT_EQ(o.reply, ledsim::ReplyMode::Answer);
-    EXPECT_FALSE(o.hasSize);
+    const std::vector<ledsim::ScreenOptions> screens = o.Screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].bind, "127.0.0.1");
+    EXPECT_EQ(screens[0].port, 10000);
+    EXPECT_EQ(screens[0].reply, ledsim::ReplyMode::Answer);
+    EXPECT_FALSE(screens[0].hasSize);
     EXPECT_FALSE(o.once);
+    EXPECT_TRUE(o.gif.empty());
+    EXPECT_TRUE(o.httpAddress.empty());
+    EXPECT_FALSE(o.tty);
 }
 
 TEST(SimOptions, EveryOptionTakesItsValue) {
     ledsim::SimOptions o;
     std::string error;
     ASSERT_TRUE(ledsim::ParseSimOptions({"--bind", "127.0.9.5", "--port", "0", "--png", "out/s-{n}.png", "--size",
-                                         "128x32", "--once", "--delay", "250", "--font", "f.ttf"},
+                                         "128x32", "--once", "--delay", "250", "--font", "f.ttf", "--gif",
+                                         "out/{addr}-{n}.gif", "--http", "127.0.9.5:8080", "--tty"},
                                         o, error))
         << error;
-    EXPECT_EQ(o.bind, "127.0.9.5");
-    EXPECT_EQ(o.port, 0);
+    ASSERT_EQ(o.Screens().size(), 1u);
+    const ledsim::ScreenOptions s = o.Screens()[0];
+    EXPECT_EQ(s.bind, "127.0.9.5");
+    EXPECT_EQ(s.port, 0);
+    EXPECT_TRUE(s.hasSize);
+    EXPECT_EQ(s.size.width, 128);
+    EXPECT_EQ(s.size.height, 32);
+    EXPECT_EQ(s.reply, ledsim::ReplyMode::Answer);
+    EXPECT_EQ(s.delayMs, 250);
     EXPECT_EQ(o.png, "out/s-{n}.png");
-    EXPECT_TRUE(o.hasSize);
-    EXPECT_EQ(o.size.width, 128);
-    EXPECT_EQ(o.size.height, 32);
+    EXPECT_EQ(o.gif, "out/{addr}-{n}.gif");
     EXPECT_TRUE(o.once);
-    EXPECT_EQ(o.reply, ledsim::ReplyMode::Answer);
-    EXPECT_EQ(o.delayMs, 250);
     EXPECT_EQ(o.font, "f.ttf");
+    EXPECT_EQ(o.httpAddress, "127.0.9.5");
+    EXPECT_EQ(o.httpPort, 8080);
+    EXPECT_TRUE(o.tty);
 
     ASSERT_TRUE(ledsim::ParseSimOptions({"--no-reply"}, o, error));
-    EXPECT_EQ(o.reply, ledsim::ReplyMode::NoReply);
+    EXPECT_EQ(o.Screens()[0].reply, ledsim::ReplyMode::NoReply);
     ASSERT_TRUE(ledsim::ParseSimOptions({"--close"}, o, error));
-    EXPECT_EQ(o.reply, ledsim::ReplyMode::Close);
+    EXPECT_EQ(o.Screens()[0].reply, ledsim::ReplyMode::Close);
+}
+
+TEST(SimOptions, HttpWithoutAddressIsLoopback) {
+    ledsim::SimOptions o;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions({"--http", "0"}, o, error)) << error;
+    EXPECT_EQ(o.httpAddress, "127.0.0.1");
+    EXPECT_EQ(o.httpPort, 0);
+}
+
+// Options before the first --bind are every screen's; after a --bind, that screen's own.
+TEST(SimOptions, EachBindIsAScreenWithItsOwnOptions) {
+    ledsim::SimOptions o;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions({"--size", "128x32", "--delay", "100", "--bind", "127.0.9.1", "--bind",
+                                         "127.0.9.2", "--size", "64x16", "--no-reply", "--bind", "127.0.9.3",
+                                         "--port", "0", "--close"},
+                                        o, error))
+        << error;
+    const std::vector<ledsim::ScreenOptions> s = o.Screens();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].bind, "127.0.9.1");
+    EXPECT_EQ(s[0].size.width, 128);
+    EXPECT_EQ(s[0].reply, ledsim::ReplyMode::Answer);
+    EXPECT_EQ(s[0].delayMs, 100);
+    EXPECT_EQ(s[1].bind, "127.0.9.2");
+    EXPECT_EQ(s[1].size.width, 64);
+    EXPECT_EQ(s[1].reply, ledsim::ReplyMode::NoReply);
+    EXPECT_EQ(s[1].port, 10000);
+    EXPECT_EQ(s[2].bind, "127.0.9.3");
+    EXPECT_EQ(s[2].size.width, 128);
+    EXPECT_EQ(s[2].port, 0);
+    EXPECT_EQ(s[2].reply, ledsim::ReplyMode::Close);
+    EXPECT_EQ(s[2].Label(), "127.0.9.3:0");
+}
+
+TEST(SimOptions, AScreensReplyChoiceReplacesTheDefault) {
+    ledsim::SimOptions o;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions({"--no-reply", "--bind", "127.0.9.1", "--delay", "5"}, o, error)) << error;
+    EXPECT_EQ(o.Screens()[0].reply, ledsim::ReplyMode::Answer);
+    EXPECT_EQ(o.Screens()[0].delayMs, 5);
 }
 
 struct BadCase {
@@ -75,13 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"DelayNegative", {"--delay", "-5"}, "--delay: not a number"},
                       BadCase{"EmptyPng", {"--png", ""}, "--png: empty path"},
                       BadCase{"TwoReplyModes", {"--no-reply", "--close"}, "exclude each other"},
-                      BadCase{"DelayWithNoReply", {"--delay", "10", "--no-reply"}, "exclude each other"}),
+                      BadCase{"DelayWithNoReply", {"--delay", "10", "--no-reply"}, "exclude each other"},
+                      BadCase{"TwoReplyModesOfOneScreen",
+                              {"--bind", "127.0.9.1", "--close", "--no-reply", "--bind", "127.0.9.2"},
+                              "exclude each other"},
+                      BadCase{"SameScreenTwice", {"--bind", "127.0.9.1", "--bind", "127.0.9.1"}, "given twice"},
+                      BadCase{"EmptyGif", {"--gif", ""}, "--gif: empty path"},
+                      BadCase{"HttpPortTooLarge", {"--http", "70000"}, "--http: expected [ADDR:]PORT"},
+                      BadCase{"HttpNotAnAddress", {"--http", "localhost:80"}, "--http: expected [ADDR:]PORT"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
-TEST(SimOptions, PicturePathNumbersFramesWhereAsked) {
+TEST(SimOptions, PicturePathNumbersFramesAndNamesScreensWhereAsked) {
     EXPECT_EQ(ledsim::PicturePath("out/screen-{n}.png", 12), "out/screen-12.png");
     EXPECT_EQ(ledsim::PicturePath("{n}-{n}.png", 3), "3-3.png");
     EXPECT_EQ(ledsim::PicturePath("screen.png", 7), "screen.png");
+    EXPECT_EQ(ledsim::PicturePath("out/{addr}/{n}.gif", 4, "127.0.0.2"), "out/127.0.0.2/4.gif");
+    EXPECT_EQ(ledsim::PicturePath("{addr}-{add}.png", 4, "127.0.0.2"), "127.0.0.2-{add}.png");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The four commands of ledctl; each returns the exit status.
+// The commands of ledctl; each returns the exit status.
 #ifndef LEDCTL_COMMANDS_H
 #define LEDCTL_COMMANDS_H
 
@@ -14,6 +14,7 @@ int RunVersion(PluginLibrary& plugin);
 int RunKeys(PluginLibrary& plugin);
 int RunShow(PluginLibrary& plugin, const CtlOptions& options);
 int RunStatus(PluginLibrary& plugin, const CtlOptions& options);
+int RunPreview(PluginLibrary& plugin, const CtlOptions& options);
 
 // Creates the device and connects it to the target; kExitOk, or the exit
 // status after saying what failed. url receives the connection string.

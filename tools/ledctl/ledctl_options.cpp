@@ -16,6 +16,8 @@ bool CommandFromName(const std::string& name, Command& out) {
         out = Command::Show;
     } else if (name == "status") {
         out = Command::Status;
+    } else if (name == "preview") {
+        out = Command::Preview;
     } else {
         return false;
     }
@@ -29,6 +31,7 @@ std::string CtlUsage() {
            "  or:  ledctl [--plugin PATH] keys\n"
            "  or:  ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...\n"
            "  or:  ledctl [--plugin PATH] status --target ADDR [--port N]\n"
+           "  or:  ledctl [--plugin PATH] preview DOC.json [--png PATH] [--gif PATH] [--size WxH]\n"
            "  or:  ledctl --version\n"
            "\n"
            "Loads the screen plugin with dlopen and drives one screen through it, as a host does.\n"
@@ -38,6 +41,9 @@ std::string CtlUsage() {
            "  show          connect, hand over each display document, report for each whether\n"
            "                the plugin accepted it and whether it reached the screen, disconnect\n"
            "  status        ask the plugin whether the screen accepts a connection\n"
+           "  preview       the picture a screen shows for the document, drawn by an emulated\n"
+           "                screen inside ledctl (--png, default preview.png; --gif animated;\n"
+           "                --size for V5 screens)\n"
            "\n"
            "  --plugin PATH the plugin library (default: the one built or installed with ledctl)\n"
            "  --target ADDR the screen's IPv4 address\n"
@@ -104,6 +110,9 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 }
                 o.waitSeconds = static_cast<int>(n);
                 waitGiven = true;
+            } else if (a == "--png" || a == "--gif" || a == "--size") {
+                if (!value(v)) return false;
+                (a == "--png" ? o.png : a == "--gif" ? o.gif : o.size) = v;
             } else if (a == "--verbose" || a == "-v") {
                 o.verbose = true;
             } else {
@@ -115,7 +124,7 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 error = "unknown command: " + a;
                 return false;
             }
-        } else if (o.command == Command::Show) {
+        } else if (o.command == Command::Show || o.command == Command::Preview) {
             o.documents.push_back(a);
         } else {
             error = "unexpected argument: " + a;
@@ -135,6 +144,10 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
         error = "--wait belongs to show";
     } else if (o.command == Command::Show && o.documents.empty()) {
         error = "show needs at least one document";
+    } else if (o.command == Command::Preview && o.documents.size() != 1) {
+        error = "preview takes one document";
+    } else if (o.command != Command::Preview && !(o.png.empty() && o.gif.empty() && o.size.empty())) {
+        error = "--png, --gif and --size belong to preview";
     }
     return error.empty();
 }

@@ -4,6 +4,7 @@
 //   ledctl [--plugin PATH] keys
 //   ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...
 //   ledctl [--plugin PATH] status --target ADDR [--port N]
+//   ledctl [--plugin PATH] preview DOC.json [--png PATH] [--gif PATH] [--size WxH]
 //   ledctl --version
 //
 // Options may stand before or after the command; "--" ends them.
@@ -15,7 +16,7 @@
 
 namespace ledctl {
 
-enum class Command { None, Version, Keys, Show, Status };
+enum class Command { None, Version, Keys, Show, Status, Preview };
 
 struct CtlOptions {
     std::string plugin;  // empty: the plugin built or installed with ledctl
@@ -27,6 +28,7 @@ struct CtlOptions {
     bool help = false;
     bool version = false;  // --version: print ledctl's own version
     std::vector<std::string> documents;
+    std::string png, gif, size;  // preview: where the pictures go, the screen size
 };
 
 // False, with the reason in error, for a command line that cannot be used.

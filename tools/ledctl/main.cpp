@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             return RunKeys(plugin);
         case Command::Show:
             return RunShow(plugin, options);
+        case Command::Preview:
+            return RunPreview(plugin, options);
         default:
             return RunStatus(plugin, options);
     }

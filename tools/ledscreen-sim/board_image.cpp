@@ -41,6 +41,41 @@ int LedCentreY(const BoardStyle& style, int y) {
     return style.margin + y * style.pitch + style.pitch / 2;
 }
 
+namespace {
+
+// Paints one LED over the board colour. The dot's edge is smoothed over one
+// image pixel; dots never reach into each other, so painting one leaves its
+// neighbours as they were.
+PixelBox PaintLed(RgbImage& img, const BoardStyle& style, int lx, int ly, const Rgb& dot) {
+    const int reach = static_cast<int>(std::ceil(style.dotRadius + 0.5));
+    const int cx = LedCentreX(style, lx);
+    const int cy = LedCentreY(style, ly);
+    PixelBox box;
+    box.x0 = std::max(cx - reach, 0);
+    box.y0 = std::max(cy - reach, 0);
+    box.x1 = std::min(cx + reach, img.width - 1);
+    box.y1 = std::min(cy + reach, img.height - 1);
+    for (int y = box.y0; y <= box.y1; ++y) {
+        for (int x = box.x0; x <= box.x1; ++x) {
+            // Distance from the centre of the LED's middle pixel.
+            const double d = std::hypot(x - cx, y - cy);
+            const double coverage = std::clamp(style.dotRadius + 0.5 - d, 0.0, 1.0);
+            if (coverage <= 0.0) continue;
+            uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 3];
+            p[0] = Mix(style.board.r, dot.r, coverage);
+            p[1] = Mix(style.board.g, dot.g, coverage);
+            p[2] = Mix(style.board.b, dot.b, coverage);
+        }
+    }
+    return box;
+}
+
+Rgb DotColour(const LedGrid& grid, const BoardStyle& style, int x, int y) {
+    return grid.Lit(x, y) ? LedColour(grid.Colour(x, y)) : style.unlit;
+}
+
+}  // namespace
+
 RgbImage DrawBoard(const LedGrid& grid, const BoardStyle& style) {
     RgbImage img;
     img.width = 2 * style.margin + grid.Width() * style.pitch;
@@ -51,29 +86,50 @@ RgbImage DrawBoard(const LedGrid& grid, const BoardStyle& style) {
         img.pixels[i + 1] = style.board.g;
         img.pixels[i + 2] = style.board.b;
     }
-    // The dot's edge is smoothed over one image pixel.
-    const int reach = static_cast<int>(std::ceil(style.dotRadius + 0.5));
     for (int ly = 0; ly < grid.Height(); ++ly) {
-        for (int lx = 0; lx < grid.Width(); ++lx) {
-            const Rgb dot = grid.Lit(lx, ly) ? LedColour(grid.Colour(lx, ly)) : style.unlit;
-            const int cx = LedCentreX(style, lx);
-            const int cy = LedCentreY(style, ly);
-            for (int y = std::max(cy - reach, 0); y <= std::min(cy + reach, img.height - 1); ++y) {
-                for (int x = std::max(cx - reach, 0); x <= std::min(cx + reach, img.width - 1); ++x) {
-                    // Distance from the centre of the LED's middle pixel.
-                    const double d = std::hypot(x - cx, y - cy);
-                    const double coverage = std::clamp(style.dotRadius + 0.5 - d, 0.0, 1.0);
-                    if (coverage <= 0.0) continue;
-                    uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) +
-                                              static_cast<size_t>(x)) * 3];
-                    p[0] = Mix(p[0], dot.r, coverage);
-                    p[1] = Mix(p[1], dot.g, coverage);
-                    p[2] = Mix(p[2], dot.b, coverage);
-                }
+        for (int lx = 0; lx < grid.Width(); ++lx) PaintLed(img, style, lx, ly, DotColour(grid, style, lx, ly));
+    }
+    return img;
+}
+
+PixelBox RepaintChanged(RgbImage& image, const LedGrid& before, const LedGrid& after, const BoardStyle& style) {
+    PixelBox changed;
+    for (int ly = 0; ly < after.Height(); ++ly) {
+        for (int lx = 0; lx < after.Width(); ++lx) {
+            if (before.Colour(lx, ly) == after.Colour(lx, ly)) continue;
+            const PixelBox b = PaintLed(image, style, lx, ly, DotColour(after, style, lx, ly));
+            if (changed.Empty()) {
+                changed = b;
+            } else {
+                changed.x0 = std::min(changed.x0, b.x0);
+                changed.y0 = std::min(changed.y0, b.y0);
+                changed.x1 = std::max(changed.x1, b.x1);
+                changed.y1 = std::max(changed.y1, b.y1);
             }
         }
     }
-    return img;
+    return changed;
+}
+
+std::vector<Rgb> BoardPalette(const std::vector<int>& colourCodes, const BoardStyle& style) {
+    // One LED of each kind is enough: every dot is drawn alike.
+    std::vector<Rgb> palette;
+    auto collect = [&](const LedGrid& one) {
+        const RgbImage img = DrawBoard(one, style);
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) {
+                const Rgb c = img.At(x, y);
+                if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+            }
+        }
+    };
+    collect(LedGrid(1, 1));
+    for (int code : colourCodes) {
+        LedGrid one(1, 1);
+        one.Light(0, 0, static_cast<uint8_t>(code));
+        collect(one);
+    }
+    return palette;
 }
 
 }  // namespace ledsim

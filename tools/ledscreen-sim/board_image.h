@@ -41,6 +41,20 @@ int LedCentreY(const BoardStyle& style, int y);
 
 RgbImage DrawBoard(const LedGrid& grid, const BoardStyle& style = BoardStyle());
 
+// A rectangle of image pixels, inclusive; empty when x1 < x0.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// Repaints, in a picture drawn by DrawBoard from `before`, the LEDs that
+// differ in `after` (a grid of the same size); returns the pixels that changed.
+PixelBox RepaintChanged(RgbImage& image, const LedGrid& before, const LedGrid& after,
+                        const BoardStyle& style = BoardStyle());
+
+// Every colour DrawBoard uses for dark LEDs and LEDs lit in these colour codes.
+std::vector<Rgb> BoardPalette(const std::vector<int>& colourCodes, const BoardStyle& style = BoardStyle());
+
 }  // namespace ledsim
 
 #endif

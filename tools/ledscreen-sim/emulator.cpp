@@ -1,16 +1,18 @@
 #include "emulator.h"
 
 #include <chrono>
+#include <sstream>
 
 #include "board_image.h"
 #include "frame_summary.h"
 #include "png_writer.h"
+#include "screen_animation.h"
 #include "screen_render.h"
 
 namespace ledsim {
 namespace {
 
-screen::Behaviour BehaviourFor(const SimOptions& o) {
+screen::Behaviour BehaviourFor(const ScreenOptions& o) {
     screen::Behaviour b;
     switch (o.reply) {
         case ReplyMode::NoReply:
@@ -27,14 +29,15 @@ screen::Behaviour BehaviourFor(const SimOptions& o) {
     return b;
 }
 
-const char* ReplyDescription(const SimOptions& o) {
+std::string ReplyDescription(const ScreenOptions& o) {
     switch (o.reply) {
         case ReplyMode::NoReply:
             return "reads each frame and never answers";
         case ReplyMode::Close:
             return "closes each connection at once";
         default:
-            return "answers each frame with 18 bytes";
+            return o.delayMs > 0 ? "answers each frame with 18 bytes after " + std::to_string(o.delayMs) + " ms"
+                                 : "answers each frame with 18 bytes";
     }
 }
 
@@ -43,95 +46,165 @@ const char* ReplyDescription(const SimOptions& o) {
 Emulator::Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out)
     : m_options(options), m_glyphs(glyphs), m_out(out) {}
 
+Emulator::~Emulator() {
+    StopScreens();
+}
+
 bool Emulator::Start(std::string& error) {
-    m_screen.reset(new screen::StandinScreen(m_options.bind, m_options.port, BehaviourFor(m_options)));
-    if (!m_screen->Start()) {
-        error = m_screen->LastError();
-        return false;
+    for (const ScreenOptions& o : m_options.Screens()) {
+        Screen s;
+        s.options = o;
+        s.listener.reset(new screen::StandinScreen(o.bind, o.port, BehaviourFor(o)));
+        const size_t index = m_screens.size();
+        s.listener->SetConnectionHandler([this, index](const screen::ReceivedFrame& rec) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_ended.push_back(Ended{index, rec});
+            m_arrived.notify_one();
+        });
+        m_screens.push_back(std::move(s));
+        if (!m_screens.back().listener->Start()) {
+            error = m_screens.back().listener->LastError();
+            StopScreens();
+            return false;
+        }
+        // A screen given port 0 is named by the port it took.
+        m_screens.back().options.port = m_screens.back().listener->Port();
     }
-    m_out << "ledscreen-sim: listening on " << m_options.bind << ":" << m_screen->Port() << ", "
-          << ReplyDescription(m_options);
-    if (m_options.reply == ReplyMode::Answer && m_options.delayMs > 0) {
-        m_out << " after " << m_options.delayMs << " ms";
-    }
-    if (m_options.reply != ReplyMode::Close) m_out << "; pictures to " << m_options.png;
-    m_out << std::endl;
     return true;
 }
 
-uint16_t Emulator::Port() const {
-    return m_screen ? m_screen->Port() : m_options.port;
+void Emulator::StopScreens() {
+    for (Screen& s : m_screens) {
+        if (s.listener) s.listener->Stop();
+    }
+}
+
+void Emulator::PrintListening(std::ostream& out) const {
+    for (const Screen& s : m_screens) {
+        out << "ledscreen-sim: listening on " << s.options.Label() << ", " << ReplyDescription(s.options);
+        if (s.options.reply != ReplyMode::Close) {
+            out << "; pictures to " << m_options.png;
+            if (!m_options.gif.empty()) out << ", animations to " << m_options.gif;
+        }
+        out << std::endl;
+    }
+}
+
+std::vector<ScreenView> Emulator::Views() const {
+    std::vector<ScreenView> views;
+    for (const Screen& s : m_screens) {
+        ScreenView v;
+        v.label = s.options.Label();
+        v.behaviour = ReplyDescription(s.options);
+        views.push_back(v);
+    }
+    return views;
+}
+
+uint16_t Emulator::Port(size_t screen) const {
+    return screen < m_screens.size() ? m_screens[screen].options.port : 0;
 }
 
 bool Emulator::Run(const volatile std::sig_atomic_t& stop) {
-    size_t handled = 0;      // connections reported
-    size_t frameCursor = 0;  // frames reported
-    while (stop == 0) {
-        if (!m_screen->WaitForConnections(handled + 1, std::chrono::milliseconds(200))) continue;
-        const std::vector<screen::ReceivedFrame> frames = m_screen->Frames();
-        const size_t total = m_screen->Connections();
-        // Connections are served one at a time, so every one below total has ended.
-        for (; handled < total; ++handled) {
-            if (frameCursor < frames.size() && frames[frameCursor].connection == handled) {
-                ReportFrame(frames[frameCursor++]);
-            } else {
-                ReportEmptyConnection(handled);
-            }
-            if (m_options.once && (m_frames > 0 || m_options.reply == ReplyMode::Close)) {
-                m_screen->Stop();
-                return m_allGood;
-            }
-        }
-    }
-    m_screen->Stop();
+    while (stop == 0 && !m_stopAfterThis) ReportNext(std::chrono::milliseconds(200));
+    StopScreens();
     return m_allGood;
 }
 
-void Emulator::ReportEmptyConnection(size_t connection) {
-    if (m_options.reply == ReplyMode::Close) {
-        m_out << "connection " << (connection + 1) << ": closed at once, nothing read" << std::endl;
-    } else {
-        m_out << "connection " << (connection + 1)
-              << ": closed by the peer without a frame (a status probe does this)" << std::endl;
+bool Emulator::ReportNext(std::chrono::milliseconds wait) {
+    Ended ended;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_arrived.wait_for(lock, wait, [this] { return !m_ended.empty(); })) return false;
+        ended = std::move(m_ended.front());
+        m_ended.pop_front();
     }
+    Report(ended);
+    return true;
 }
 
-void Emulator::ReportFrame(const screen::ReceivedFrame& rec) {
+std::string Emulator::FrameLabel(size_t screenIndex) const {
+    // With one screen every report is its own; with several, each names its screen.
+    return m_screens.size() > 1 ? m_screens[screenIndex].options.Label() : std::string();
+}
+
+void Emulator::Report(const Ended& ended) {
+    const size_t connection = ++m_connections;
+    const ScreenOptions& o = m_screens[ended.screen].options;
+    if (ended.rec.raw.empty()) {
+        m_out << ReportEmptyConnection(ended.screen, connection) << std::flush;
+        if (m_options.once && o.reply == ReplyMode::Close) m_stopAfterThis = true;
+        return;
+    }
+    m_out << ReportFrame(ended.screen, ended.rec) << std::flush;
+    if (m_options.once) m_stopAfterThis = true;
+}
+
+std::string Emulator::ReportEmptyConnection(size_t screenIndex, size_t connection) const {
+    std::ostringstream out;
+    const std::string label = FrameLabel(screenIndex);
+    out << "connection " << connection << (label.empty() ? "" : " (" + label + ")");
+    if (m_screens[screenIndex].options.reply == ReplyMode::Close) {
+        out << ": closed at once, nothing read\n";
+    } else {
+        out << ": closed by the peer without a frame (a status probe does this)\n";
+    }
+    return out.str();
+}
+
+std::string Emulator::ReportFrame(size_t screenIndex, const screen::ReceivedFrame& rec) {
     const size_t n = ++m_frames;
+    const ScreenOptions& o = m_screens[screenIndex].options;
     const screen::DecodeResult& d = rec.decoded;
     ScreenChoice choice;
-    std::unique_ptr<ScreenPicture> picture;
+    std::shared_ptr<ScreenPicture> picture;
     if (d.ok) {
-        choice = ChooseScreen(d.frame, m_options.hasSize ? &m_options.size : nullptr);
-        picture.reset(new ScreenPicture(RenderScreen(d.frame, choice.size, m_glyphs)));
+        choice = ChooseScreen(d.frame, o.hasSize ? &o.size : nullptr);
+        picture = std::make_shared<ScreenPicture>(RenderScreen(d.frame, choice.size, m_glyphs));
     }
-    m_out << SummariseFrame(n, d, rec.raw.size(), choice, picture.get()) << "\n";
+    std::ostringstream out;
+    out << SummariseFrame(n, d, rec.raw.size(), choice, picture.get(), FrameLabel(screenIndex)) << "\n";
 
-    if (rec.bytesAfterFrame > 0) m_out << "  " << rec.bytesAfterFrame << " more bytes after the frame were ignored\n";
+    if (rec.bytesAfterFrame > 0) out << "  " << rec.bytesAfterFrame << " more bytes after the frame were ignored\n";
     if (rec.replyBytesSent > 0) {
-        m_out << "  answered " << rec.replyBytesSent << " bytes";
-        if (m_options.delayMs > 0) m_out << " after " << m_options.delayMs << " ms";
-        m_out << "\n";
+        out << "  answered " << rec.replyBytesSent << " bytes";
+        if (o.delayMs > 0) out << " after " << o.delayMs << " ms";
+        out << "\n";
     } else {
-        m_out << "  not answered\n";
+        out << "  not answered\n";
     }
 
     if (!d.ok) {
         m_allGood = false;
-        m_out << "  picture unchanged: nothing to show" << std::endl;
-        return;
+        out << "  picture unchanged: nothing to show\n";
+        if (m_live != nullptr) m_live->Refused(screenIndex, n, out.str());
+        return out.str();
     }
-    const std::string path = PicturePath(m_options.png, n);
-    std::string error;
     if (choice.size.width < 1 || choice.size.height < 1) {
         m_allGood = false;
-        m_out << "  picture not written: the screen has no size (give --size WxH)" << std::endl;
-    } else if (WritePng(path, DrawBoard(picture->grid), error)) {
-        m_out << "  picture: " << path << std::endl;
+        out << "  picture not written: the screen has no size (give --size WxH)\n";
+        if (m_live != nullptr) m_live->Refused(screenIndex, n, out.str());
+        return out.str();
+    }
+    std::string error;
+    const std::string path = PicturePath(m_options.png, n, o.bind);
+    if (WritePng(path, DrawBoard(picture->grid), error)) {
+        out << "  picture: " << path << "\n";
     } else {
         m_allGood = false;
-        m_out << "  picture not written: " << error << std::endl;
+        out << "  picture not written: " << error << "\n";
     }
+    if (!m_options.gif.empty()) {
+        const std::string gif = PicturePath(m_options.gif, n, o.bind);
+        if (WriteScreenGif(gif, *picture, error)) {
+            out << "  animation: " << gif << "\n";
+        } else {
+            m_allGood = false;
+            out << "  animation not written: " << error << "\n";
+        }
+    }
+    if (m_live != nullptr) m_live->Shown(screenIndex, n, picture, out.str());
+    return out.str();
 }
 
 }  // namespace ledsim

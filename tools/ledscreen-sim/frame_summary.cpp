@@ -24,41 +24,6 @@ const char* ColourName(int code) {
     }
 }
 
-const char* EffectName(screen::Generation g, int code) {
-    if (code == 0) return "none";
-    if (code == 1) return "static";
-    if (g == screen::Generation::V6) {
-        switch (code) {
-            case 6:
-                return "flash";
-            case 94:
-                return "up";
-            case 95:
-                return "down";
-            case 96:
-                return "right";
-            case 97:
-                return "felt";
-            default:
-                return "unknown";
-        }
-    }
-    switch (code) {
-        case 26:
-            return "up";
-        case 27:
-            return "down";
-        case 28:
-            return "felt";
-        case 29:
-            return "right";
-        case 41:
-            return "flash";
-        default:
-            return "unknown";
-    }
-}
-
 std::string Quoted(const std::string& utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
@@ -96,18 +61,20 @@ void DescribeLayout(std::ostringstream& out, const SectionLayout& l) {
 }  // namespace
 
 std::string SummariseFrame(size_t number, const screen::DecodeResult& decoded, size_t receivedBytes,
-                           const ScreenChoice& screenChoice, const ScreenPicture* picture) {
+                           const ScreenChoice& screenChoice, const ScreenPicture* picture,
+                           const std::string& screenLabel) {
     std::ostringstream out;
+    const std::string label = screenLabel.empty() ? std::string() : " (" + screenLabel + ")";
     const screen::FrameInfo& f = decoded.frame;
     const char* gen = screen::GenerationName(f.generation);
     if (!decoded.ok) {
-        out << "frame " << number << ": malformed";
+        out << "frame " << number << label << ": malformed";
         if (f.generation != screen::Generation::Unknown) out << " " << gen;
         out << " frame, " << receivedBytes << Plural(receivedBytes, " byte", " bytes") << " received: " << decoded.error;
         return out.str();
     }
     const screen::ProgramInfo& p = f.program;
-    out << "frame " << number << ": " << gen << ", " << f.frameBytes << "-byte frame";
+    out << "frame " << number << label << ": " << gen << ", " << f.frameBytes << "-byte frame";
     if (f.paddingBytes > 0) out << " + " << f.paddingBytes << " zero bytes of padding";
     out << ", screen " << screenChoice.size.width << " x " << screenChoice.size.height << " ("
         << SizeSourceName(screenChoice.source) << (screenChoice.capped ? ", drawn in part" : "") << "), "

@@ -1,17 +1,23 @@
-// ledscreen-sim: a screen controller emulator on a loopback address.
+// ledscreen-sim: screen controller emulators on loopback addresses, with a
+// live page and a terminal view of them on request.
 //
 // Exit status: 0 stopped by a signal, or with --once after a frame that
 // decoded and was drawn; 1 with --once after a malformed frame or a picture
-// that could not be written; 2 bad arguments; 3 no listening socket or no font.
+// that could not be written; 2 bad arguments; 3 no listening socket, no live
+// page or no font.
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "emulator.h"
 #include "font_glyphs.h"
+#include "live_server.h"
+#include "live_state.h"
 #include "sim_options.h"
+#include "terminal_view.h"
 
 namespace {
 
@@ -59,12 +65,38 @@ int main(int argc, char** argv) {
     }
 
     InstallSignals();
-    ledsim::Emulator emulator(options, *glyphs, std::cout);
+    // The terminal view takes the terminal; the reports then show in it.
+    std::ostream quiet(nullptr);
+    ledsim::Emulator emulator(options, *glyphs, options.tty ? quiet : std::cout);
     if (!emulator.Start(error)) {
         std::cerr << "ledscreen-sim: " << error << "\n";
         return 3;
     }
+    std::unique_ptr<ledsim::LiveState> live;
+    if (!options.httpAddress.empty() || options.tty) {
+        live.reset(new ledsim::LiveState(emulator.Views()));
+        emulator.SetLiveState(live.get());
+    }
+    std::unique_ptr<ledsim::LiveServer> server;
+    if (!options.httpAddress.empty()) {
+        server.reset(new ledsim::LiveServer(*live));
+        if (!server->Start(options.httpAddress, options.httpPort, error)) {
+            std::cerr << "ledscreen-sim: " << error << "\n";
+            return 3;
+        }
+    }
+    emulator.PrintListening(std::cout);
+    if (server) std::cout << "ledscreen-sim: live page on " << server->Url() << std::endl;
+    std::unique_ptr<ledsim::TerminalView> terminal;
+    if (options.tty) {
+        terminal.reset(new ledsim::TerminalView(*live, stdout));
+        terminal->Start();
+    }
+
     const bool good = emulator.Run(g_stop);
+
+    if (terminal) terminal->Stop();
+    if (server) server->Stop();
     std::cout << "ledscreen-sim: stopped after " << emulator.FramesSeen()
               << (emulator.FramesSeen() == 1 ? " frame" : " frames") << std::endl;
     if (options.once && !good) return 1;

@@ -15,8 +15,26 @@ int Cap(int side, bool& capped) {
     return side;
 }
 
-// Draws one section into the grid and says how its text fell.
-SectionLayout DrawSection(const screen::SectionInfo& s, LedGrid& grid, GlyphSource& glyphs) {
+// The layer of a section: its area, as far as it can be drawn, still dark.
+SectionLayer EmptyLayer(const screen::SectionInfo& s) {
+    SectionLayer layer;
+    layer.left = s.xBegin;
+    layer.top = s.yBegin;
+    layer.right = std::min(static_cast<int>(s.xEnd), kMaxScreenSide - 1);
+    layer.bottom = std::min(static_cast<int>(s.yEnd), kMaxScreenSide - 1);
+    layer.colour = s.colour;
+    layer.lit.assign(static_cast<size_t>(layer.Width()) * static_cast<size_t>(layer.Height()), 0);
+    return layer;
+}
+
+void LightIn(SectionLayer& layer, int x, int y) {
+    if (x < layer.left || x > layer.right || y < layer.top || y > layer.bottom) return;
+    layer.lit[static_cast<size_t>(y - layer.top) * static_cast<size_t>(layer.Width()) +
+              static_cast<size_t>(x - layer.left)] = 1;
+}
+
+// Draws one section's text into its layer and says how the text fell.
+SectionLayout DrawSection(const screen::SectionInfo& s, SectionLayer& layer, GlyphSource& glyphs) {
     SectionLayout layout;
     const int font = s.fontSize;
     layout.cellWidth = font / 2;
@@ -54,7 +72,7 @@ SectionLayout DrawSection(const screen::SectionInfo& s, LedGrid& grid, GlyphSour
                 for (int x = 0; x < layout.cellWidth; ++x) {
                     const int gx = static_cast<int>(b) * layout.cellWidth + x;
                     if (mask[static_cast<size_t>(y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(gx)]) {
-                        grid.Light(left + x, top + y, s.colour);
+                        LightIn(layer, left + x, top + y);
                     }
                 }
             }
@@ -63,7 +81,38 @@ SectionLayout DrawSection(const screen::SectionInfo& s, LedGrid& grid, GlyphSour
     return layout;
 }
 
+// Draws every layer, each in the state its effect gives it, clipped to its area.
+template <typename StateOf>
+LedGrid Compose(const ScreenPicture& picture, StateOf stateOf) {
+    LedGrid grid(picture.grid.Width(), picture.grid.Height());
+    for (const SectionLayer& layer : picture.layers) {
+        const SectionState st = stateOf(layer);
+        if (!st.visible) continue;
+        for (int y = layer.top; y <= layer.bottom; ++y) {
+            const int ty = y + st.dy;
+            if (ty < layer.top || ty > layer.bottom) continue;
+            for (int x = layer.left; x <= layer.right; ++x) {
+                const int tx = x + st.dx;
+                if (tx >= layer.left && tx <= layer.right && layer.Lit(x, y)) grid.Light(tx, ty, layer.colour);
+            }
+        }
+    }
+    return grid;
+}
+
 }  // namespace
+
+int64_t ScreenPicture::LongestCycleMs() const {
+    int64_t longest = 0;
+    for (const SectionLayer& l : layers) longest = std::max(longest, l.motion.cycleMs);
+    return longest;
+}
+
+LedGrid ComposeScreen(const ScreenPicture& picture, int64_t ms, EffectClock clock) {
+    return Compose(picture, [&](const SectionLayer& l) {
+        return clock == EffectClock::Once ? StateOnce(l.motion, ms) : StateAt(l.motion, ms);
+    });
+}
 
 const char* SizeSourceName(SizeSource s) {
     switch (s) {
@@ -104,8 +153,12 @@ ScreenPicture RenderScreen(const screen::FrameInfo& frame, ScreenSize size, Glyp
     ScreenPicture picture;
     picture.grid = LedGrid(std::min(size.width, kMaxScreenSide), std::min(size.height, kMaxScreenSide));
     for (const screen::SectionInfo& s : frame.program.sections) {
-        picture.sections.push_back(DrawSection(s, picture.grid, glyphs));
+        SectionLayer layer = EmptyLayer(s);
+        picture.sections.push_back(DrawSection(s, layer, glyphs));
+        layer.motion = SectionTimeline(frame.generation, s);
+        picture.layers.push_back(std::move(layer));
     }
+    picture.grid = Compose(picture, [](const SectionLayer&) { return SectionState(); });
     return picture;
 }
 

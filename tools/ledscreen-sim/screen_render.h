@@ -7,6 +7,10 @@
 // next row. A double-byte character whose two bytes fall on two rows is drawn
 // in halves, each where its byte falls, so a character cut by the row end
 // shows as cut. Rows below the area, and LEDs outside the screen, are not drawn.
+//
+// Each section is kept as a layer of its own, its text at rest, with the
+// timeline of its effect; the screen at a moment is the layers drawn in frame
+// order, each moved as its effect says and clipped to its area.
 #ifndef LEDSCREEN_SIM_SCREEN_RENDER_H
 #define LEDSCREEN_SIM_SCREEN_RENDER_H
 
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "effect_model.h"
 #include "frame_decoder.h"
 #include "glyph_source.h"
 #include "led_grid.h"
@@ -52,12 +57,39 @@ struct SectionLayout {
     size_t missingGlyphs = 0; // characters no font could draw
 };
 
+// One section's text at rest, over the part of its area that can be drawn
+// (inside the first kMaxScreenSide LEDs of each side).
+struct SectionLayer {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
+    uint8_t colour = 0;
+    std::vector<uint8_t> lit;  // (right - left + 1) x (bottom - top + 1), row by row, 1 lit
+    EffectTimeline motion;
+
+    int Width() const { return right >= left ? right - left + 1 : 0; }
+    int Height() const { return bottom >= top ? bottom - top + 1 : 0; }
+    bool Lit(int x, int y) const {
+        return x >= left && x <= right && y >= top && y <= bottom &&
+               lit[static_cast<size_t>(y - top) * static_cast<size_t>(Width()) + static_cast<size_t>(x - left)] != 0;
+    }
+};
+
 struct ScreenPicture {
-    LedGrid grid;
+    LedGrid grid;                         // the screen at rest
     std::vector<SectionLayout> sections;  // one per section of the frame
+    std::vector<SectionLayer> layers;     // one per section of the frame
+
+    // The longest effect cycle of the sections; 0 when nothing moves.
+    int64_t LongestCycleMs() const;
 };
 
 ScreenPicture RenderScreen(const screen::FrameInfo& frame, ScreenSize size, GlyphSource& glyphs);
+
+// Which clock the sections follow: their cycles repeating, or each effect
+// played once and the text then left at rest.
+enum class EffectClock { Repeating, Once };
+
+// The screen ms after the frame arrived.
+LedGrid ComposeScreen(const ScreenPicture& picture, int64_t ms, EffectClock clock);
 
 }  // namespace ledsim
 

@@ -1,8 +1,13 @@
 // The emulator's command line.
 //
-//   ledscreen-sim [--bind ADDR] [--port N] [--png PATH] [--size WxH] [--once]
-//                 [--no-reply | --close | --delay MS] [--font FILE]
+//   ledscreen-sim [SCREEN OPTIONS] [--bind ADDR [SCREEN OPTIONS]]...
+//                 [--png PATH] [--gif PATH] [--http [ADDR:]PORT] [--tty] [--once] [--font FILE]
 //   ledscreen-sim --version
+//   SCREEN OPTIONS: [--port N] [--size WxH] [--no-reply | --close | --delay MS]
+//
+// Each --bind adds a screen; the screen options after it are that screen's.
+// Screen options before the first --bind are the defaults of every screen.
+// Without --bind there is one screen, on 127.0.0.1.
 #ifndef LEDSCREEN_SIM_SIM_OPTIONS_H
 #define LEDSCREEN_SIM_SIM_OPTIONS_H
 
@@ -21,18 +26,34 @@ enum class ReplyMode {
     Close,    // close every connection as soon as it is accepted
 };
 
-struct SimOptions {
+// One emulated screen.
+struct ScreenOptions {
     std::string bind = "127.0.0.1";
     uint16_t port = 10000;
-    std::string png = "ledscreen.png";  // "{n}" in it becomes the frame number
     bool hasSize = false;
     ScreenSize size;
-    bool once = false;
     ReplyMode reply = ReplyMode::Answer;
     int delayMs = 0;
+
+    // "ADDR:PORT", the screen's name in every view.
+    std::string Label() const;
+};
+
+struct SimOptions {
+    ScreenOptions defaults;              // the screen options before any --bind
+    std::vector<ScreenOptions> screens;  // one per --bind; empty: one screen with the defaults
+    std::string png = "ledscreen.png";   // "{n}" in it becomes the frame number, "{addr}" the screen's address
+    std::string gif;                     // empty: no animation
+    std::string httpAddress;             // empty: no live page
+    uint16_t httpPort = 0;
+    bool tty = false;
+    bool once = false;
     std::string font;
     bool help = false;
     bool version = false;  // --version: print the emulator's version
+
+    // The screens to emulate: those given, or one with the defaults.
+    std::vector<ScreenOptions> Screens() const;
 };
 
 // False, with the reason in error, for a command line that cannot be used.
@@ -40,10 +61,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
 
 std::string SimUsage();
 
-// The picture file of frame n: the pattern with every "{n}" replaced by n.
-// Without "{n}" every frame writes the same file, which then always shows
-// what the screen shows now.
-std::string PicturePath(const std::string& pattern, size_t n);
+// "WxH" with both sides from 1 to 65535.
+bool ReadScreenSize(const std::string& text, ScreenSize& size);
+
+// The picture file of frame n on the screen at addr: the pattern with every
+// "{n}" replaced by n and every "{addr}" by addr. Without "{n}" every frame
+// writes the same file, which then always shows what the screen shows now.
+std::string PicturePath(const std::string& pattern, size_t n, const std::string& addr = std::string());
 
 }  // namespace ledsim
 

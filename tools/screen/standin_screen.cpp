@@ -226,8 +226,10 @@ void StandinScreen::Serve(int fd, size_t index, const Behaviour& b) {
     }
     close(fd);
 
+    const bool keep = !m_onConnection && !rec.raw.empty();
+    if (m_onConnection) m_onConnection(rec);
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!rec.raw.empty()) m_frames.push_back(std::move(rec));
+    if (keep) m_frames.push_back(std::move(rec));
     ++m_connections;
     m_changed.notify_all();
 }

@@ -11,6 +11,8 @@
 //   EXPECT_EQ(got.decoded.frame.program.sections[0].text, "AB");
 //
 // Connections are served one at a time, in the order they were accepted.
+// Instead of waiting for frames, a program can be called as each connection
+// ends (SetConnectionHandler).
 #ifndef SCREEN_STANDIN_SCREEN_H
 #define SCREEN_STANDIN_SCREEN_H
 
@@ -18,6 +20,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,6 +81,13 @@ public:
     // Applies to the connections accepted from now on.
     void SetBehaviour(const Behaviour& behaviour);
 
+    // Called on the screen's thread as each connection ends, with what was
+    // read (raw empty when nothing came, as for a status probe). With a
+    // handler, frames go to it and are not kept for Frames(); connections are
+    // still counted. Set it before Start.
+    using ConnectionHandler = std::function<void(const ReceivedFrame&)>;
+    void SetConnectionHandler(ConnectionHandler handler) { m_onConnection = std::move(handler); }
+
     std::vector<ReceivedFrame> Frames() const;
     // True once at least n frames were kept; a frame is kept when its
     // connection has ended.
@@ -104,6 +114,7 @@ private:
     int m_listenFd = -1;
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
+    ConnectionHandler m_onConnection;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;

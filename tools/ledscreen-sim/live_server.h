@@ -1,0 +1,52 @@
+// The live page's server (cpp-httplib): the page, its script and style as
+// built into the program, the state as JSON, and the state again as
+// server-sent events each time it changes.
+//
+//   GET /          the page
+//   GET /page.js   its script;  GET /page.css  its style
+//   GET /state     the state once (live_json.h)
+//   GET /events    "state" events: one at once, then one per change
+//
+// The page loads nothing from elsewhere; its Content-Security-Policy says so.
+#ifndef LEDSCREEN_SIM_LIVE_SERVER_H
+#define LEDSCREEN_SIM_LIVE_SERVER_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "live_state.h"
+
+namespace ledsim {
+
+class LiveServer {
+public:
+    explicit LiveServer(LiveState& state);
+    ~LiveServer();
+    LiveServer(const LiveServer&) = delete;
+    LiveServer& operator=(const LiveServer&) = delete;
+
+    // Binds (port 0 takes a free port) and serves on a thread of its own;
+    // false, with the reason in error, when the address cannot be bound.
+    bool Start(const std::string& address, uint16_t port, std::string& error);
+    // Ends every event stream and the server; the state is closed first.
+    void Stop();
+    // "http://ADDR:PORT/"
+    std::string Url() const;
+
+private:
+    struct Impl;
+    LiveState& m_state;
+    std::unique_ptr<Impl> m_impl;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_listenEnded{false};
+    std::string m_address;
+    uint16_t m_port = 0;
+};
+
+}  // namespace ledsim
+
+#endif
