@@ -26,6 +26,14 @@ void Serve(httplib::Response& res, const char* body, const char* type) {
 
 }  // namespace
 
+bool LiveHostIsOurs(const std::string& host, const std::string& address, uint16_t port) {
+    const size_t colon = host.rfind(':');
+    const std::string name = colon == std::string::npos ? host : host.substr(0, colon);
+    const std::string given = colon == std::string::npos ? "80" : host.substr(colon + 1);
+    if (given != std::to_string(port)) return false;
+    return name == address || name == "localhost";
+}
+
 struct LiveServer::Impl {
     httplib::Server server;
 };
@@ -47,6 +55,14 @@ bool LiveServer::Start(const std::string& address, uint16_t port, std::string& e
     // One request per connection: an idle kept-alive connection would hold
     // the server's stop for its whole keep-alive time.
     svr.set_keep_alive_max_count(1);
+    svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (LiveHostIsOurs(req.get_header_value("Host"), m_address, m_port)) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        res.status = 421;
+        res.set_content("this server answers only to its own address\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     svr.Get("/", [](const httplib::Request&, httplib::Response& res) {
         Serve(res, LivePageHtml(), "text/html; charset=utf-8");
     });

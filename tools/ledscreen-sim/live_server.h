@@ -8,6 +8,9 @@
 //   GET /events    "state" events: one at once, then one per change
 //
 // The page loads nothing from elsewhere; its Content-Security-Policy says so.
+// Only requests that name the server itself in their Host header are served
+// (its address, or localhost, with its port): a page of another site that
+// points a host name of its own at this address gets 421, not the state.
 #ifndef LEDSCREEN_SIM_LIVE_SERVER_H
 #define LEDSCREEN_SIM_LIVE_SERVER_H
 
@@ -20,6 +23,11 @@
 #include "live_state.h"
 
 namespace ledsim {
+
+// True when a request's Host header names the server bound to address:port:
+// that address or "localhost", followed by ":port" (the port may be left out
+// only for port 80).
+bool LiveHostIsOurs(const std::string& host, const std::string& address, uint16_t port);
 
 class LiveServer {
 public:
