@@ -6,6 +6,7 @@
 #define TARVEL_DEVICE_H
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <string>
 #include <vector>
@@ -73,10 +74,12 @@ public:
     DEV_INT SetDevTime(DEV_TIME ttime) override;
     DEV_INT Restart() override;
 
-    // Display queue (TarvelDevice.cpp). An empty list is not queued.
+    // Display queue (TarvelDevice.cpp). An empty list is not queued; a queued one wakes the flush thread.
     void PushVector(const std::vector<CLineParam>& vlp);
     // Replaces vlp by the oldest queued list and removes it; false when the queue is empty.
     bool PopVector(std::vector<CLineParam>& vlp);
+    // Blocks until a list is queued or a run flag is cleared; returns at once if either holds.
+    void WaitForQueue();
     std::string GetDeviceIP() const;
 
     // Connection string (TarvelDevice_Connect.cpp).
@@ -116,6 +119,7 @@ protected:
     VXPR_Mutex m_lockShowConfig;                 // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
     std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
+    std::condition_variable_any m_cvQueue;       // on m_lockShowConfig: a push, or the run flags cleared
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
     VXPR_HANDLE m_hFrushThread;                  // VXPR_INVALID_HANDLE while no thread runs

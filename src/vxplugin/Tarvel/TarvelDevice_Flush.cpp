@@ -39,7 +39,8 @@ void CTarvelDevice::FlushLedThreadproc() {
             LOG_ERROR("Device[%s] batch dropped: out of memory.", m_strDevIp.c_str());
             batch.clear();
         }
-        if (!bHasBatch) VXPR_Sleep(500);
+        // An empty queue: sleep until a document is queued or the device disconnects.
+        if (!bHasBatch) WaitForQueue();
         if (!m_bThreadStart) break;
     }
     LOG_INFO("Device[%s] Flush led thread end.", m_strDevIp.c_str());
