@@ -46,9 +46,20 @@ struct V5Generation {
 
 }  // namespace
 
+bool TextSender::CanSendV5(const Layout::ScreenSize& stScreen, const char* pDeviceIp,
+                           const std::vector<CLineParam>& lines) {
+    return CanSendLines(V5Generation(), stScreen, pDeviceIp, lines);
+}
+
 bool CTarvelDevice::SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines) {
     try {
-        return TextSender::SendLines(*this, V5Generation(), pDeviceIp, lines);
+        // The frame does not carry the screen size, but the layout clips to it.
+        TextSender::LineLayout layout = {{0, 0}, {m_strDevIp.c_str(), true}};
+        {
+            VXPR_Guard guard(&m_lockShowConfig);
+            layout.stScreen = {m_iWidth.load(), m_iHeight.load()};
+        }
+        return TextSender::SendLines(V5Generation(), layout, pDeviceIp, lines);
     } catch (...) {
         LOG_ERROR("Device[%s] send failed: out of memory.", pDeviceIp);
         return false;

@@ -75,16 +75,25 @@ struct V6Generation {
 
 }  // namespace
 
+bool TextSender::CanSendV6(const Layout::ScreenSize& stScreen, const char* pDeviceIp,
+                           const std::vector<CLineParam>& lines) {
+    V6Generation stGen;
+    stGen.iWidth = stScreen.iWidth;
+    stGen.iHeight = stScreen.iHeight;
+    return CanSendLines(stGen, stScreen, pDeviceIp, lines);
+}
+
 bool CTarvelDevice::SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines) {
     try {
         V6Generation stGen;
         {
-            // Width and height of one configuration.
+            // Width and height of one configuration, for the layout and the frame.
             VXPR_Guard guard(&m_lockShowConfig);
             stGen.iWidth = m_iWidth.load();
             stGen.iHeight = m_iHeight.load();
         }
-        return TextSender::SendLines(*this, stGen, pDeviceIp, lines);
+        const TextSender::LineLayout layout = {{stGen.iWidth, stGen.iHeight}, {m_strDevIp.c_str(), true}};
+        return TextSender::SendLines(stGen, layout, pDeviceIp, lines);
     } catch (...) {
         LOG_ERROR("Device[%s] send failed: out of memory.", pDeviceIp);
         return false;
