@@ -4,6 +4,7 @@
 # make tsan   the concurrency tests under ThreadSanitizer (clang, build-hard-tsan/)
 # make fuzz-smoke   each fuzz target for FUZZ_SECONDS from its seeds (clang, build-hard-fuzz/)
 # make valgrind     the end-to-end tests under valgrind's memcheck
+# make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
