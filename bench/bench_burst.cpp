@@ -36,6 +36,7 @@
 
 #include "bench_documents.h"
 #include "fast_screen.h"
+#include "harness_io.h"
 #include "plain_client.h"
 #include "plugin_host.h"
 
@@ -155,22 +156,12 @@ double Burst(const bench::FastScreen& screen, size_t n, Clock::time_point start)
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--devices N] [--rounds R]\n", argv[0]);
+    if (!bench::ReadOptions(argc, argv, "[--devices N] [--rounds R]",
+                            {{"--devices", &opt.devices, nullptr, 1}, {"--rounds", &opt.rounds, nullptr, 1}})) {
         return 2;
     }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--devices") == 0) {
-            opt.devices = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--rounds") == 0) {
-            opt.rounds = atoi(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--devices N] [--rounds R]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.devices < 1 || opt.devices > 250 * 250 || opt.rounds < 1) {
-        fprintf(stderr, "bench_burst: devices from 1 to 62500, rounds at least 1\n");
+    if (opt.devices > 250 * 250) {
+        fprintf(stderr, "bench_burst: at most 62500 devices, one address each in 127.1.0.0/16\n");
         return 2;
     }
     const size_t n = static_cast<size_t>(opt.devices);

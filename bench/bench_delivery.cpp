@@ -37,6 +37,7 @@
 
 #include "Tarvel/TarvelDevice.h"
 #include "bench_documents.h"
+#include "harness_io.h"
 #include "plain_client.h"
 #include "plugin_host.h"
 #include "standin_screen.h"
@@ -245,22 +246,8 @@ std::string RunGeneration(PluginHost& host, const char* name, const char* proto,
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-        return 2;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--documents") == 0) {
-            opt.documents = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--rounds") == 0) {
-            opt.rounds = atoi(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.documents < 1 || opt.rounds < 1) {
-        fprintf(stderr, "bench_delivery: documents and rounds must be at least 1\n");
+    if (!bench::ReadOptions(argc, argv, "[--documents N] [--rounds R]",
+                            {{"--documents", &opt.documents, nullptr, 1}, {"--rounds", &opt.rounds, nullptr, 1}})) {
         return 2;
     }
     const char* level = getenv("VXLOG_LEVEL");

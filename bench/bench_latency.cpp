@@ -24,6 +24,7 @@
 
 #include "bench_documents.h"
 #include "fast_screen.h"
+#include "harness_io.h"
 #include "plain_client.h"
 #include "plugin_host.h"
 
@@ -40,16 +41,6 @@ const char kAddress[] = "127.0.12.4";
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-std::string List(const std::vector<double>& values) {
-    std::string out = "[";
-    char text[32];
-    for (size_t i = 0; i < values.size(); ++i) {
-        snprintf(text, sizeof text, "%s%.4f", i == 0 ? "" : ", ", values[i]);
-        out += text;
-    }
-    return out + "]";
 }
 
 class LatencyRun {
@@ -143,22 +134,8 @@ private:
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-        return 2;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--documents") == 0) {
-            opt.documents = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--rounds") == 0) {
-            opt.rounds = atoi(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.documents < 1 || opt.rounds < 1) {
-        fprintf(stderr, "bench_latency: documents and rounds must be at least 1\n");
+    if (!bench::ReadOptions(argc, argv, "[--documents N] [--rounds R]",
+                            {{"--documents", &opt.documents, nullptr, 1}, {"--rounds", &opt.rounds, nullptr, 1}})) {
         return 2;
     }
     PluginHost host;
@@ -185,8 +162,8 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "bench_latency: %s\n", error.c_str());
                 return 1;
             }
-            out += (r == 0 ? "{" : ", {") + std::string("\"device_ms\": ") + List(device) +
-                   ", \"plain_ms\": " + List(plain) + "}";
+            out += (r == 0 ? "{" : ", {") + std::string("\"device_ms\": ") + bench::JsonNumbers(device, "%.4f") +
+                   ", \"plain_ms\": " + bench::JsonNumbers(plain, "%.4f") + "}";
         }
         out += "]}}";
         run.Finish();

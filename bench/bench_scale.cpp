@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness_io.h"
 #include "plugin_host.h"
 
 namespace {
@@ -121,23 +122,14 @@ bool Window(const Channel& ch, const Options& opt, Measure& m) {
     return true;
 }
 
-std::string List(const std::vector<double>& values) {
-    std::string out = "[";
-    char text[32];
-    for (size_t i = 0; i < values.size(); ++i) {
-        snprintf(text, sizeof text, "%s%.6f", i == 0 ? "" : ", ", values[i]);
-        out += text;
-    }
-    return out + "]";
-}
-
 std::string Report(const char* arm, const Measure& m, int n, const std::string& extra = std::string()) {
     char text[512];
     snprintf(text, sizeof text,
              "{\"arm\": \"%s\", \"count\": %d, \"threads\": %ld, \"rss_before_kib\": %ld, "
              "\"rss_running_kib\": %ld, \"rss_after_kib\": %ld, ",
              arm, n, m.threads, m.rssBeforeKiB, m.rssRunningKiB, m.rssAfterKiB);
-    return text + std::string("\"wall_s\": ") + List(m.wallSeconds) + ", \"cpu_s\": " + List(m.cpuSeconds) +
+    return text + std::string("\"wall_s\": ") + bench::JsonNumbers(m.wallSeconds, "%.6f") +
+           ", \"cpu_s\": " + bench::JsonNumbers(m.cpuSeconds, "%.6f") +
            extra + "}\n";
 }
 
@@ -225,24 +217,10 @@ pid_t StartArm(Channel& ch, int (*arm)(const Channel&, const Options&), const Op
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--devices N] [--window SECONDS] [--windows W]\n", argv[0]);
-        return 2;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--devices") == 0) {
-            opt.devices = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--window") == 0) {
-            opt.window = atof(argv[i + 1]);
-        } else if (strcmp(argv[i], "--windows") == 0) {
-            opt.windows = atoi(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--devices N] [--window SECONDS] [--windows W]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.devices < 1 || opt.window <= 0 || opt.windows < 1) {
-        fprintf(stderr, "bench_scale: devices, window and windows must be positive\n");
+    if (!bench::ReadOptions(argc, argv, "[--devices N] [--window SECONDS] [--windows W]",
+                            {{"--devices", &opt.devices, nullptr, 1},
+                             {"--window", nullptr, &opt.window, 0},
+                             {"--windows", &opt.windows, nullptr, 1}})) {
         return 2;
     }
     struct rlimit r;
