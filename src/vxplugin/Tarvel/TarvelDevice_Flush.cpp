@@ -1,5 +1,6 @@
 // The flush thread: drains the display queue to the screen, oldest first,
-// through the sender of the screen's protocol generation.
+// through the sender of the screen's protocol generation, and sleeps while the
+// queue is empty until a document is queued or the device disconnects.
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
 
