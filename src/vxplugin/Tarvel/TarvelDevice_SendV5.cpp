@@ -37,8 +37,11 @@ struct V5Generation {
     UINT32 WrapProgram(UINT8*, UINT32 uiProgLen) const { return uiProgLen; }
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
-        LOG_INFO_AS(kFunc, "Send v5 Data[%s].",
-                    HexDump(pFrame, TextSender::kFrameBufferSize, true).c_str());
+        // On the stack: a heap block of this size would cost the thread's
+        // allocator a sweep of its small free blocks at every send.
+        char szDump[TextSender::kFrameBufferSize * kHexFormattedWidth + 1];
+        HexDumpInto(pFrame, TextSender::kFrameBufferSize, true, szDump);
+        LOG_INFO_AS(kFunc, "Send v5 Data[%s].", szDump);
         return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, pFrame,
                                             static_cast<int>(TextSender::kFrameBufferSize), 1, 18);
     }

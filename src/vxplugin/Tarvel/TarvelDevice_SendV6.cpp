@@ -51,16 +51,20 @@ struct V6Generation {
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
         const UINT32 uiDumpLen = TextSender::kFrameBufferSize;
-        const std::string strFormatted = HexDump(pFrame, uiDumpLen, true);
-        const std::string strPlain = HexDump(pFrame, uiDumpLen, false);
+        // On the stack: heap blocks of these sizes would cost the thread's
+        // allocator a sweep of its small free blocks at every send.
+        char szFormatted[TextSender::kFrameBufferSize * kHexFormattedWidth + 1];
+        char szPlain[TextSender::kFrameBufferSize * kHexPlainWidth + 1];
+        HexDumpInto(pFrame, uiDumpLen, true, szFormatted);
+        HexDumpInto(pFrame, uiDumpLen, false, szPlain);
         UINT32 iProTotalLength = 0;
         for (size_t k = 0; k < 4; ++k) {
             const UINT8 b = pFrame[kTotalLenOffset + k];
             LOG_INFO_AS(kFunc, "******************get  t8[%d].", static_cast<int>(b));
             iProTotalLength |= static_cast<UINT32>(b) << (8 * k);
         }
-        LOG_INFO_AS(kFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", strFormatted.c_str(),
-                    strPlain.c_str(), static_cast<int>(iProTotalLength));
+        LOG_INFO_AS(kFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", szFormatted, szPlain,
+                    static_cast<int>(iProTotalLength));
 
         // The frame is its content plus 24 bytes of header, check and tail.
         UINT32 iTotalLength = iProTotalLength + TARVEL_FRAME_OVERHEAD;
