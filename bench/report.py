@@ -455,11 +455,11 @@ def document(m, f):
     w("hex dumps of the frame (3.2 KiB, and for V6 another 1.1 KiB) and of the reply buffer")
     w("(1.2 KiB), each line with a write call of its own: the device then delivered %.0f (V5)" %
       i5["device_rate"])
-    w("and %.0f (V6) documents a second, %.2fx and %.2fx of its rate" %
+    w("and %.0f (V6) documents a second, %.2fx and %.2fx of its rate with the log off. The" %
       (i6["device_rate"], i5["device_rate"] / d5["device_rate"], i6["device_rate"] / d6["device_rate"]))
-    w("with the log off. The logging stand-in formats each line once, into one buffer with its")
-    w("prefix, asks for the thread's id once per thread and works out the local time once a")
-    w("second, and writes each line with one call.")
+    w("logging stand-in formats each line once, into one buffer with its prefix, asks for the")
+    w("thread's id once per thread and works out the local time once a second, and writes each")
+    w("line with one call.")
     w("")
     w("**Scale.** An idle connected device is one flush thread asleep on its queue; it wakes")
     w("for nothing else. %d idle devices took %.4f%% of one core, against %.2f%% for as many" %
