@@ -7,6 +7,7 @@
 # make packages     the plugin alone in a clean folder, installed into a staging folder, the C
 #                   example host built and run against it; the Debian packages, checked by
 #                   lintian (build-packages/)
+# make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -23,10 +23,7 @@
 // a share of the client's.
 //
 //   bench_delivery [--documents N] [--rounds R]      prints one JSON object
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,10 +32,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tarvel/TarvelDevice.h"
 #include "bench_documents.h"
+#include "harness_io.h"
+#include "plain_client.h"
 #include "plugin_host.h"
 #include "standin_screen.h"
 
@@ -53,44 +53,6 @@ struct Options {
 
 double SecondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-bool SendAll(int fd, const uint8_t* data, size_t len) {
-    size_t sent = 0;
-    while (sent < len) {
-        ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadExactly(int fd, uint8_t* out, size_t len) {
-    size_t got = 0;
-    while (got < len) {
-        ssize_t n = recv(fd, out + got, len - got, 0);
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// One exchange the plain way; bLinger closes as the plugin's transport does.
-bool PlainExchange(const struct sockaddr_in& addr, const std::vector<uint8_t>& frame, bool bLinger) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    uint8_t reply[18];
-    bool ok = connect(fd, reinterpret_cast<const struct sockaddr*>(&addr), sizeof addr) == 0 &&
-              SendAll(fd, frame.data(), frame.size()) && ReadExactly(fd, reply, sizeof reply);
-    if (bLinger) {
-        struct linger lg;
-        lg.l_onoff = 1;
-        lg.l_linger = 5;
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-        shutdown(fd, SHUT_RDWR);
-    }
-    close(fd);
-    return ok;
 }
 
 enum Arm { kDevice, kPlain, kLinger, kTransport, kArms };
@@ -120,10 +82,7 @@ public:
             snprintf(mark, sizeof mark, "%04d", k);
             m_documents.push_back(bench::TypicalDocument(m_proto, mark));
         }
-        memset(&m_addr, 0, sizeof m_addr);
-        m_addr.sin_family = AF_INET;
-        m_addr.sin_port = htons(screen::StandinScreen::kDefaultPort);
-        inet_pton(AF_INET, m_address.c_str(), &m_addr.sin_addr);
+        m_addr = bench::ScreenAddress(m_address);
         return true;
     }
 
@@ -141,7 +100,7 @@ public:
             error = "Connect failed";
             return false;
         }
-        const bool all = m_screen.WaitForFrames(n, std::chrono::seconds(120));
+        const bool all = WaitQuietly(n, std::chrono::seconds(120));
         seconds = SecondsSince(start);
         m_device->DisConnect();
         if (!all) {
@@ -176,16 +135,18 @@ public:
         ip.push_back('\0');
         std::vector<std::vector<uint8_t>> sent = m_frames;  // the transport takes them writable
         const Clock::time_point start = Clock::now();
+        bool allok = true;
+        std::thread worker([&] {
         for (std::vector<uint8_t>& frame : sent) {
             const bool ok = arm == kTransport
                                 ? CTarvelDevice::SendByNetwork(ip.data(), TARVEL_SCREEN_PORT, frame.data(),
                                                                static_cast<int>(frame.size()), 1, 18)
-                                : PlainExchange(m_addr, frame, arm == kLinger);
-            if (!ok) {
-                error = std::string("an exchange of the ") + kArmNames[arm] + " client failed";
-                return false;
-            }
+                                : bench::PlainExchange(m_addr, frame, arm == kLinger);
+            if (!ok) allok = false;
         }
+        });
+        worker.join();
+        if (!allok) return false;
         const bool all = m_screen.WaitForFrames(m_frames.size(), std::chrono::seconds(120));
         seconds = SecondsSince(start);
         if (!all) {
@@ -203,6 +164,19 @@ public:
     }
 
     const std::vector<std::vector<uint8_t>>& Frames() const { return m_frames; }
+
+    // Waits for n finished connections by looking every 200 µs. Waiting on the
+    // screen's signal instead would wake this thread at every frame and put a
+    // wake-up on the screen's path that the clients, busy while the screen
+    // works, never cause.
+    bool WaitQuietly(size_t n, std::chrono::seconds timeout) const {
+        const Clock::time_point end = Clock::now() + timeout;
+        while (m_screen.Connections() < n) {
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return m_screen.WaitForFrames(n, std::chrono::seconds(5));
+    }
     void Finish() {
         m_device.reset();
         m_screen.Stop();
@@ -272,22 +246,8 @@ std::string RunGeneration(PluginHost& host, const char* name, const char* proto,
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-        return 2;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--documents") == 0) {
-            opt.documents = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--rounds") == 0) {
-            opt.rounds = atoi(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--documents N] [--rounds R]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.documents < 1 || opt.rounds < 1) {
-        fprintf(stderr, "bench_delivery: documents and rounds must be at least 1\n");
+    if (!bench::ReadOptions(argc, argv, "[--documents N] [--rounds R]",
+                            {{"--documents", &opt.documents, nullptr, 1}, {"--rounds", &opt.rounds, nullptr, 1}})) {
         return 2;
     }
     const char* level = getenv("VXLOG_LEVEL");

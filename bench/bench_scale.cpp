@@ -1,17 +1,21 @@
-// Scale: 1000 connected idle devices, against 1000 bare threads that poll the
-// same way (wake every 500 ms, test a flag, sleep again).
+// Scale: 1000 connected idle devices, against 1000 bare threads that poll
+// (wake every 500 ms, test a flag, sleep again), as an idle device's flush
+// thread once did.
 //
 // Each arm runs in a child process of its own, both at the same time, so that
 // they see the same machine. An arm reads its resident memory (VmRSS of
 // /proc/self/status) before it starts its devices or threads and again once
 // all of them run; then, on a common signal, it measures its process CPU time
-// (getrusage) over the same wall-clock window.
+// (getrusage) over the same wall-clock windows, one after the other.
 //
 // Device arm: the plugin loaded with dlopen; every device is connected to a
 // loopback target of its own in 127.0.13.0/24 and up. With an empty queue a
 // connected device sends nothing, so no screen listens and no packet goes out.
+// At the end it times the DisConnect and DestroyInstance of every device, one
+// after the other on one thread.
 //
-//   bench_scale [--devices N] [--window SECONDS]     prints one JSON object
+//   bench_scale [--devices N] [--window SECONDS] [--windows W]
+//                                                    prints one JSON object
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -27,13 +31,15 @@
 #include <thread>
 #include <vector>
 
+#include "harness_io.h"
 #include "plugin_host.h"
 
 namespace {
 
 struct Options {
     int devices = 1000;
-    double window = 10.0;
+    double window = 5.0;
+    int windows = 3;
 };
 
 // A value of /proc/self/status in kB, -1 when absent.
@@ -72,8 +78,8 @@ struct Measure {
     long rssRunningKiB = 0;
     long rssAfterKiB = 0;
     long threads = 0;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
+    std::vector<double> wallSeconds;  // one per window
+    std::vector<double> cpuSeconds;
 };
 
 // The parent's two pipes to one arm.
@@ -99,28 +105,32 @@ std::string ReadLine(int fd) {
     return line;
 }
 
-// Tells the parent that the arm runs, waits for the signal and measures the window.
+// Tells the parent that the arm runs, waits for the signal and measures the windows.
 bool Window(const Channel& ch, const Options& opt, Measure& m) {
     m.rssRunningKiB = StatusValue("VmRSS");
     m.threads = StatusValue("Threads");
     if (!WriteText(ch.toParent[1], "ready\n")) return false;
     if (ReadLine(ch.toChild[0]) != "go") return false;
-    const double wall0 = WallSeconds();
-    const double cpu0 = CpuSeconds();
-    std::this_thread::sleep_for(std::chrono::duration<double>(opt.window));
-    m.cpuSeconds = CpuSeconds() - cpu0;
-    m.wallSeconds = WallSeconds() - wall0;
+    for (int w = 0; w < opt.windows; ++w) {
+        const double wall0 = WallSeconds();
+        const double cpu0 = CpuSeconds();
+        std::this_thread::sleep_for(std::chrono::duration<double>(opt.window));
+        m.cpuSeconds.push_back(CpuSeconds() - cpu0);
+        m.wallSeconds.push_back(WallSeconds() - wall0);
+    }
     m.rssAfterKiB = StatusValue("VmRSS");
     return true;
 }
 
-std::string Report(const char* arm, const Measure& m, int n) {
+std::string Report(const char* arm, const Measure& m, int n, const std::string& extra = std::string()) {
     char text[512];
     snprintf(text, sizeof text,
              "{\"arm\": \"%s\", \"count\": %d, \"threads\": %ld, \"rss_before_kib\": %ld, "
-             "\"rss_running_kib\": %ld, \"rss_after_kib\": %ld, \"wall_s\": %.4f, \"cpu_s\": %.6f}\n",
-             arm, n, m.threads, m.rssBeforeKiB, m.rssRunningKiB, m.rssAfterKiB, m.wallSeconds, m.cpuSeconds);
-    return text;
+             "\"rss_running_kib\": %ld, \"rss_after_kib\": %ld, ",
+             arm, n, m.threads, m.rssBeforeKiB, m.rssRunningKiB, m.rssAfterKiB);
+    return text + std::string("\"wall_s\": ") + bench::JsonNumbers(m.wallSeconds, "%.6f") +
+           ", \"cpu_s\": " + bench::JsonNumbers(m.cpuSeconds, "%.6f") +
+           extra + "}\n";
 }
 
 std::string AddressOf(int i) {
@@ -147,18 +157,20 @@ int DeviceArm(const Channel& ch, const Options& opt) {
     // Every flush thread has started and polled at least once.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (!Window(ch, opt, m)) return 1;
-    WriteText(ch.toParent[1], Report("devices", m, opt.devices));
 
-    // DisConnect waits out a thread's idle sleep: stop the devices in parallel.
-    const int kStoppers = 100;
-    std::vector<std::thread> stoppers;
-    for (int s = 0; s < kStoppers; ++s) {
-        stoppers.emplace_back([&devices, s] {
-            for (size_t i = static_cast<size_t>(s); i < devices.size(); i += kStoppers) devices[i]->DisConnect();
-        });
+    // Every idle device stopped and destroyed, one after the other.
+    const double stop0 = WallSeconds();
+    for (std::unique_ptr<HostedDevice>& d : devices) {
+        if (d->DisConnect() != 0 || d->Destroy() != 0) {
+            fprintf(stderr, "bench_scale: a device does not stop\n");
+            return 1;
+        }
     }
-    for (std::thread& t : stoppers) t.join();
+    const double stopSeconds = WallSeconds() - stop0;
     devices.clear();
+    char extra[64];
+    snprintf(extra, sizeof extra, ", \"stop_s\": %.6f", stopSeconds);
+    WriteText(ch.toParent[1], Report("devices", m, opt.devices, extra));
     host.Table()->Uninit();
     return 0;
 }
@@ -205,22 +217,10 @@ pid_t StartArm(Channel& ch, int (*arm)(const Channel&, const Options&), const Op
 
 int main(int argc, char** argv) {
     Options opt;
-    if (argc % 2 == 0) {
-        fprintf(stderr, "usage: %s [--devices N] [--window SECONDS]\n", argv[0]);
-        return 2;
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--devices") == 0) {
-            opt.devices = atoi(argv[i + 1]);
-        } else if (strcmp(argv[i], "--window") == 0) {
-            opt.window = atof(argv[i + 1]);
-        } else {
-            fprintf(stderr, "usage: %s [--devices N] [--window SECONDS]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (opt.devices < 1 || opt.window <= 0) {
-        fprintf(stderr, "bench_scale: devices and window must be positive\n");
+    if (!bench::ReadOptions(argc, argv, "[--devices N] [--window SECONDS] [--windows W]",
+                            {{"--devices", &opt.devices, nullptr, 1},
+                             {"--window", nullptr, &opt.window, 0},
+                             {"--windows", &opt.windows, nullptr, 1}})) {
         return 2;
     }
     struct rlimit r;
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char* level = getenv("VXLOG_LEVEL");
-    printf("{\"log_level\": \"%s\", \"window_s\": %.1f, \"scale\": [%s, %s]}\n", level != nullptr ? level : "INFO",
-           opt.window, resultDevices.c_str(), resultThreads.c_str());
+    printf("{\"log_level\": \"%s\", \"window_s\": %.1f, \"windows\": %d, \"scale\": [%s, %s]}\n",
+           level != nullptr ? level : "INFO", opt.window, opt.windows, resultDevices.c_str(), resultThreads.c_str());
     return 0;
 }

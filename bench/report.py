@@ -2,11 +2,12 @@
 """Gathers the results of one benchmark run into one table.
 
 Reads the JSON that tools/bench.sh collected (Google Benchmark output and the
-delivery and scale harnesses), prints the table and, unless --doc is "-",
-writes the benchmark document with the machine, the table, how each figure is
-measured and what the costs are.
+latency, burst, delivery and scale harnesses), prints the table and, unless
+--doc is "-", writes the benchmark document with the machine, the table, how
+each figure is measured and what the costs are. Every figure in it comes from
+this run, with its spread over the run's repetitions, rounds or windows.
 
-    report.py --results BUILD/bench-results --build BUILD --doc docs/benchmarks.md
+    report.py --results BUILD/bench-results --build BUILD --doc BUILD/benchmarks.md
 """
 
 import argparse
@@ -15,6 +16,7 @@ import json
 import os
 import platform
 import re
+import statistics
 import subprocess
 import sys
 
@@ -134,74 +136,139 @@ def machine(build, results, gb_context):
     }
 
 
+# Spreads -----------------------------------------------------------------------
+
+def span(values, fmt):
+    """min-max of the values, each with the format."""
+    return (fmt + "-" + fmt) % (min(values), max(values))
+
+
+def percentile(values, q):
+    """The q-quantile of the values, nearest rank."""
+    v = sorted(values)
+    k = max(0, min(len(v) - 1, int(round(q * len(v) + 0.5)) - 1))
+    return v[k]
+
+
 # The figures -----------------------------------------------------------------
 
 def figures(results):
     enc = GBench(os.path.join(results, "bench_encoding.json"))
     intake = GBench(os.path.join(results, "bench_intake.json"))
     send = GBench(os.path.join(results, "bench_send.json"))
+    latency = load(os.path.join(results, "bench_latency.json"))["latency"]
+    burst = load(os.path.join(results, "bench_burst.json"))["burst"]
     delivery = load(os.path.join(results, "bench_delivery.json"))
+    delivery_info = load(os.path.join(results, "bench_delivery_info.json"))
     scale = load(os.path.join(results, "bench_scale.json"))
 
     rows = []
-    f = {"rows": rows, "enc": enc, "intake": intake, "send": send, "delivery": delivery, "scale": scale}
+    f = {"rows": rows, "enc": enc, "intake": intake, "send": send}
+
+    def row(num, figure, measured, anchor, ratio, spread, goal, met):
+        rows.append([num, figure, measured, anchor, ratio, spread, goal, met])
 
     # 1. Character set conversion.
     ours = enc.median("BM_UTF_8ToGB2312")
     iconv = enc.median("BM_IconvUtf8ToGb2312")
     r = iconv / ours
-    rows.append(["1", "UTF-8 to GB2312, 4 MiB of mixed text", fmt_time(ours), "glibc iconv: " + fmt_time(iconv),
-                 "%.2fx as fast" % r, ">= 2x", r >= 2.0])
+    row("1", "UTF-8 to GB2312, 4 MiB of mixed text", fmt_time(ours), "glibc iconv: " + fmt_time(iconv),
+        "%.2fx as fast" % r, "CV %.0f%% / %.0f%%" % (100 * enc.cv("BM_UTF_8ToGB2312"),
+                                                   100 * enc.cv("BM_IconvUtf8ToGb2312")), ">= 2x", r >= 2.0)
     f["enc_ratio"] = r
 
     # 2. Intake.
     cfg = intake.median("BM_SetRemoteConfig")
     parse = intake.median("BM_JsonParse")
     r = cfg / parse
-    rows.append(["2", "SetRemoteConfig, typical four-line document", fmt_time(cfg),
-                 "JsonCpp parse: " + fmt_time(parse), "%.2fx the parse" % r, "<= 1.5x", r <= 1.5])
-    f["intake_ratio"] = r
+    row("2", "SetRemoteConfig, typical four-line document", fmt_time(cfg), "JsonCpp parse: " + fmt_time(parse),
+        "%.2fx the parse" % r, "CV %.0f%% / %.0f%%" % (100 * intake.cv("BM_SetRemoteConfig"),
+                                                      100 * intake.cv("BM_JsonParse")), "<= 1.5x", r <= 1.5)
+    f["intake"] = {"cfg": cfg, "parse": parse, "ratio": r}
 
     # 3. Send path without the network, as a share of one loopback exchange.
     f["send"] = {}
     for gen, arg in (("V5", 0), ("V6", 1)):
-        path = send.median("BM_SendPath/v6:%d/real_time" % arg)
+        name = "BM_SendPath/v6:%d/real_time" % arg
+        exname = "BM_LoopbackExchange/v6:%d/iterations:500/real_time" % arg
+        path = send.median(name)
         copy = send.median("BM_CopyLines/v6:%d/real_time" % arg)
-        exch = send.median("BM_LoopbackExchange/v6:%d/iterations:500/real_time" % arg)
+        exch = send.median(exname)
         share = path / exch
-        rows.append(["3", "%s send path without the network" % gen, fmt_time(path),
-                     "one loopback exchange: " + fmt_time(exch), "%.1f%% of an exchange" % (100 * share), "-", None])
+        row("3", "%s send path without the network" % gen, fmt_time(path), "one loopback exchange: " + fmt_time(exch),
+            "%.1f%% of an exchange" % (100 * share), "CV %.0f%% / %.0f%%" % (100 * send.cv(name), 100 * send.cv(exname)),
+            "-", None)
         f["send"][gen] = {"path": path, "copy": copy, "exchange": exch, "share": share}
 
-    # 4. Delivery.
-    for g in delivery["delivery"]:
-        r = g["ratio_plain"]
-        rows.append(["4", "Delivery of %d %s documents, one device" % (g["documents"], g["generation"]),
-                     "%.0f /s" % g["device_rate"], "plain client: %.0f /s" % g["plain_rate"],
-                     "%.2fx its rate" % r, ">= 0.8x", r >= 0.8])
-        rows.append(["", "  against the plain client closing as the transport does", "",
-                     "lingering close: %.0f /s" % g["plain_linger_rate"], "%.2fx its rate" % g["ratio_plain_linger"],
-                     "-", None])
-        rows.append(["", "  against the transport's exchange alone, in a loop", "",
-                     "SendByNetwork: %.0f /s" % g["transport_rate"], "%.2fx its rate" % g["ratio_transport"],
-                     "-", None])
+    # 4. Latency of a document on an idle connected device.
+    dev = [x for rd in latency["rounds"] for x in rd["device_ms"]]
+    plain = [x for rd in latency["rounds"] for x in rd["plain_ms"]]
+    med, p99, top = statistics.median(dev), percentile(dev, 0.99), max(dev)
+    pmed = statistics.median(plain)
+    rmed = [statistics.median(rd["device_ms"]) for rd in latency["rounds"]]
+    rp99 = [percentile(rd["device_ms"], 0.99) for rd in latency["rounds"]]
+    row("4", "SetRemoteConfig to the frame at the screen, idle connected device",
+        "median %.2f ms, p99 %.2f ms, max %.2f ms" % (med, p99, top),
+        "one plain exchange: median %.2f ms" % pmed, "%.1fx its median" % (med / pmed),
+        "rounds: median %s ms, p99 %s ms" % (span(rmed, "%.2f"), span(rp99, "%.1f")),
+        "median <= 1 ms, p99 <= 5 ms", med <= 1.0 and p99 <= 5.0)
+    f["latency"] = {"n": len(dev), "rounds": len(latency["rounds"]), "median": med, "p99": p99, "max": top,
+                    "plain_median": pmed, "plain_p99": percentile(plain, 0.99)}
 
-    # 5. Scale.
+    # 5. Burst: one document to each of 1000 devices.
+    br = burst["rounds"]
+    dbest = min(x["device_s"] for x in br)
+    pbest = min(x["plain_s"] for x in br)
+    r = dbest / pbest
+    row("5", "One document to each of %d idle devices at once, to the last frame" % burst["devices"],
+        "%.1f ms" % (1e3 * dbest), "%d plain clients at once: %.1f ms" % (burst["devices"], 1e3 * pbest),
+        "%.2fx their time" % r, "rounds: %sx" % span([x["device_s"] / x["plain_s"] for x in br], "%.2f"),
+        "<= 2x", r <= 2.0)
+    f["burst"] = {"n": burst["devices"], "rounds": len(br), "device": dbest, "plain": pbest, "ratio": r,
+                  "dev_begun": [x["device_begun_s"] for x in br], "dev_handed": [x["device_handed_s"] for x in br],
+                  "plain_begun": [x["plain_begun_s"] for x in br], "bytes": burst["bytes_per_frame"]}
+
+    # 6. Delivery of a backlog, log off and at INFO into a file.
+    f["delivery"] = {}
+    for level, data in (("OFF", delivery), ("INFO", delivery_info)):
+        for g in data["delivery"]:
+            rs = g["rounds"]
+            per = lambda arm: [rd[arm + "_s"] / rd["device_s"] for rd in rs]
+            r = g["ratio_plain_linger"]
+            label = "log off" if level == "OFF" else "log at INFO into a file"
+            row("6", "Delivery of %d queued %s documents, one device, %s" % (g["documents"], g["generation"], label),
+                "%.0f /s" % g["device_rate"], "lingering client: %.0f /s" % g["plain_linger_rate"],
+                "%.2fx its rate" % r, "rounds: %sx" % span(per("plain_linger"), "%.2f"),
+                ">= 0.95x" if level == "OFF" else "-", r >= 0.95 if level == "OFF" else None)
+            row("", "  against the plain client, which closes at once", "",
+                "plain client: %.0f /s" % g["plain_rate"], "%.2fx its rate" % g["ratio_plain"],
+                "rounds: %sx" % span(per("plain"), "%.2f"), "-", None)
+            row("", "  against the transport's exchange alone, in a loop", "",
+                "SendByNetwork: %.0f /s" % g["transport_rate"], "%.2fx its rate" % g["ratio_transport"],
+                "rounds: %sx" % span(per("transport"), "%.2f"), "-", None)
+            f["delivery"][(level, g["generation"])] = g
+
+    # 7. Scale.
     arms = {a["arm"]: a for a in scale["scale"]}
     dev, thr = arms["devices"], arms["threads"]
     n = dev["count"]
-    dev_share = dev["cpu_s"] / dev["wall_s"]
-    thr_share = thr["cpu_s"] / thr["wall_s"]
+    dshares = [c / w for c, w in zip(dev["cpu_s"], dev["wall_s"])]
+    tshares = [c / w for c, w in zip(thr["cpu_s"], thr["wall_s"])]
+    dev_share = sum(dev["cpu_s"]) / sum(dev["wall_s"])
+    thr_share = sum(thr["cpu_s"]) / sum(thr["wall_s"])
     dev_rss = (dev["rss_running_kib"] - dev["rss_before_kib"]) / n
     thr_rss = (thr["rss_running_kib"] - thr["rss_before_kib"]) / thr["count"]
-    rows.append(["5", "%d connected idle devices: CPU" % n,
-                 "%.2f%% of one core (%.1f µs/s each)" % (100 * dev_share, 1e6 * dev_share / n),
-                 "%d bare polling threads: %.2f%%" % (thr["count"], 100 * thr_share),
-                 "%.2fx" % (dev_share / thr_share) if thr_share > 0 else "-", "-", None])
-    rows.append(["5", "%d connected idle devices: resident memory" % n, "%.1f KiB per device" % dev_rss,
-                 "bare thread: %.1f KiB" % thr_rss, "%.2fx" % (dev_rss / thr_rss) if thr_rss > 0 else "-", "-", None])
+    row("7", "%d connected idle devices: CPU" % n, "%.4f%% of one core" % (100 * dev_share),
+        "%d bare threads polling every 500 ms: %.2f%%" % (thr["count"], 100 * thr_share),
+        "%.4fx" % (dev_share / thr_share) if thr_share > 0 else "-",
+        "windows: %s%%" % span([100 * x for x in dshares], "%.4f"), "< 0.1% of one core", dev_share < 0.001)
+    row("7", "%d connected idle devices: resident memory" % n, "%.1f KiB per device" % dev_rss,
+        "bare thread: %.1f KiB" % thr_rss, "%.2fx" % (dev_rss / thr_rss) if thr_rss > 0 else "-", "-", "-", None)
+    row("7", "%d idle devices disconnected and destroyed, one after the other" % n,
+        "%.0f ms (%.0f µs each)" % (1e3 * dev["stop_s"], 1e6 * dev["stop_s"] / n), "-", "-", "-", "-", None)
     f["scale_figs"] = {"dev_share": dev_share, "thr_share": thr_share, "dev_rss": dev_rss, "thr_rss": thr_rss,
-                       "n": n, "window": scale.get("window_s"), "threads": dev["threads"]}
+                       "n": n, "window": scale.get("window_s"), "windows": scale.get("windows"),
+                       "threads": dev["threads"], "stop": dev["stop_s"], "thr_spread": tshares}
     return f
 
 
@@ -209,11 +276,11 @@ def met_text(m):
     return "-" if m is None else ("yes" if m else "NO")
 
 
-HEAD = ["#", "Figure", "Measured", "Anchor (same run)", "Ratio", "Goal", "Met"]
+HEAD = ["#", "Figure", "Measured", "Anchor (same run)", "Ratio", "Spread", "Goal", "Met"]
 
 
 def table_text(rows):
-    cells = [HEAD] + [r[:6] + [met_text(r[6])] for r in rows]
+    cells = [HEAD] + [r[:7] + [met_text(r[7])] for r in rows]
     widths = [max(len(str(c[i])) for c in cells) for i in range(len(HEAD))]
     lines = []
     for k, c in enumerate(cells):
@@ -226,7 +293,7 @@ def table_text(rows):
 def table_md(rows):
     out = ["| " + " | ".join(HEAD) + " |", "|" + "|".join("---" for _ in HEAD) + "|"]
     for r in rows:
-        cells = [str(v).replace("|", "\\|") for v in r[:6]] + [met_text(r[6])]
+        cells = [str(v).replace("|", "\\|") for v in r[:7]] + [met_text(r[7])]
         cells = [c if c else " " for c in cells]
         out.append("| " + " | ".join(cells) + " |")
     return "\n".join(out)
@@ -235,10 +302,10 @@ def table_md(rows):
 # The document ----------------------------------------------------------------
 
 def document(m, f):
-    enc, intake, send = f["enc"], f["intake"], f["send"]
-    d = f["delivery"]["delivery"]
-    sc = f["scale_figs"]
+    enc, send = f["enc"], f["send"]
     v5, v6 = send["V5"], send["V6"]
+    lat, bu, sc = f["latency"], f["burst"], f["scale_figs"]
+    dl = f["delivery"]
     reps = enc.repetitions()
     lines = []
     w = lines.append
@@ -246,9 +313,12 @@ def document(m, f):
     w("# Benchmarks")
     w("")
     w("`make bench` builds the plugin, runs the benchmark programs of `bench/` through")
-    w("`tools/bench.sh`, prints the table below and writes this file. The machines these")
-    w("figures come from are shared and noisy, so every figure is a ratio against an anchor")
-    w("measured in the same run; the absolute times are there to read the ratios by.")
+    w("`tools/bench.sh`, prints the table below and writes it with this description into the")
+    w("build folder (`build/benchmarks.md`); this file is that report, copied here on purpose")
+    w("from a chosen run. The machines these figures come from are shared and noisy, so every")
+    w("figure is a ratio against an anchor measured in the same run, and each comes with its")
+    w("spread over the run's repetitions, rounds or windows; the absolute times are there to")
+    w("read the ratios by.")
     w("")
     w("The figures below come from a run of `tools/bench.sh` begun on %s." % m["date"])
     w("")
@@ -269,17 +339,19 @@ def document(m, f):
     w("| Load average | %s at the start, %s at the end (1, 5, 15 min) |" %
       (" ".join(m["load_start"]) or "?", " ".join(m["load_end"]) or "?"))
     w("")
-    w("The plugin's log level was OFF (`VXLOG_LEVEL=OFF`) for every figure: the log calls")
-    w("return at once, but everything a log line is built from is still computed, for")
-    w("instance the hex dumps of a send.")
+    w("The plugin's log level was OFF (`VXLOG_LEVEL=OFF`) for every figure but the second")
+    w("delivery run: the log calls return at once, but everything a log line is built from is")
+    w("still computed, for instance the hex dumps of a send.")
     w("")
     w("## Results")
     w("")
     w(table_md(f["rows"]))
     w("")
-    w("Google Benchmark figures are medians of %d repetitions of at least 0.2 s each (the" % reps)
-    w("loopback exchanges: 500 exchanges each), with the repetitions of the benchmarks of one")
-    w("program interleaved at random so that a noisy moment falls on both sides of a ratio.")
+    w("Spread: for Google Benchmark figures, the coefficient of variation of each side over %d" % reps)
+    w("repetitions of at least 0.2 s each (the loopback exchanges: 500 exchanges each), the")
+    w("repetitions of one program interleaved at random so that a noisy moment falls on both")
+    w("sides of a ratio; for the harnesses, the lowest and highest value of the same ratio or")
+    w("figure taken round by round (or window by window).")
     w("")
     w("## How each figure is measured")
     w("")
@@ -287,15 +359,14 @@ def document(m, f):
     w("   and level-2 hanzi with ASCII words and full-width punctuation, converted by")
     w("   `UTF_8ToGB2312` and by glibc `iconv` (\"GB2312\" from \"UTF-8\"), both checked")
     w("   against the text's GB2312 form before timing. Ratio: iconv's time over ours.")
-    w("   Spread (coefficient of variation): ours %.1f%%, iconv %.1f%%." %
-      (100 * enc.cv("BM_UTF_8ToGB2312"), 100 * enc.cv("BM_IconvUtf8ToGb2312")))
     w("2. **Intake** (`bench/bench_intake.cpp`). The typical document of `bench/bench_documents.h`:")
     w("   a 128 x 64 V6 screen with four lines of 16-pixel text, mostly hanzi, one line of two")
     w("   columns, centred, left, right-aligned and moving lines; about 1.1 KiB of UTF-8.")
     w("   `SetRemoteConfig` on an in-process device (conversion to GB2312, parse, four line")
-    w("   records, push to the queue; the queue is emptied after each call) against")
-    w("   `Json::CharReader::parse` of the same text with a reader made once, the parsed value")
-    w("   destroyed in each iteration. Ratio: intake time over parse time.")
+    w("   records, the check that the sender can lay them out, push to the queue; the queue is")
+    w("   emptied after each call) against `Json::CharReader::parse` of the same text with a")
+    w("   reader made once, the parsed value destroyed in each iteration. Ratio: intake time")
+    w("   over parse time.")
     w("3. **Send path** (`bench/bench_send.cpp`). The lines of the typical document (as V5 and")
     w("   as V6) sent in full to 224.0.0.1, which the transport refuses at its address check")
     w("   before any socket exists: layout of every line, section, program and frame packing,")
@@ -305,106 +376,116 @@ def document(m, f):
       (fmt_time(v5["copy"]), fmt_time(v6["copy"])))
     w("   frame to a stand-in screen on 127.0.12.1: connect, send, the 18-byte reply, close.")
     w("   Ratio: the send path as a share of that exchange.")
-    w("4. **Delivery** (`bench/bench_delivery.cpp`). The plugin loaded with `dlopen`, one device,")
-    w("   %d typical documents (each marked, so every frame differs) queued while the device" %
-      d[0]["documents"])
-    w("   is idle, then timed from `Connect` until the stand-in screen has kept every frame.")
-    w("   The plain client does the same exchanges with the bytes the screen received from the")
-    w("   device: blocking connect, send, read 18 bytes, close; timed until the screen has kept")
-    w("   every frame. The same screen serves every client, one connection at a time,")
-    w("   answering at once. Two more clients split the difference: the plain client closing")
-    w("   as the plugin's transport does (SO_LINGER on with 5 s, shutdown, close), and the")
-    w("   transport's own `SendByNetwork` called for each frame in a loop, which leaves out")
-    w("   only the device's flush loop, queue, layout and packing.")
-    w("   %d rounds per generation with the clients taking turns to go" % len(d[0]["rounds"]))
-    w("   first; noise only adds time, so each client counts with its fastest round, and a")
-    w("   ratio is the client's best time over the device's. V5 sends %d bytes per document," %
-      round(d[0]["bytes_per_frame"]))
-    w("   V6 %d." % round(d[1]["bytes_per_frame"]))
-    w("5. **Scale** (`bench/bench_scale.cpp`). Two child processes at the same time: one loads")
+    w("4. **Latency** (`bench/bench_latency.cpp`). The plugin loaded with `dlopen`, one device")
+    w("   connected to a fast stand-in screen (`bench/fast_screen.cpp`: epoll, answers at once)")
+    w("   and idle. %d typical V6 documents in %d rounds, each handed over after a random pause" %
+      (lat["n"], lat["rounds"]))
+    w("   of 2 to 20 ms, so that it finds the flush thread at any point of its idle time; each is")
+    w("   timed from the call to the moment the screen has read the frame's last byte, and the")
+    w("   next waits for that frame. The anchor sends the same frames the same way with a plain")
+    w("   client (blocking connect, send, read 18 bytes, close), timed from the connect to the")
+    w("   frame's last byte at the screen; its p99 was %.2f ms." % lat["plain_p99"])
+    w("5. **Burst** (`bench/bench_burst.cpp`). %d devices, each connected to a screen address of" % bu["n"])
+    w("   its own (127.1.0.1 and up) on one fast stand-in screen, all idle. %d host threads, one" % bu["n"])
+    w("   per device, wait at a gate (a futex: one call wakes them all, and none then queues")
+    w("   for a lock) and each hands its device the typical document when it opens; timed from")
+    w("   the opening to the last frame's last byte at the screen. The anchor: %d threads at the" % bu["n"])
+    w("   same kind of gate, each doing one plain exchange of its device's frame (%d bytes) with" % bu["bytes"])
+    w("   the same address. %d rounds, the arms taking turns to go first; each counts with its" % bu["rounds"])
+    w("   fastest round. Releasing the threads takes its share: the last host thread got through")
+    w("   the gate %s ms after the opening (the last `SetRemoteConfig` returned at %s ms), the" %
+      (span([1e3 * x for x in bu["dev_begun"]], "%.0f"), span([1e3 * x for x in bu["dev_handed"]], "%.0f")))
+    w("   last plain client at %s ms." % span([1e3 * x for x in bu["plain_begun"]], "%.0f"))
+    d5 = dl[("OFF", "V5")]
+    d6 = dl[("OFF", "V6")]
+    w("6. **Delivery** (`bench/bench_delivery.cpp`). The plugin loaded with `dlopen`, one device,")
+    w("   %d typical documents (each marked, so every frame differs) queued while the device" % d5["documents"])
+    w("   is idle, then timed from `Connect` until the stand-in screen of the test suite has kept")
+    w("   every frame. The lingering client does the same exchanges with the bytes the screen")
+    w("   received from the device and closes as the plugin's transport does (SO_LINGER on with")
+    w("   5 s, shutdown, close); the plain client closes at once; the third anchor is the")
+    w("   transport's own `SendByNetwork` called for each frame in a loop, which leaves out only")
+    w("   the device's flush loop, queue, layout and packing. The screen serves one connection")
+    w("   at a time and answers at once. %d rounds per generation with the clients taking turns" %
+      len(d5["rounds"]))
+    w("   to go first; noise only adds time, so each client counts with its fastest round, and a")
+    w("   ratio is the client's best time over the device's. V5 sends %d bytes per document, V6" %
+      round(d5["bytes_per_frame"]))
+    w("   %d. The whole run is made twice: with the log off, and with `VXLOG_LEVEL=INFO` and" %
+      round(d6["bytes_per_frame"]))
+    w("   `VXLOG_FILE` naming a file in the results folder (the clients write no log; the")
+    w("   transport's own lines are written in its arm).")
+    w("7. **Scale** (`bench/bench_scale.cpp`). Two child processes at the same time: one loads")
     w("   the plugin with `dlopen` and connects %d devices to loopback targets of their own" % sc["n"])
     w("   (127.0.13.1 and up; with an empty queue nothing is sent), the other starts the same")
-    w("   number of bare threads that wake every 500 ms, test a flag and sleep again. Each")
-    w("   reads VmRSS from `/proc/self/status` before starting its devices or threads and once")
-    w("   all run (%d threads in the device process), then measures its CPU time" % sc["threads"])
-    w("   (`getrusage`) over the same %.0f s wall-clock window. Ratios: device over bare thread." %
-      sc["window"])
+    w("   number of bare threads that wake every 500 ms, test a flag and sleep again, as an idle")
+    w("   device's flush thread once did. Each reads VmRSS from `/proc/self/status` before")
+    w("   starting its devices or threads and once all run (%d threads in the device process)," % sc["threads"])
+    w("   then measures its CPU time (`getrusage`) over the same %d windows of %.0f s. Then the" %
+      (sc["windows"], sc["window"]))
+    w("   device process disconnects and destroys every device, one after the other.")
     w("")
     w("## Costs")
     w("")
-    w("**Intake.** A profile (callgrind, instructions) of `SetRemoteConfig` on the typical")
-    w("document puts about 60% of its work in JsonCpp's parse and another 9% in destroying")
-    w("the parsed value, both shared with the anchor. The rest: a reader object made per")
-    w("document (its parse stacks are heap blocks), some 65 keyed member lookups, the")
-    w("GB2312 conversion of the whole text, the column join and the four line records, and")
-    w("the copy of the list into the queue. Until commit e153bff the parser also took four")
-    w("heap blocks of the document's size per document (a copy, a padded copy, the")
-    w("conversion buffer, the result) and filled a reader builder's settings for every")
-    w("document; a block of 1 KiB or more makes glibc's malloc first merge all free small")
-    w("blocks, so the parse's many small blocks then came from malloc's slow path. That put")
-    w("the intake at about 1.75x the parse; converting into a stack buffer and making the")
-    w("reader settings once brought it to the ratio above.")
+    w("**Latency and burst.** An idle device's flush thread sleeps on a condition variable of")
+    w("the device's queue: queuing a document wakes it, so a document goes out as soon as the")
+    w("intake has returned. The latency's median of %.2f ms against the plain exchange's %.2f ms" %
+      (lat["median"], lat["plain_median"]))
+    w("is the intake (figure 2), the thread's wake-up, the send path (figure 3) and the")
+    w("transport's exchange. In the burst the host threads' intakes are what the devices do on")
+    w("top of the plain clients' exchanges: %d parses at once." % bu["n"])
     w("")
-    w("**Send path.** %s for V5 and %s for V6, %.1f%% and %.1f%% of a loopback exchange: the" %
-      (fmt_time(v5["path"]), fmt_time(v6["path"]), 100 * v5["share"], 100 * v6["share"]))
-    w("network dominates every send. A profile (perf) of the V6 path puts about a third of")
-    w("it in the hex text of the send log (6 characters per byte of the 536-byte buffer and")
-    w("a second dump of 2 per byte), built in one pass over the bytes but built at every log")
-    w("level, because the log interface cannot tell whether a line will be written. The log")
-    w("calls themselves once took about a sixth more although the level is OFF, because the")
-    w("logging library ran its one-time set-up check (a `std::call_once`) on every call; it")
-    w("now tests a flag first. Layout and packing make up most of the rest.")
+    w("**Delivery.** A backlog drains one document after the other with no pause. The")
+    w("transport's exchange adds to the lingering client's a connect without blocking (three")
+    w("fcntl calls, a poll and a getsockopt) and a poll before the send and before each")
+    w("receive; the device adds its flush loop, the layout and packing and the hex dumps of the")
+    w("send log, which are built at every log level because the log interface cannot tell")
+    w("whether a line will be written. In this run the device reached %.2fx (V5) and %.2fx (V6)" %
+      (d5["ratio_transport"], d6["ratio_transport"]))
+    w("of the transport's own loop, and the transport's loop %.2fx and %.2fx of the lingering" %
+      (d5["ratio_plain_linger"] / d5["ratio_transport"], d6["ratio_plain_linger"] / d6["ratio_transport"]))
+    w("client. Closing with the linger costs the lingering client %.2fx and %.2fx of the plain" %
+      (d5["plain_linger_rate"] / d5["plain_rate"], d6["plain_linger_rate"] / d6["plain_rate"]))
+    w("client's rate: such a close returns only once the screen has acknowledged the end of")
+    w("the connection, which it does with its own close.")
+    i5 = dl[("INFO", "V5")]
+    i6 = dl[("INFO", "V6")]
     w("")
-    w("**Delivery.** The goal is missed, and the cost is the transport's exchange itself,")
-    w("above all its way of closing. It closes with SO_LINGER on (5 s), and such a close")
-    w("returns only when the screen has acknowledged the end of the connection; the screen")
-    w("acknowledges with its own close, so every exchange waits for the screen's thread to")
-    w("wake and close before the next document starts. A plain close returns at once, and")
-    w("the screen finishes the old connection while the client opens the next one. The")
-    w("clients of the same run split the difference (V5, V6):")
+    w("At INFO the send of one typical document writes 44 lines, some 10 KiB, among them the")
+    w("hex dumps of the frame (3.2 KiB, and for V6 another 1.1 KiB) and of the reply buffer")
+    w("(1.2 KiB), each line with a write call of its own: the device then delivered %.0f (V5)" %
+      i5["device_rate"])
+    w("and %.0f (V6) documents a second, %.2fx and %.2fx of its rate with the log off. The" %
+      (i6["device_rate"], i5["device_rate"] / d5["device_rate"], i6["device_rate"] / d6["device_rate"]))
+    w("logging stand-in formats each line once, into one buffer with its prefix, asks for the")
+    w("thread's id once per thread and works out the local time once a second, and writes each")
+    w("line with one call.")
     w("")
-    w("- the plain client closing with the linger reaches %.2fx and %.2fx of the plain" %
-      (d[0]["plain_linger_rate"] / d[0]["plain_rate"], d[1]["plain_linger_rate"] / d[1]["plain_rate"]))
-    w("  client's rate;")
-    w("- the transport's exchange in a loop, which adds to that close a connect without")
-    w("  blocking (three fcntl calls, a poll and a getsockopt) and a poll before the send and")
-    w("  before each receive, reaches %.2fx and %.2fx;" %
-      (d[0]["transport_rate"] / d[0]["plain_rate"], d[1]["transport_rate"] / d[1]["plain_rate"]))
-    w("- the device reaches %.2fx and %.2fx of the transport's exchange in a loop; what" %
-      (d[0]["ratio_transport"], d[1]["ratio_transport"]))
-    w("  separates them is the device's own work per document (below).")
-    w("")
-    w("The linger, the shutdown, the non-blocking connect and the waits before each send")
-    w("and receive are part of the transport's defined exchange with a screen and stay as")
-    w("they are, so the goal cannot be met against a client that closes plainly. A profile")
-    w("(perf) of the flush thread draining 2000 documents puts about 83% of its CPU time in")
-    w("the kernel's loopback TCP path. Of the user-space rest, the largest parts are the")
-    w("transport's calls and the hex dumps of the send and of the 578-byte reply buffer")
-    w("(about 3%). The queue's pop once took about 2% of the thread (removing the front of")
-    w("an array moved every entry behind it, n²/2 moves for a backlog of n); the queue is")
-    w("now a deque, and the pop is constant time.")
-    w("")
-    w("**Scale.** An idle connected device is one flush thread that wakes every 500 ms,")
-    w("takes the device lock to find the queue empty and sleeps again: %.2f%% of one core" %
-      (100 * sc["dev_share"]))
-    w("for %d devices against %.2f%% for as many bare polling threads. Its resident memory" %
-      (sc["n"], 100 * sc["thr_share"]))
-    w("is mostly that thread (the touched pages of its stack and its thread-local storage):")
-    w("%.1f KiB per device against %.1f KiB per bare thread." % (sc["dev_rss"], sc["thr_rss"]))
+    w("**Scale.** An idle connected device is one flush thread asleep on its queue; it wakes")
+    w("for nothing else. %d idle devices took %.4f%% of one core, against %.2f%% for as many" %
+      (sc["n"], 100 * sc["dev_share"], 100 * sc["thr_share"]))
+    w("threads that poll every 500 ms (%s%% window by window). Its resident memory is mostly" %
+      span([100 * x for x in sc["thr_spread"]], "%.2f"))
+    w("that thread (the touched pages of its stack and its thread-local storage): %.1f KiB per" % sc["dev_rss"])
+    w("device against %.1f KiB per bare thread. Disconnecting wakes the thread, so stopping and" % sc["thr_rss"])
+    w("destroying all %d took %.0f ms." % (sc["n"], 1e3 * sc["stop"]))
     w("")
     w("## Running")
     w("")
     w("```")
-    w("make bench                          # set-up, build into build/, run, write this file")
-    w("tools/bench.sh build-mine           # run with another build folder")
-    w("BENCH_DOC=- tools/bench.sh build    # print the table only")
+    w("make bench                                      # set-up, build into build/, run, write build/benchmarks.md")
+    w("tools/bench.sh build-mine                       # run with another build folder")
+    w("BENCH_DOC=docs/benchmarks.md tools/bench.sh     # write this file from the run")
+    w("BENCH_DOC=- tools/bench.sh build                # print the table only")
     w("```")
     w("")
-    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS` and `BENCH_WINDOW` set the repetitions, the")
-    w("delivery rounds and the scale window. Raw results stay in `<build>/bench-results/`.")
-    w("Each program also runs by hand; the Google Benchmark ones take the usual")
-    w("`--benchmark_*` options, the harnesses `--documents`/`--rounds` and")
-    w("`--devices`/`--window`.")
+    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS`, `BENCH_BURST_ROUNDS` and `BENCH_WINDOW` set the")
+    w("Google Benchmark repetitions, the delivery and latency rounds, the burst rounds and the")
+    w("scale window. Raw results stay in `<build>/bench-results/`. Each program also runs by")
+    w("hand; the Google Benchmark ones take the usual `--benchmark_*` options, the harnesses")
+    w("`--documents`/`--rounds`, `--devices`/`--rounds` and `--devices`/`--window`/`--windows`.")
+    w("The burst harness raises the descriptor limit (`ulimit -n`) itself to four per device;")
+    w("it and the scale harness need a thread limit (`ulimit -u`) of a few thousand.")
     w("")
     return "\n".join(lines)
 

@@ -1,7 +1,7 @@
 // Display documents as the host hands them to SetRemoteConfig, on a device
 // that never connects. Whatever the text, the call answers 0 or -1, queues at
-// most one list, and the queued lines pack into frames that the strict
-// decoder accepts.
+// most one list, and the queued lines go out as one frame that the strict
+// decoder accepts: what is accepted can be sent.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string protoType = device.m_strProtoType;
     fuzz::ResetCapture();
     device.SendAs(protoType, batch);
+    if (fuzz::Captured().size() != 1) fuzz::Fail("an accepted document was not sent: its lines cannot be laid out");
     fuzz::CheckCapturedFrames(protoType == TARVEL_PROTO_V6);
     return 0;
 }

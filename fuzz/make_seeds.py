@@ -43,6 +43,9 @@ write("fuzz_config_document", "v5_columns_moving.json",
 write("fuzz_config_document", "rejected_width_text.json",
       document("T1", [line("AB")]).replace('"width":64', '"width":"64"'))
 write("fuzz_config_document", "no_contents.json", document("trt8", []))
+write("fuzz_config_document", "refused_line_without_text.json", document("trt8", [line("AB"), line("")]))
+write("fuzz_config_document", "v5_lines_past_the_room.json",
+      document("T1", [line(chr(ord("a") + i)) for i in range(19)] + [line("T", size=0)]))
 write("fuzz_config_document", "regress_wrap_vast_row.json",
       document("T1", [line("A\\nB\\nC", w=2 ** 31 - 1, size=2)], 2 ** 31 - 1, 16))
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The benchmarks: every figure a ratio against an anchor measured in the same
 # run, because the machines we run on are shared and noisy. Prints one table
-# and writes docs/benchmarks.md with a description of the machine.
+# and writes the report, with a description of the machine, into the build
+# folder; docs/benchmarks.md is that report, copied from a chosen run.
 #
 #   tools/bench.sh [BUILD_DIR]      (make bench runs it after set-up and build)
 #
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
-# BENCH_ROUNDS (delivery rounds, default 3), BENCH_WINDOW (seconds of the
-# scale window, default 10), BENCH_DOC (the file to write, default
-# docs/benchmarks.md; "-" writes none). The plugin's log level is OFF for every
-# figure.
+# BENCH_ROUNDS (delivery and latency rounds, default 3), BENCH_BURST_ROUNDS
+# (default 5), BENCH_WINDOW (seconds of each of the three scale windows,
+# default 5), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
+# "-" writes none). The plugin's log level is OFF for every figure but the
+# second delivery run, which logs at INFO into a file of the results folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,10 +20,11 @@ bin="$build/bench"
 out="$build/bench-results"
 repetitions="${BENCH_REPETITIONS:-10}"
 rounds="${BENCH_ROUNDS:-3}"
-window="${BENCH_WINDOW:-10}"
-doc="${BENCH_DOC:-$root/docs/benchmarks.md}"
+burst_rounds="${BENCH_BURST_ROUNDS:-5}"
+window="${BENCH_WINDOW:-5}"
+doc="${BENCH_DOC:-$build/benchmarks.md}"
 
-for tool in bench_encoding bench_intake bench_send bench_delivery bench_scale; do
+for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_scale; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make bench does)" >&2
     exit 1
@@ -29,7 +32,7 @@ for tool in bench_encoding bench_intake bench_send bench_delivery bench_scale; d
 done
 
 mkdir -p "$out"
-rm -f "$out"/*.json "$out"/*.txt
+rm -f "$out"/*.json "$out"/*.txt "$out"/*.log
 cat /proc/loadavg >"$out/loadavg-start.txt"
 
 # Log lines off: the figures are those of the plugin's work, not of writing its log.
@@ -48,10 +51,18 @@ gbench() {
 gbench bench_encoding
 gbench bench_intake
 gbench bench_send
+echo "bench: bench_latency" >&2
+"$bin/bench_latency" --rounds "$rounds" >"$out/bench_latency.json"
+echo "bench: bench_burst" >&2
+"$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst.json"
 echo "bench: bench_delivery" >&2
 "$bin/bench_delivery" --rounds "$rounds" >"$out/bench_delivery.json"
-echo "bench: bench_scale (${window} s window)" >&2
-"$bin/bench_scale" --window "$window" >"$out/bench_scale.json"
+echo "bench: bench_delivery, log at INFO into a file" >&2
+VXLOG_LEVEL=INFO VXLOG_FILE="$out/delivery-info.log" "$bin/bench_delivery" --rounds "$rounds" \
+  >"$out/bench_delivery_info.json"
+rm -f "$out/delivery-info.log"  # some hundred megabytes of lines
+echo "bench: bench_scale (3 windows of ${window} s)" >&2
+"$bin/bench_scale" --window "$window" --windows 3 >"$out/bench_scale.json"
 cat /proc/loadavg >"$out/loadavg-end.txt"
 
 python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"

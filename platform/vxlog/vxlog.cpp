@@ -1,5 +1,6 @@
-// Logging stand-in: one line per call, written with a single write(2) so that
-// lines from many threads never interleave.
+// Logging stand-in: one line per call, formatted once into one buffer and
+// written with a single write(2), so that lines from many threads never
+// interleave.
 //
 // Line layout: "2026-12-22 00:54:49.123456 INFO  driver [tid 1234] message\n".
 // Destination: standard error, or the file named by VXLOG_FILE (appended to).
@@ -109,9 +110,54 @@ bool WriteLine(const char* data, size_t len) {
     return r == static_cast<ssize_t>(len);
 }
 
+// The calling thread's id, asked of the kernel once per thread. A child of
+// fork() asks again: its thread is another one.
+thread_local long t_tid = 0;
+const int g_forgetTidInChild = pthread_atfork(nullptr, nullptr, [] { t_tid = 0; });
+
+long ThreadId() {
+    if (t_tid == 0) t_tid = static_cast<long>(syscall(SYS_gettid));
+    return t_tid;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of the second last seen by this thread; the local time
+// is worked out once per second and thread.
+struct ClockText {
+    time_t sec = -1;
+    char text[64] = {0};
+};
+thread_local ClockText t_clock;
+
+const char* SecondText(time_t sec) {
+    if (sec != t_clock.sec) {
+        struct tm tmv;
+        localtime_r(&sec, &tmv);
+        snprintf(t_clock.text, sizeof t_clock.text, "%04d-%02d-%02d %02d:%02d:%02d", tmv.tm_year + 1900,
+                 tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+        t_clock.sec = sec;
+    }
+    return t_clock.text;
+}
+
+// Longest prefix: time stamp, level, module and thread id.
+const size_t kPrefixMax = 160;
+// A line of usual size, the hex dumps of a frame among them, is built here.
+const size_t kStackLine = 8192;
+
+// Writes the line's prefix into out (kPrefixMax bytes); returns its length.
+size_t FormatPrefix(char* out, int lvl, const char* mod) {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    int p = snprintf(out, kPrefixMax, "%s.%06ld %-5s %s [tid %ld] ", SecondText(tv.tv_sec),
+                     static_cast<long>(tv.tv_usec), kLevelNames[lvl], mod, ThreadId());
+    if (p < 0) return 0;
+    return static_cast<size_t>(p) >= kPrefixMax ? kPrefixMax - 1 : static_cast<size_t>(p);
+}
+
 }  // namespace
 
 VXLOG_API int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...) {
+    (void)g_forgetTidInChild;
     EnsureConfigured();
     if (format == nullptr) return -1;
     int lvl = static_cast<int>(level);
@@ -121,61 +167,50 @@ VXLOG_API int vxlog_format(VXLOG_LEVEL level, const char* module, const char* fo
     if (!wanted && !hooked) return 0;
 
     int saved = errno;  // callers log strerror(errno) after this call too
-    char stackMessage[2048];
-    char* message = stackMessage;
+    const char* mod = module != nullptr ? module : "";
+
+    // The prefix and the message go into one buffer, formatted once; only a
+    // line longer than the stack buffer is formatted a second time, into a
+    // block of its exact size.
+    char stackLine[kStackLine];
+    char* line = stackLine;
+    const size_t p = wanted ? FormatPrefix(line, lvl, mod) : 0;
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int n = vsnprintf(stackMessage, sizeof stackMessage, format, args);
+    int n = vsnprintf(line + p, sizeof stackLine - p, format, args);
     va_end(args);
     if (n < 0) {
         va_end(again);
         errno = saved;
         return -1;
     }
-    if (static_cast<size_t>(n) >= sizeof stackMessage) {
-        char* big = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
+    size_t len = static_cast<size_t>(n);
+    if (len >= sizeof stackLine - p) {
+        char* big = static_cast<char*>(malloc(p + len + 1));
         if (big != nullptr) {
-            vsnprintf(big, static_cast<size_t>(n) + 1, format, again);
-            message = big;
+            memcpy(big, stackLine, p);
+            vsnprintf(big + p, len + 1, format, again);
+            line = big;
         } else {
-            n = sizeof stackMessage - 1;  // keep the truncated text
+            len = sizeof stackLine - p - 1;  // keep the truncated text
         }
     }
     va_end(again);
-    const char* mod = module != nullptr ? module : "";
 
     if (hooked) {
         std::lock_guard<std::mutex> guard(g_hookLock);
-        if (g_hook != nullptr) g_hook(static_cast<VXLOG_LEVEL>(lvl), mod, message, g_hookUser);
+        if (g_hook != nullptr) g_hook(static_cast<VXLOG_LEVEL>(lvl), mod, line + p, g_hookUser);
     }
 
     int written = 0;
     if (wanted) {
-        struct timeval tv;
-        gettimeofday(&tv, nullptr);
-        struct tm tmv;
-        localtime_r(&tv.tv_sec, &tmv);
-        char prefix[160];
-        int p = snprintf(prefix, sizeof prefix, "%04d-%02d-%02d %02d:%02d:%02d.%06ld %-5s %s [tid %ld] ",
-                         tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min,
-                         tmv.tm_sec, static_cast<long>(tv.tv_usec), kLevelNames[lvl], mod,
-                         static_cast<long>(syscall(SYS_gettid)));
-        if (p < 0) p = 0;
-        if (static_cast<size_t>(p) >= sizeof prefix) p = sizeof prefix - 1;
-        size_t total = static_cast<size_t>(p) + static_cast<size_t>(n) + 1;
-        char stackLine[2400];
-        char* line = total <= sizeof stackLine ? stackLine : static_cast<char*>(malloc(total));
-        if (line != nullptr) {
-            memcpy(line, prefix, static_cast<size_t>(p));
-            memcpy(line + p, message, static_cast<size_t>(n));
-            line[total - 1] = '\n';
-            written = WriteLine(line, total) ? static_cast<int>(total) : -1;
-            if (line != stackLine) free(line);
-        }
+        line[p + len] = '\n';  // in place of the terminator
+        const size_t total = p + len + 1;
+        written = WriteLine(line, total) ? static_cast<int>(total) : -1;
     }
-    if (message != stackMessage) free(message);
+    if (line != stackLine) free(line);
     errno = saved;
     return written;
 }

@@ -54,6 +54,14 @@ inline std::string Custom(int column, const std::string& text) {
     return "{\"column\":" + std::to_string(column) + ",\"customText\":\"" + text + "\"}";
 }
 
+// A font size and an area (the whole 64 x 32 screen of Head()) as members of
+// "triggerShow", so that the line can be laid out; colour, when given, is a
+// "color" member for "fontConfig".
+inline std::string Placed(const std::string& colour = "", int size = 16) {
+    return "\"fontConfig\":{" + colour + (colour.empty() ? "" : ",") + "\"size\":" + std::to_string(size) +
+           "},\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":64,\"regionHeight\":32}";
+}
+
 // A complete document with one line.
 inline std::string OneLine(const std::string& proto, const std::string& triggerShowBody,
                            const std::string& defaults = "") {

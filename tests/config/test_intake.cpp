@@ -58,8 +58,8 @@ protected:
     bool m_bMoved = false;
 };
 
-const std::string kDocA = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "]");
-const std::string kDocB = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "B") + "]");
+const std::string kDocA = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed());
+const std::string kDocB = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "B") + "]," + Placed());
 
 TEST_F(ConfigIntake, NullDocumentIsFormatError) {
     TestDevice dev;
@@ -92,6 +92,10 @@ TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
     EXPECT_EQ(log.Count("] - Device[127.0.0.1] current showText buffer size = [0][1]"), 1u);
     EXPECT_EQ(log.Count("] - Device[127.0.0.1] current showText buffer size = [0][2]"), 1u);
     EXPECT_FALSE(log.Contains("LoadLocalXmlInfo")) << "the local file is read only after a rejection";
+    // Whether the lines can be laid out is checked without a word.
+    for (const char* func : {"[GetverAlign:", "[CalcXYPoint:", "[FillSpacesAndWrap:", "[SendTextToLedByNetV6:"}) {
+        EXPECT_FALSE(log.Contains(func)) << func;
+    }
 }
 
 TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
@@ -137,8 +141,9 @@ TEST_F(ConfigIntake, RejectedDocumentWithoutFileKeepsType) {
     EXPECT_TRUE(log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[] Get m_strProtoType data is[T1]"));
 }
 
-// The protocol type a rejected document leaves, by local file content. The
-// document stores "V5X" before it is rejected for its missing "contents".
+// The protocol type a rejected document leaves, by local file content. An
+// accepted document set "V5X" before; the rejected one names "trt8" but is
+// refused for its missing "contents", so its own type never counts.
 struct LocalFileCase {
     const char* name;
     const char* file;  // null: no file
@@ -153,9 +158,10 @@ TEST_P(ConfigIntakeLocalFile, SettlesProtocolType) {
     const LocalFileCase& c = GetParam();
     if (c.file != nullptr) WriteLocalFile(c.file);
     TestDevice dev;
-    EXPECT_EQ(Set(dev, Params(Head("V5X") + "\"x\":0")), -1);
+    ASSERT_EQ(Set(dev, OneLine("V5X", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed())), 0);
+    EXPECT_EQ(Set(dev, Params(Head("trt8") + "\"x\":0")), -1);
     EXPECT_EQ(dev.m_strProtoType, c.proto);
-    EXPECT_EQ(Queued(dev), 0u);
+    EXPECT_EQ(Queued(dev), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

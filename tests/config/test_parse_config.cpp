@@ -1,6 +1,6 @@
-// The configuration document parser: rejections with their codes and the
-// device fields they leave written, the column join, the per-line settings and
-// their document defaults.
+// The configuration document parser: rejections with their codes, which leave
+// the device as it was, the column join, the per-line settings and their
+// document defaults.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,10 +40,6 @@ struct RejectCase {
     const char* name;
     std::string doc;
     VXPR_INT32 code;
-    // Device fields afterwards; the device starts at 7 x 9, protocol "T0".
-    int width;
-    int height;
-    const char* proto;
 };
 
 std::string DeepArrays(int depth) {
@@ -54,85 +50,76 @@ std::vector<RejectCase> RejectCases() {
     const std::string sz = "\"width\":64,\"height\":32,";
     return {
         // The document itself.
-        {"EmptyText", "", kCodeA, 7, 9, "T0"},
-        {"NotJson", "{\"params\":", kCodeA, 7, 9, "T0"},
-        {"BlanksOnly", "   ", kCodeA, 7, 9, "T0"},
-        {"EuroSignCutsText", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "a\xE2\x82\xAC" "b") + "]"), kCodeA, 7, 9,
-         "T0"},
-        {"DeepNesting", DeepArrays(10000), kCodeA, 7, 9, "T0"},
-        {"RootArray", "[" + Params(Head("trt8") + Contents({})) + "]", kCodeB, 7, 9, "T0"},
-        {"RootNumber", "5", kCodeB, 7, 9, "T0"},
-        {"ParamsMissing", "{\"other\":{}}", kCodeB, 7, 9, "T0"},
-        {"ParamsNull", "{\"params\":null}", kCodeB, 7, 9, "T0"},
-        {"ParamsString", "{\"params\":\"x\"}", kCodeB, 7, 9, "T0"},
-        // Screen size and protocol type, each stored as soon as it is read.
-        {"WidthMissing", Params("\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA, 7, 9, "T0"},
-        {"WidthFraction", Params("\"width\":128.5,\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})),
-         kCodeA, 7, 9, "T0"},
-        {"WidthString", Params("\"width\":\"128\",\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})),
-         kCodeA, 7, 9, "T0"},
+        {"EmptyText", "", kCodeA},
+        {"NotJson", "{\"params\":", kCodeA},
+        {"BlanksOnly", "   ", kCodeA},
+        {"EuroSignCutsText", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "a\xE2\x82\xAC" "b") + "]"), kCodeA},
+        {"DeepNesting", DeepArrays(10000), kCodeA},
+        {"RootArray", "[" + Params(Head("trt8") + Contents({})) + "]", kCodeB},
+        {"RootNumber", "5", kCodeB},
+        {"ParamsMissing", "{\"other\":{}}", kCodeB},
+        {"ParamsNull", "{\"params\":null}", kCodeB},
+        {"ParamsString", "{\"params\":\"x\"}", kCodeB},
+        // Screen size and protocol type; the later keys are bad, so the values read
+        // first are at stake.
+        {"WidthMissing", Params("\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA},
+        {"WidthFraction", Params("\"width\":128.5,\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA},
+        {"WidthString", Params("\"width\":\"128\",\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA},
         {"WidthBeyondInt", Params("\"width\":2147483648,\"height\":32,\"treatyTypeId\":\"trt8\"," + Contents({})),
-         kCodeA, 7, 9, "T0"},
-        {"HeightMissing", Params("\"width\":64,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA, 64, 9, "T0"},
-        {"HeightNull", Params("\"width\":64,\"height\":null,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA,
-         64, 9, "T0"},
-        {"TreatyNumber", Params(sz + "\"treatyTypeId\":8," + Contents({})), kCodeB, 64, 32, "T0"},
-        {"TreatyMissing", Params(sz + Contents({})), kCodeB, 64, 32, "T0"},
-        {"ContentsMissing", Params(Head("trt8") + "\"x\":1"), kCodeB, 64, 32, "trt8"},
-        {"ContentsNull", Params(Head("trt8") + "\"contents\":null"), kCodeB, 64, 32, "trt8"},
-        {"ContentsObject", Params(Head("trt8") + "\"contents\":{}"), kCodeB, 64, 32, "trt8"},
+         kCodeA},
+        {"HeightMissing", Params("\"width\":64,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA},
+        {"HeightNull", Params("\"width\":64,\"height\":null,\"treatyTypeId\":\"trt8\"," + Contents({})), kCodeA},
+        {"TreatyNumber", Params(sz + "\"treatyTypeId\":8," + Contents({})), kCodeB},
+        {"TreatyMissing", Params(sz + Contents({})), kCodeB},
+        {"ContentsMissing", Params(Head("trt8") + "\"x\":1"), kCodeB},
+        {"ContentsNull", Params(Head("trt8") + "\"contents\":null"), kCodeB},
+        {"ContentsObject", Params(Head("trt8") + "\"contents\":{}"), kCodeB},
         // Document defaults of the wrong kind.
-        {"DefaultFontConfigString", Params(Head("trt8") + "\"fontConfig\":\"big\"," + Contents({})), kCodeB, 64,
-         32, "trt8"},
-        {"DefaultColorArray", Params(Head("trt8") + "\"fontConfig\":{\"color\":[255,0,0]}," + Contents({})),
-         kCodeB, 64, 32, "trt8"},
+        {"DefaultFontConfigString", Params(Head("trt8") + "\"fontConfig\":\"big\"," + Contents({})), kCodeB},
+        {"DefaultColorArray", Params(Head("trt8") + "\"fontConfig\":{\"color\":[255,0,0]}," + Contents({})), kCodeB},
         {"DefaultRedString",
-         Params(Head("trt8") + "\"fontConfig\":{\"color\":{\"red\":\"255\"}}," + Contents({})), kCodeA, 64, 32,
-         "trt8"},
-        {"DefaultShowConfigNumber", Params(Head("trt8") + "\"showConfig\":3," + Contents({})), kCodeB, 64, 32,
-         "trt8"},
-        {"DefaultShowModeObject", Params(Head("trt8") + "\"showConfig\":{\"showMode\":{}}," + Contents({})),
-         kCodeA, 64, 32, "trt8"},
-        {"DefaultHorAlignString", Params(Head("trt8") + "\"showConfig\":{\"horAlign\":\"1\"}," + Contents({})),
-         kCodeA, 64, 32, "trt8"},
+         Params(Head("trt8") + "\"fontConfig\":{\"color\":{\"red\":\"255\"}}," + Contents({})), kCodeA},
+        {"DefaultShowConfigNumber", Params(Head("trt8") + "\"showConfig\":3," + Contents({})), kCodeB},
+        {"DefaultShowModeObject", Params(Head("trt8") + "\"showConfig\":{\"showMode\":{}}," + Contents({})), kCodeA},
+        {"DefaultHorAlignString", Params(Head("trt8") + "\"showConfig\":{\"horAlign\":\"1\"}," + Contents({})), kCodeA},
         // Text fields; the first line is valid, so a partly built list is at stake.
-        {"TagNotObject", SecondTrigger("\"tagTexts\":[5]"), kCodeA, 64, 32, "trt8"},
-        {"TagNull", SecondTrigger("\"tagTexts\":[null]"), kCodeA, 64, 32, "trt8"},
-        {"TagColumnMissing", SecondTrigger("\"tagTexts\":[{\"tagText\":\"a\"}]"), kCodeA, 64, 32, "trt8"},
-        {"TagColumnNull", SecondTrigger("\"tagTexts\":[{\"column\":null,\"tagText\":\"a\"}]"), kCodeA, 64, 32,
-         "trt8"},
-        {"TagColumnString", SecondTrigger("\"tagTexts\":[{\"column\":\"1\",\"tagText\":\"a\"}]"), kCodeA, 64, 32,
-         "trt8"},
-        {"TagTextMissing", SecondTrigger("\"tagTexts\":[{\"column\":1}]"), kCodeB, 64, 32, "trt8"},
-        {"TagTextNumber", SecondTrigger("\"tagTexts\":[{\"column\":1,\"tagText\":1}]"), kCodeB, 64, 32, "trt8"},
-        {"CustomNotObject", SecondTrigger("\"customTexts\":[\"a\"]"), kCodeA, 64, 32, "trt8"},
-        {"CustomColumnFraction", SecondTrigger("\"customTexts\":[{\"column\":1.5,\"customText\":\"a\"}]"), kCodeA,
-         64, 32, "trt8"},
-        {"CustomTextMissing", SecondTrigger("\"customTexts\":[{\"column\":1}]"), kCodeB, 64, 32, "trt8"},
-        {"CustomTextNull", SecondTrigger("\"customTexts\":[{\"column\":1,\"customText\":null}]"), kCodeB, 64, 32,
-         "trt8"},
+        {"TagNotObject", SecondTrigger("\"tagTexts\":[5]"), kCodeA},
+        {"TagNull", SecondTrigger("\"tagTexts\":[null]"), kCodeA},
+        {"TagColumnMissing", SecondTrigger("\"tagTexts\":[{\"tagText\":\"a\"}]"), kCodeA},
+        {"TagColumnNull", SecondTrigger("\"tagTexts\":[{\"column\":null,\"tagText\":\"a\"}]"), kCodeA},
+        {"TagColumnString", SecondTrigger("\"tagTexts\":[{\"column\":\"1\",\"tagText\":\"a\"}]"), kCodeA},
+        {"TagTextMissing", SecondTrigger("\"tagTexts\":[{\"column\":1}]"), kCodeB},
+        {"TagTextNumber", SecondTrigger("\"tagTexts\":[{\"column\":1,\"tagText\":1}]"), kCodeB},
+        {"CustomNotObject", SecondTrigger("\"customTexts\":[\"a\"]"), kCodeA},
+        {"CustomColumnFraction", SecondTrigger("\"customTexts\":[{\"column\":1.5,\"customText\":\"a\"}]"), kCodeA},
+        {"CustomTextMissing", SecondTrigger("\"customTexts\":[{\"column\":1}]"), kCodeB},
+        {"CustomTextNull", SecondTrigger("\"customTexts\":[{\"column\":1,\"customText\":null}]"), kCodeB},
         // Column limits.
-        {"ColumnZero", SecondTrigger("\"tagTexts\":[" + Tag(0, "a") + "]"), kCodeA, 64, 32, "trt8"},
-        {"ColumnNegative", SecondTrigger("\"customTexts\":[" + Custom(-3, "a") + "]"), kCodeA, 64, 32, "trt8"},
-        {"ColumnAboveMaximum", SecondTrigger("\"tagTexts\":[" + Tag(462, "a") + "]"), kCodeA, 64, 32, "trt8"},
-        {"ColumnIntMax", SecondTrigger("\"customTexts\":[" + Custom(2147483647, "a") + "]"), kCodeA, 64, 32,
-         "trt8"},
+        {"ColumnZero", SecondTrigger("\"tagTexts\":[" + Tag(0, "a") + "]"), kCodeA},
+        {"ColumnNegative", SecondTrigger("\"customTexts\":[" + Custom(-3, "a") + "]"), kCodeA},
+        {"ColumnAboveMaximum", SecondTrigger("\"tagTexts\":[" + Tag(462, "a") + "]"), kCodeA},
+        {"ColumnIntMax", SecondTrigger("\"customTexts\":[" + Custom(2147483647, "a") + "]"), kCodeA},
         // Line holders and values of the wrong kind.
-        {"ContentsElementString", SecondLine("\"x\""), kCodeB, 64, 32, "trt8"},
-        {"ContentsElementNull", SecondLine("null"), kCodeB, 64, 32, "trt8"},
-        {"TriggerShowNumber", SecondLine("{\"triggerShow\":5}"), kCodeB, 64, 32, "trt8"},
-        {"TagTextsObject", SecondTrigger("\"tagTexts\":{\"column\":1}"), kCodeB, 64, 32, "trt8"},
-        {"CustomTextsString", SecondTrigger("\"customTexts\":\"a\""), kCodeB, 64, 32, "trt8"},
-        {"FontConfigArray", SecondTrigger("\"fontConfig\":[]"), kCodeB, 64, 32, "trt8"},
-        {"ColorString", SecondTrigger("\"fontConfig\":{\"color\":\"red\"}"), kCodeB, 64, 32, "trt8"},
-        {"BlueObject", SecondTrigger("\"fontConfig\":{\"color\":{\"blue\":{}}}"), kCodeA, 64, 32, "trt8"},
-        {"SizeString", SecondTrigger("\"fontConfig\":{\"size\":\"16\"}"), kCodeA, 64, 32, "trt8"},
-        {"ShowConfigString", SecondTrigger("\"showConfig\":\"up\""), kCodeB, 64, 32, "trt8"},
-        {"ShowModeString", SecondTrigger("\"showConfig\":{\"showMode\":\"15\"}"), kCodeA, 64, 32, "trt8"},
-        {"HorAlignArray", SecondTrigger("\"showConfig\":{\"horAlign\":[1]}"), kCodeA, 64, 32, "trt8"},
-        {"TextAreaArray", SecondTrigger("\"textArea\":[1]"), kCodeB, 64, 32, "trt8"},
-        {"AreaXBoolean", SecondTrigger("\"textArea\":{\"x\":true}"), kCodeA, 64, 32, "trt8"},
-        {"AreaHeightFraction", SecondTrigger("\"textArea\":{\"regionHeight\":2.5}"), kCodeA, 64, 32, "trt8"},
+        {"ContentsElementString", SecondLine("\"x\""), kCodeB},
+        {"ContentsElementNull", SecondLine("null"), kCodeB},
+        {"TriggerShowNumber", SecondLine("{\"triggerShow\":5}"), kCodeB},
+        {"TagTextsObject", SecondTrigger("\"tagTexts\":{\"column\":1}"), kCodeB},
+        {"CustomTextsString", SecondTrigger("\"customTexts\":\"a\""), kCodeB},
+        {"FontConfigArray", SecondTrigger("\"fontConfig\":[]"), kCodeB},
+        {"ColorString", SecondTrigger("\"fontConfig\":{\"color\":\"red\"}"), kCodeB},
+        {"BlueObject", SecondTrigger("\"fontConfig\":{\"color\":{\"blue\":{}}}"), kCodeA},
+        {"SizeString", SecondTrigger("\"fontConfig\":{\"size\":\"16\"}"), kCodeA},
+        {"ShowConfigString", SecondTrigger("\"showConfig\":\"up\""), kCodeB},
+        {"ShowModeString", SecondTrigger("\"showConfig\":{\"showMode\":\"15\"}"), kCodeA},
+        {"HorAlignArray", SecondTrigger("\"showConfig\":{\"horAlign\":[1]}"), kCodeA},
+        {"TextAreaArray", SecondTrigger("\"textArea\":[1]"), kCodeB},
+        {"AreaXBoolean", SecondTrigger("\"textArea\":{\"x\":true}"), kCodeA},
+        {"AreaHeightFraction", SecondTrigger("\"textArea\":{\"regionHeight\":2.5}"), kCodeA},
+        // Well formed, but no sender could lay the line out.
+        {"FontSizeMissing", OneLine("T1", "\"tagTexts\":[" + Tag(1, "a") + "]"), kCodeA},
+        {"NullHoldersLeaveNoFontSize",
+         OneLine("trt8", "\"tagTexts\":[" + Tag(1, "a") + "],\"fontConfig\":null,\"showConfig\":null,\"textArea\":null"),
+         kCodeA},
     };
 }
 
@@ -140,7 +127,7 @@ void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseConfigReject : public ::testing::TestWithParam<RejectCase> {};
 
-TEST_P(ParseConfigReject, ReturnsCodeKeepsListAndEarlierFields) {
+TEST_P(ParseConfigReject, ReturnsCodeAndChangesNothing) {
     const RejectCase& c = GetParam();
     TestDevice dev;
     dev.m_iWidth = 7;
@@ -151,9 +138,9 @@ TEST_P(ParseConfigReject, ReturnsCodeKeepsListAndEarlierFields) {
 
     EXPECT_EQ(Parse(dev, c.doc, vlp), c.code);
 
-    EXPECT_EQ(dev.m_iWidth.load(), c.width);
-    EXPECT_EQ(dev.m_iHeight.load(), c.height);
-    EXPECT_EQ(dev.m_strProtoType, c.proto);
+    EXPECT_EQ(dev.m_iWidth.load(), 7);
+    EXPECT_EQ(dev.m_iHeight.load(), 9);
+    EXPECT_EQ(dev.m_strProtoType, "T0");
     ASSERT_EQ(vlp.size(), 1u);
     EXPECT_EQ(vlp[0].m_strSec, "keep");
 
@@ -184,59 +171,60 @@ struct LineCase {
     unsigned fontSize;
 };
 
-const std::string kText = "\"tagTexts\":[" + Tag(1, "T") + "]";
+const std::string kText = "\"tagTexts\":[" + Tag(1, "T") + "]," + Placed();
+
+// A line with these text fields that can be laid out.
+std::string Fields(const std::string& fields) { return fields + "," + Placed(); }
 
 std::vector<LineCase> LineCases() {
     const std::string dflt15 = "\"showConfig\":{\"showMode\":15},";
     const std::string dfltYellow = "\"fontConfig\":{\"color\":{\"red\":255,\"green\":255,\"blue\":0}},";
-    const std::string black = "\"fontConfig\":{\"color\":{\"red\":0,\"green\":0,\"blue\":0}}";
+    const std::string black = "\"color\":{\"red\":0,\"green\":0,\"blue\":0}";
+    const std::string textT = "\"tagTexts\":[" + Tag(1, "T") + "],";
     return {
         // Column join.
-        {"TagAndCustomAdjacent", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" +
-                                                     Custom(2, "B") + "]"),
-         "A,B", 0, 0, 0, 0},
-        {"GapsBecomeEmptyFields", OneLine("trt8", "\"tagTexts\":[" + Tag(2, "A") + "],\"customTexts\":[" +
-                                                      Custom(4, "B") + "]"),
-         ",A,,B", 0, 0, 0, 0},
-        {"ColumnsSortedNotByOrder", OneLine("trt8", "\"tagTexts\":[" + Tag(3, "C") + "," + Tag(1, "A") + "]"),
-         "A,,C", 0, 0, 0, 0},
-        {"TagWinsOverCustom", OneLine("trt8", "\"customTexts\":[" + Custom(1, "B") + "],\"tagTexts\":[" +
-                                                  Tag(1, "A") + "]"),
-         "A", 0, 0, 0, 0},
-        {"FirstTagWins", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "," + Tag(1, "C") + "]"), "A", 0, 0, 0,
-         0},
-        {"EmptyCustomIsBlank", OneLine("trt8", "\"customTexts\":[" + Custom(1, "") + "]"), " ", 0, 0, 0, 0},
-        {"EmptyTagStaysEmpty", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "") + "," + Tag(2, "B") + "]"), ",B", 0,
-         0, 0, 0},
-        {"HighestColumnAllowed", OneLine("trt8", "\"tagTexts\":[" + Tag(461, "Z") + "]"), std::string(460, ',') + "Z",
-         0, 0, 0, 0},
-        {"Gb2312Text", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "\xE4\xB8\xAD\xE6\x96\x87") + "]"),
-         "\xD6\xD0\xCE\xC4", 0, 0, 0, 0},
+        {"TagAndCustomAdjacent",
+         OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") + "]")),
+         "A,B", 0, 0, 0, 16},
+        {"GapsBecomeEmptyFields",
+         OneLine("trt8", Fields("\"tagTexts\":[" + Tag(2, "A") + "],\"customTexts\":[" + Custom(4, "B") + "]")),
+         ",A,,B", 0, 0, 0, 16},
+        {"ColumnsSortedNotByOrder", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(3, "C") + "," + Tag(1, "A") + "]")),
+         "A,,C", 0, 0, 0, 16},
+        {"TagWinsOverCustom",
+         OneLine("trt8", Fields("\"customTexts\":[" + Custom(1, "B") + "],\"tagTexts\":[" + Tag(1, "A") + "]")), "A",
+         0, 0, 0, 16},
+        {"FirstTagWins", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "A") + "," + Tag(1, "C") + "]")), "A", 0, 0,
+         0, 16},
+        {"EmptyCustomIsBlank", OneLine("trt8", Fields("\"customTexts\":[" + Custom(1, "") + "]")), " ", 0, 0, 0, 16},
+        {"EmptyTagStaysEmpty", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "") + "," + Tag(2, "B") + "]")), ",B",
+         0, 0, 0, 16},
+        {"HighestColumnAllowed", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(461, "Z") + "]")),
+         std::string(460, ',') + "Z", 0, 0, 0, 16},
+        {"Gb2312Text", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "\xE4\xB8\xAD\xE6\x96\x87") + "]")),
+         "\xD6\xD0\xCE\xC4", 0, 0, 0, 16},
         // Show mode: the line's own, else the document's, mapped by protocol type.
-        {"ShowModeDefaultV6", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 94, 0, 0, 0},
-        {"ShowModeDefaultT1", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 26, 0, 0, 0},
-        {"ShowModeMissingUsesDefault", OneLine("trt8", kText, dflt15), "T", 94, 0, 0, 0},
+        {"ShowModeDefaultV6", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 94, 0, 0, 16},
+        {"ShowModeDefaultT1", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 26, 0, 0, 16},
+        {"ShowModeMissingUsesDefault", OneLine("trt8", kText, dflt15), "T", 94, 0, 0, 16},
         {"ShowModeOwnBeatsDefault", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":17}", dflt15), "T", 27, 0,
-         0, 0},
-        {"ShowModeLow8Bits", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":273}"), "T", 27, 0, 0, 0},
-        {"ShowModeSnowHasNoCode", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":7}"), "T", 0, 0, 0, 0},
-        {"OtherProtocolUsesT1Codes", OneLine("V5", kText + ",\"showConfig\":{\"showMode\":6}"), "T", 41, 0, 0, 0},
+         0, 16},
+        {"ShowModeLow8Bits", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":273}"), "T", 27, 0, 0, 16},
+        {"ShowModeSnowHasNoCode", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":7}"), "T", 0, 0, 0, 16},
+        {"OtherProtocolUsesT1Codes", OneLine("V5", kText + ",\"showConfig\":{\"showMode\":6}"), "T", 41, 0, 0, 16},
         // Alignment keeps its low 8 bits.
-        {"HorAlign257IsCentre", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":257}"), "T", 0, 0, 1, 0},
-        {"HorAlignRight", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":2}"), "T", 0, 0, 2, 0},
+        {"HorAlign257IsCentre", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":257}"), "T", 0, 0, 1, 16},
+        {"HorAlignRight", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":2}"), "T", 0, 0, 2, 16},
         // Colour: the line's own, else the document's.
-        {"ColourFallsBackToDefault", OneLine("trt8", kText + "," + black, dfltYellow), "T", 0, 4, 0, 0},
+        {"ColourFallsBackToDefault", OneLine("trt8", textT + Placed(black), dfltYellow), "T", 0, 4, 0, 16},
         {"ColourOwnBeatsDefault",
-         OneLine("trt8", kText + ",\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0}}", dfltYellow),
-         "T", 0, 1, 0, 0},
+         OneLine("trt8", textT + Placed("\"color\":{\"red\":255,\"green\":0,\"blue\":0}"), dfltYellow), "T", 0, 1,
+         0, 16},
         {"ColourNeitherRecognised",
-         OneLine("trt8", kText + "," + black, "\"fontConfig\":{\"color\":{\"red\":254,\"green\":0,\"blue\":0}},"),
-         "T", 0, 0, 0, 0},
+         OneLine("trt8", textT + Placed(black), "\"fontConfig\":{\"color\":{\"red\":254,\"green\":0,\"blue\":0}},"),
+         "T", 0, 0, 0, 16},
         // Font size.
-        {"SizeGiven", OneLine("trt8", kText + ",\"fontConfig\":{\"size\":24}"), "T", 0, 0, 0, 24},
-        {"SizeMissingIsZero", OneLine("trt8", kText + ",\"fontConfig\":{}"), "T", 0, 0, 0, 0},
-        {"NullHoldersReadAsAbsent",
-         OneLine("trt8", kText + ",\"fontConfig\":null,\"showConfig\":null,\"textArea\":null"), "T", 0, 0, 0, 0},
+        {"SizeGiven", OneLine("trt8", textT + Placed("", 24)), "T", 0, 0, 0, 24},
     };
 }
 
@@ -268,16 +256,17 @@ TEST(ParseConfig, StoresSizeProtocolAndAreaAndReplacesList) {
     std::vector<CLineParam> vlp = SentinelList();
     const std::string doc = Params(
         "\"width\":128,\"height\":48,\"treatyTypeId\":\"trt8\"," +
-        Contents({Line("\"tagTexts\":[" + Tag(1, "one") + "],\"textArea\":{\"x\":3,\"y\":16,\"regionWidth\":96,"
-                       "\"regionHeight\":32}"),
-                  Line(""), Line("\"customTexts\":[" + Custom(1, "three") + "]")}));
+        Contents({Line("\"tagTexts\":[" + Tag(1, "one") + "],\"fontConfig\":{\"size\":16},"
+                       "\"textArea\":{\"x\":3,\"y\":16,\"regionWidth\":96,\"regionHeight\":32}"),
+                  Line(Fields("\"tagTexts\":[" + Tag(2, "two") + "]")),
+                  Line(Fields("\"customTexts\":[" + Custom(1, "three") + "]"))}));
     ASSERT_EQ(Parse(dev, doc, vlp), 0);
     EXPECT_EQ(dev.m_iWidth.load(), 128);
     EXPECT_EQ(dev.m_iHeight.load(), 48);
     EXPECT_EQ(dev.m_strProtoType, "trt8");
     ASSERT_EQ(vlp.size(), 3u) << "one record per entry, the old list replaced";
     EXPECT_EQ(vlp[0].m_strSec, "one");
-    EXPECT_EQ(vlp[1].m_strSec, "");
+    EXPECT_EQ(vlp[1].m_strSec, ",two");
     EXPECT_EQ(vlp[2].m_strSec, "three");
     EXPECT_EQ(vlp[2].m_strSecTest, "three");
     const LED_PARAM_S& a = vlp[0].stArea;
@@ -310,13 +299,13 @@ TEST(ParseConfig, LogsEachLine) {
     LogCapture log;
     const std::string doc = OneLine(
         "trt8", "\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") +
-                    "],\"showConfig\":{\"horAlign\":1},\"textArea\":{\"x\":1,\"y\":2,\"regionWidth\":3,"
-                    "\"regionHeight\":4}");
+                    "],\"showConfig\":{\"horAlign\":1},\"fontConfig\":{\"size\":8},\"textArea\":{\"x\":1,"
+                    "\"y\":2,\"regionWidth\":30,\"regionHeight\":9}");
     ASSERT_EQ(Parse(dev, doc, vlp), 0);
 
     const long text = log.IndexOf("] - Zemble Device[10.0.0.5] current show text is [A,B][A,B]");
     const long align = log.IndexOf("] - m_iCenterStyle is 1");
-    const long area = log.IndexOf("] - Device[10.0.0.5] parse current Area[1,2]-[3-4]");
+    const long area = log.IndexOf("] - Device[10.0.0.5] parse current Area[1,2]-[30-9]");
     ASSERT_GE(text, 0);
     ASSERT_GT(align, text);
     ASSERT_GT(area, align);
@@ -327,6 +316,7 @@ TEST(ParseConfig, LogsEachLine) {
         EXPECT_EQ(l.level, VXLOG_LEVEL_INFO);
     }
     EXPECT_FALSE(log.Contains("[errorcode="));
+    EXPECT_EQ(log.Lines().size(), 3u) << "checking that the line can be laid out logs nothing";
 }
 
 TEST(ParseConfig, NestingWithinLimitIsAccepted) {

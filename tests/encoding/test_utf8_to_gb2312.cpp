@@ -73,9 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CyrillicYa", "\xD0\xAF", kRoomy, "\xA7\xC1" + Z},
         Case{"TwoByteWithoutCode", "\xC2\x80", kRoomy, Z + Z + Z},
         Case{"FourByteHasNoCode", "\xF0\x9F\x98\x80" "a", kRoomy, Z + Z + "a" + Z},
-        // 0x80..0x9F beginning no sequence are copied.
-        Case{"C1BytesPassThrough", "\x80\x9F" "a", kRoomy, "\x80\x9F" "a" + Z},
         // Ill-formed input: 00 00, consuming only its own bytes.
+        Case{"LoneC1Bytes", "\x80\x9F" "a", kRoomy, Z + Z + Z + Z + "a" + Z},
+        Case{"LoneC1ByteNearTheEnd", "a\x85", kRoomy, "a" + Z + Z + Z},
+        Case{"LoneC1ByteWithoutRoom", "a\x80", 3, "a" + Z},
         Case{"StrayContinuation", "\xA0\xBF" "a", kRoomy, Z + Z + Z + Z + "a" + Z},
         Case{"LeadWithoutContinuation", "\xE4" "a", kRoomy, Z + Z + "a" + Z},
         Case{"ThreeByteMissingLast", "\xE4\xB8" "a", kRoomy, Z + Z + "a" + Z},
@@ -161,7 +162,7 @@ const std::vector<Piece>& Pieces()
         {"\xE4\xB8\xAD", "\xD6\xD0"},
         {"\xC2\xB0", "\xA1\xE3"},
         {"\xF0\x9F\x98\x80", std::string(2, '\0')},
-        {"\x85", "\x85"},
+        {"\x85", std::string(2, '\0')},  // a lone byte, as ill-formed as any
         {"\xE2\x80\x96", "\xA1\xAC"},
         {"\xD0\xAF", "\xA7\xC1"},
         {"Z", "Z"},

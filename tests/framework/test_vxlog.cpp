@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +84,68 @@ TEST_F(VxlogFile, LinesFromManyThreadsStayWhole) {
         for (int i = 0; i < kLines; ++i) EXPECT_TRUE(seen[t][i]) << t << " " << i;
 }
 
+// Lines of every length around the size of the buffer a line is built in come
+// out whole, in the file and at the hook.
+TEST_F(VxlogFile, LinesAroundTheBufferSizeStayWhole) {
+    vxlog_reconfigure();
+    std::vector<std::string> hooked;
+    vxlog_set_hook([](VXLOG_LEVEL, const char*, const char* message,
+                      void* user) { static_cast<std::vector<std::string>*>(user)->push_back(message); },
+                   &hooked);
+    std::vector<std::string> sent;
+    for (size_t len = 8000; len <= 8200; ++len) {
+        std::string text(len, static_cast<char>('a' + len % 26));
+        text.back() = '|';
+        sent.push_back(text);
+        vxlog_format(VXLOG_LEVEL_INFO, "driver", "%s", text.c_str());
+    }
+    vxlog_set_hook(nullptr, nullptr);
+    EXPECT_EQ(hooked, sent);
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), sent.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string prefix = " INFO  driver [tid ";
+        ASSERT_NE(lines[i].find(prefix), std::string::npos) << i;
+        const size_t at = lines[i].find("] ", lines[i].find(prefix)) + 2;
+        EXPECT_EQ(lines[i].substr(at), sent[i]) << "length " << sent[i].size();
+    }
+}
+
+// Each line names the thread that wrote it, also in a child of fork().
+TEST_F(VxlogFile, ThreadIdIsTheWritersOwn) {
+    vxlog_reconfigure();
+    auto write = [](const char* who) {
+        const long tid = static_cast<long>(syscall(SYS_gettid));
+        for (int i = 0; i < 3; ++i) vxlog_format(VXLOG_LEVEL_INFO, "driver", "%s %ld", who, tid);
+    };
+    write("main");
+    std::thread other(write, "other");
+    other.join();
+    const pid_t child = fork();
+    if (child == 0) {
+        write("child");
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    write("main");
+
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 12u);
+    std::set<long> tids;
+    for (const std::string& line : lines) {
+        long tid = 0, own = 0;
+        char who[16] = {0};
+        const size_t at = line.find("[tid ");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(sscanf(line.c_str() + at, "[tid %ld] %15s %ld", &tid, who, &own), 3) << line;
+        EXPECT_EQ(tid, own) << line;
+        tids.insert(tid);
+    }
+    EXPECT_EQ(tids.size(), 3u);
+}
+
 TEST_F(VxlogFile, ThresholdByNameOrNumber) {
     struct Case {
         const char* setting;
@@ -141,7 +206,7 @@ TEST(Vxlog, HookSeesTheFormattedMessage) {
             s->text = message;
         },
         &seen);
-    std::string big(5000, 'y');  // longer than the stack buffer
+    std::string big(20000, 'y');  // longer than the stack buffer
     vxlog_format(VXLOG_LEVEL_INFO, "driver", "[%s:%d] - %s", "F", 2, big.c_str());
     vxlog_set_hook(nullptr, nullptr);
     EXPECT_EQ(seen.level, VXLOG_LEVEL_INFO);

@@ -146,6 +146,29 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
 INSTANTIATE_TEST_SUITE_P(Transport, Exchange, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
+// A screen that dribbles its reply, one byte every 1.5 s, gets one 2-second
+// deadline for the whole reply, counted from the end of the send; a fresh
+// wait per byte would let it hold the exchange for 25 s.
+TEST(ExchangeDeadline, DribbledReplyEndsAboutTwoSecondsAfterTheSend) {
+    Behaviour dribble;
+    dribble.pieceBytes = 1;
+    dribble.pieceGapMs = 1500;
+    StandinScreen screen("127.0.41.1", kScreenPort, dribble);
+    ASSERT_TRUE(screen.Start()) << screen.LastError();
+    std::vector<uint8_t> frame = SampleFrame();
+    char ip[] = "127.0.41.1";
+
+    LogCapture log;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), 1, 18));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::milliseconds(3500)) << "the reply's deadline is not renewed per byte";
+    EXPECT_EQ(CountError(log, "RecvData", "RecvData select fail. err:* Message:select timeout"), 1u);
+    EXPECT_EQ(CountError(log, "SendByNetwork", RecvFail("127.0.41.1")), 1u);
+    screen.Stop();
+}
+
 TEST(ExchangeFailure, SendErrorClosesAndReportsTheSend) {
     StandinScreen screen("127.0.5.11", kScreenPort);
     ASSERT_TRUE(screen.Start()) << screen.LastError();

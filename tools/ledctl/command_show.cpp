@@ -40,7 +40,9 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
 }
 
 const char* ParserCodeMeaning(const std::string& code) {
-    if (code == "0x04335385") return "empty or not JSON, or a number that is missing or not an integer";
+    if (code == "0x04335385") {
+        return "empty or not JSON, a number that is missing or not an integer, or a line that cannot be laid out";
+    }
     if (code == "0x04335017") return "a missing or wrongly typed object, list or text";
     return "";
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kWaitMs = 2000;        // connect, send and each receive pass
+const int kWaitMs = 2000;        // connect, send, and the whole reply
 const int kLingerSeconds = 5;
 
 // True for a multicast address or the broadcast address; the address parser
@@ -30,11 +30,12 @@ int64_t NowMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Waits up to timeoutMs for the events on fd. Returns what poll returns: 1
-// when the descriptor is ready (an error or hang-up counts as ready, as the
-// following call then reports it), 0 on time-out, -1 on error. A wait cut
-// short by a signal goes on for the time that is left.
-int WaitFor(int64_t fd, short events, int timeoutMs) {
+// Waits until the monotonic time deadlineMs for the events on fd. Returns what
+// poll returns: 1 when the descriptor is ready (an error or hang-up counts as
+// ready, as the following call then reports it), 0 on time-out, -1 on error.
+// A deadline already past still looks once. A wait cut short by a signal goes
+// on for the time that is left.
+int WaitUntil(int64_t fd, short events, int64_t deadline) {
     if (fd < 0 || fd > 0x7FFFFFFF) {
         errno = EBADF;
         return -1;
@@ -42,7 +43,6 @@ int WaitFor(int64_t fd, short events, int timeoutMs) {
     struct pollfd p;
     p.fd = static_cast<int>(fd);
     p.events = events;
-    const int64_t deadline = NowMs() + timeoutMs;
     for (;;) {
         p.revents = 0;
         int64_t left = deadline - NowMs();
@@ -54,6 +54,10 @@ int WaitFor(int64_t fd, short events, int timeoutMs) {
         }
         return n;
     }
+}
+
+int WaitFor(int64_t fd, short events, int timeoutMs) {
+    return WaitUntil(fd, events, NowMs() + timeoutMs);
 }
 
 }  // namespace
@@ -157,8 +161,11 @@ BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
     int remaining = nDataLen;
     char* pos = pBuff;
     if (pBuff == nullptr && remaining > 0) return 0;
+    // One deadline for the whole reply: a peer that sends it a byte at a time
+    // gets no fresh wait for each byte.
+    const int64_t deadline = NowMs() + kWaitMs;
     while (remaining > 0) {
-        if (WaitFor(m_socket, POLLIN, kWaitMs) <= 0) {
+        if (WaitUntil(m_socket, POLLIN, deadline) <= 0) {
             LOG_ERROR("RecvData select fail. err:%s Message:%s", strerror(errno), "select timeout");
             return 0;
         }

@@ -1,8 +1,10 @@
 // Client socket of one TCP exchange with a screen: connect with a time-out,
 // send one buffer in one call, read a reply of fixed length, close.
 //
-// Every readiness wait lasts at most 2 s and uses poll(), so descriptor
-// numbers of any size work. Closing lingers up to 5 s for unsent data.
+// The connection and the send each wait at most 2 s, and the whole reply
+// must arrive within 2 s of the end of the send. The waits use poll(), so
+// descriptor numbers of any size work. Closing lingers up to 5 s for unsent
+// data, so one exchange takes at most about 11 s.
 #ifndef TCPSOCKET_TCPSOCKET_H
 #define TCPSOCKET_TCPSOCKET_H
 
@@ -30,7 +32,7 @@ public:
     void DisConnect();
     // Sends nDataLen bytes in one call; true when all of them went out.
     BOOL SendData(char* pBuff, int nDataLen);
-    // Reads exactly nDataLen bytes, waiting at most 2 s for each piece.
+    // Reads exactly nDataLen bytes; all of them must arrive within 2 s of the call.
     BOOL RecvData(char* pBuff, int nDataLen);
 
     // False for text that is no dotted IPv4 address, for multicast addresses

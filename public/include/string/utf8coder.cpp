@@ -62,7 +62,7 @@ const uint16_t* ReversePairs() noexcept
     return table.pair;
 }
 
-// Decodes one UTF-8 sequence starting at p[0] (a byte of 0xA0 or above), with
+// Decodes one UTF-8 sequence starting at p[0] (a byte of 0x80 or above), with
 // avail >= 1 bytes readable. Sets *used to the bytes the sequence occupies and
 // returns its code point, or -1 when it is ill-formed: a stray continuation
 // byte, a lead byte 0xF8..0xFF, a missing continuation byte (the sequence then
@@ -219,8 +219,7 @@ void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int p
 
         // One character of any other kind, or near either end.
         const unsigned char b = pText[i];
-        if (b < 0xA0) {
-            // ASCII, and bytes 0x80..0x9F that begin no sequence: copied.
+        if (b < 0x80) {
             if (j + 1 >= outLen) {
                 break;
             }

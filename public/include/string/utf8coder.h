@@ -24,8 +24,8 @@ UTF8CODER_API void Unicode_GBcode(unsigned char* pout, unsigned char* pintput);
 UTF8CODER_API void UnicodeToUTF_8(unsigned char* pOut, unsigned char* pchar);
 
 // UTF-8 text pText[0, pLen) to GB2312 text in pOut[0, pOutLen), terminated by
-// 00. A character without a GB2312 code, and any ill-formed sequence, gives
-// 00 00; bytes 0x80..0x9F that begin no sequence are copied unchanged.
+// 00. A character without a GB2312 code, and any ill-formed sequence (a lone
+// byte 0x80..0xBF among them), gives 00 00.
 // Conversion stops when the next character and the terminator would not fit.
 // pOutLen <= 0 writes nothing.
 UTF8CODER_API void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int pLen);

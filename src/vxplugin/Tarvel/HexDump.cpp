@@ -24,10 +24,3 @@ size_t HexDumpInto(const uint8_t* pData, size_t uiLen, bool bFormatted, char* pO
     *p = '\0';
     return static_cast<size_t>(p - pOut);
 }
-
-std::string HexDump(const uint8_t* pData, size_t uiLen, bool bFormatted) {
-    // The text fills the string exactly; the closing zero lands on the string's own terminator.
-    std::string strOut(uiLen * (bFormatted ? kHexFormattedWidth : kHexPlainWidth), ' ');
-    HexDumpInto(pData, uiLen, bFormatted, &strOut[0]);
-    return strOut;
-}

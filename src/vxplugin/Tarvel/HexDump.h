@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // Characters per byte of the two forms.
 const size_t kHexPlainWidth = 2;      // "%02X"
@@ -14,8 +13,5 @@ const size_t kHexFormattedWidth = 6;  // "0x%02X, "
 // Writes the text and a terminating zero to pOut, which holds at least
 // uiLen * width + 1 characters; returns the length of the text.
 size_t HexDumpInto(const uint8_t* pData, size_t uiLen, bool bFormatted, char* pOut);
-
-// The same text as a string.
-std::string HexDump(const uint8_t* pData, size_t uiLen, bool bFormatted);
 
 #endif

@@ -1,7 +1,25 @@
 // Construction, destruction and the display queue of a screen's device object.
 #include "Tarvel/TarvelDevice.h"
 
+#include <mutex>
+
 #include "utils/log.h"
+
+namespace {
+
+// The device lock as a standard lockable, so that the flush thread's wait can
+// release and retake it.
+class QueueLock {
+public:
+    explicit QueueLock(VXPR_Mutex& mutex) : m_mutex(mutex) {}
+    void lock() { m_mutex.Lock(); }
+    void unlock() { m_mutex.Unlock(); }
+
+private:
+    VXPR_Mutex& m_mutex;
+};
+
+}  // namespace
 
 CTarvelDevice::CTarvelDevice()
     : m_hFrushThread(VXPR_INVALID_HANDLE),
@@ -27,8 +45,14 @@ CTarvelDevice::~CTarvelDevice() {
 }
 
 void CTarvelDevice::StopFlushThread() {
-    m_bIsLogin = false;
-    m_bThreadStart = false;
+    {
+        // Under the lock, so that a thread about to wait either sees the flags
+        // or is already waiting when the wake-up comes.
+        VXPR_Guard guard(&m_lockShowConfig);
+        m_bIsLogin = false;
+        m_bThreadStart = false;
+        m_cvQueue.notify_all();
+    }
     if (m_hFrushThread != VXPR_INVALID_HANDLE) {
         VXPR_Thread_Wait(m_hFrushThread);
         m_hFrushThread = VXPR_INVALID_HANDLE;
@@ -37,7 +61,9 @@ void CTarvelDevice::StopFlushThread() {
 
 void CTarvelDevice::PushVector(const std::vector<CLineParam>& vlp) {
     VXPR_Guard guard(&m_lockShowConfig);
-    if (!vlp.empty()) m_vvlp.push_back(vlp);
+    if (vlp.empty()) return;
+    m_vvlp.push_back(vlp);
+    m_cvQueue.notify_one();
 }
 
 bool CTarvelDevice::PopVector(std::vector<CLineParam>& vlp) {
@@ -46,6 +72,12 @@ bool CTarvelDevice::PopVector(std::vector<CLineParam>& vlp) {
     vlp.swap(m_vvlp.front());
     m_vvlp.pop_front();
     return true;
+}
+
+void CTarvelDevice::WaitForQueue() {
+    QueueLock lockable(m_lockShowConfig);
+    std::unique_lock<QueueLock> lock(lockable);
+    m_cvQueue.wait(lock, [this] { return !m_vvlp.empty() || !m_bIsLogin || !m_bThreadStart; });
 }
 
 std::string CTarvelDevice::GetDeviceIP() const {

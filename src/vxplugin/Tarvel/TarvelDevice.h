@@ -6,6 +6,7 @@
 #define TARVEL_DEVICE_H
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <string>
 #include <vector>
@@ -73,10 +74,12 @@ public:
     DEV_INT SetDevTime(DEV_TIME ttime) override;
     DEV_INT Restart() override;
 
-    // Display queue (TarvelDevice.cpp). An empty list is not queued.
+    // Display queue (TarvelDevice.cpp). An empty list is not queued; a queued one wakes the flush thread.
     void PushVector(const std::vector<CLineParam>& vlp);
     // Replaces vlp by the oldest queued list and removes it; false when the queue is empty.
     bool PopVector(std::vector<CLineParam>& vlp);
+    // Blocks until a list is queued or a run flag is cleared; returns at once if either holds.
+    void WaitForQueue();
     // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
     std::string GetDeviceIP() const;
 
@@ -119,6 +122,7 @@ protected:
     VXPR_Mutex m_lockConnection;                 // serialises Connect, DisConnect and GetStatus; taken first
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
     std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
+    std::condition_variable_any m_cvQueue;       // on m_lockShowConfig: a push, or the run flags cleared
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
     VXPR_HANDLE m_hFrushThread;                  // VXPR_INVALID_HANDLE while no thread runs

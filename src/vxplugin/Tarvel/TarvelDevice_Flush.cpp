@@ -1,5 +1,6 @@
 // The flush thread: drains the display queue to the screen, oldest first,
-// through the sender of the screen's protocol generation.
+// through the sender of the screen's protocol generation, and sleeps while the
+// queue is empty until a document is queued or the device disconnects.
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
 
@@ -39,7 +40,8 @@ void CTarvelDevice::FlushLedThreadproc() {
             LOG_ERROR("Device[%s] batch dropped: out of memory.", m_strDevIp.c_str());
             batch.clear();
         }
-        if (!bHasBatch) VXPR_Sleep(500);
+        // An empty queue: sleep until a document is queued or the device disconnects.
+        if (!bHasBatch) WaitForQueue();
         if (!m_bThreadStart) break;
     }
     LOG_INFO("Device[%s] Flush led thread end.", m_strDevIp.c_str());

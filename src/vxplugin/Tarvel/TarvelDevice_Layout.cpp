@@ -4,6 +4,8 @@
 //
 // Text is measured in GB2312 bytes. For the bytes that fit in one row a byte is
 // half the font size wide; for the free width beside a text a byte is 8 pixels.
+#include "Tarvel/Layout.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -11,6 +13,12 @@
 
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
+
+// A progress line of the layout, written only when the report traces.
+#define LAYOUT_TRACE(report, fmt, ...)                     \
+    do {                                                   \
+        if ((report).bTrace) LOG_INFO(fmt, ##__VA_ARGS__); \
+    } while (0)
 
 namespace {
 
@@ -50,17 +58,21 @@ void ApplyAlignment(LED_PARAM_S& stArea, VXPR_UINT8 iCenterStyle, int iDif, VXPR
 
 }  // namespace
 
-bool CTarvelDevice::CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea) {
-    const char* ip = m_strDevIp.c_str();
-    LOG_INFO("Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]",
-             ip, x, y, xx, yy, stArea.iXBegin, stArea.iYBegin, stArea.iLength, stArea.iHeight);
+namespace Layout {
+
+bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y, int& xx, int& yy, int iFontSize,
+                 const LED_PARAM_S& stArea) {
+    const char* ip = report.pszDevIp;
+    LAYOUT_TRACE(report,
+                 "Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]",
+                 ip, x, y, xx, yy, stArea.iXBegin, stArea.iYBegin, stArea.iLength, stArea.iHeight);
 
     // Division truncates toward zero: 13 and 15 give 8, -3 gives 0.
     x = (stArea.iXBegin / kColumnStep) * kColumnStep;
     y = stArea.iYBegin;
 
-    const long long iScreenWidth = m_iWidth.load();
-    const long long iScreenHeight = m_iHeight.load();
+    const long long iScreenWidth = screen.iWidth;
+    const long long iScreenHeight = screen.iHeight;
     const long long iLength = stArea.iLength;
     const long long iHeight = stArea.iHeight;
     bool bResult = false;
@@ -103,20 +115,20 @@ bool CTarvelDevice::CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize
         }
     }
 
-    LOG_INFO("Device[%s] ******** After Calc[x:%d,y:%d][xx:%d,yy:%d]", ip, x, y, xx, yy);
+    LAYOUT_TRACE(report, "Device[%s] ******** After Calc[x:%d,y:%d][xx:%d,yy:%d]", ip, x, y, xx, yy);
     return bResult;
 }
 
-bool CTarvelDevice::GetverAlign(CLineParam& lineParam) {
+bool GetverAlign(const Report& report, CLineParam& lineParam) {
     LED_PARAM_S& stArea = lineParam.stArea;
     const std::string& strContent = lineParam.m_strDisContent;
     const VXPR_UINT32 iFontSize = lineParam.m_iSecFontSize;
-    LOG_INFO("GetverAlign begin [iXBegin:%d,iXEnd:%d,iLength:%d,m_iCenterStyle:%d] m_strDisContent is[%s]",
-             stArea.iXBegin, stArea.iXEnd, stArea.iLength, lineParam.m_iCenterStyle, strContent.c_str());
+    LAYOUT_TRACE(report, "GetverAlign begin [iXBegin:%d,iXEnd:%d,iLength:%d,m_iCenterStyle:%d] m_strDisContent is[%s]",
+                 stArea.iXBegin, stArea.iXEnd, stArea.iLength, lineParam.m_iCenterStyle, strContent.c_str());
 
     if (iFontSize == 0) {
         // Without a font size nothing can be measured; the area keeps its left edge.
-        LOG_INFO("[WARN] Device[%s] GetverAlign skipped, m_iSecFontSize is 0", m_strDevIp.c_str());
+        LAYOUT_TRACE(report, "[WARN] Device[%s] GetverAlign skipped, m_iSecFontSize is 0", report.pszDevIp);
         return true;
     }
 
@@ -125,15 +137,15 @@ bool CTarvelDevice::GetverAlign(CLineParam& lineParam) {
     int iDif = 0;
 
     if (strContent.find('\n') == std::string::npos && iLineWordNum >= iContentLen) {
-        LOG_INFO("Device[%s] enter one line ", m_strDevIp.c_str());
+        LAYOUT_TRACE(report, "Device[%s] enter one line ", report.pszDevIp);
         iDif = FreeWidth(stArea.iLength, iContentLen);
         if (iDif < 1) {
-            LOG_INFO("iDif:%d is error  ", iDif);
+            LAYOUT_TRACE(report, "iDif:%d is error  ", iDif);
         } else {
             ApplyAlignment(stArea, lineParam.m_iCenterStyle, iDif, iFontSize);
         }
     } else {
-        LOG_INFO("Device[%s] enter Mutil line ", m_strDevIp.c_str());
+        LAYOUT_TRACE(report, "Device[%s] enter Mutil line ", report.pszDevIp);
         // The longest piece between line breaks; the first of equally long ones wins.
         size_t iLongestPos = 0;
         size_t iLongestLen = 0;
@@ -149,38 +161,39 @@ bool CTarvelDevice::GetverAlign(CLineParam& lineParam) {
             iPos = iPieceStart + iPieceLen + 1;
             size_t iPosNext = strContent.find('\n', iPos);
             // strLineTemp is the longest piece so far, printed in place.
-            LOG_INFO("strLineTemp is %.*s,iPos:%d,iPosNext:%d ", ClampToInt(static_cast<long long>(iLongestLen)),
-                     strContent.c_str() + iLongestPos, ClampToInt(static_cast<long long>(iPos)),
-                     iPosNext == std::string::npos ? -1 : ClampToInt(static_cast<long long>(iPosNext)));
+            LAYOUT_TRACE(report, "strLineTemp is %.*s,iPos:%d,iPosNext:%d ",
+                         ClampToInt(static_cast<long long>(iLongestLen)), strContent.c_str() + iLongestPos,
+                         ClampToInt(static_cast<long long>(iPos)),
+                         iPosNext == std::string::npos ? -1 : ClampToInt(static_cast<long long>(iPosNext)));
             if (iBreak == std::string::npos) break;
             iPieceStart = iBreak + 1;
         }
         const size_t iMutiLineContentLen = iLongestLen;
         iDif = FreeWidth(stArea.iLength, iMutiLineContentLen);
         if (iDif < 1) {
-            LOG_INFO("iDif:%d is error", iDif);
+            LAYOUT_TRACE(report, "iDif:%d is error", iDif);
         } else {
             if (lineParam.m_iCenterStyle == 1) {
-                LOG_INFO("get poin  is %d,%d,%d", stArea.iLength, ClampToInt(static_cast<long long>(iPos)),
-                         ClampToInt(static_cast<long long>(iMutiLineContentLen)));
+                LAYOUT_TRACE(report, "get poin  is %d,%d,%d", stArea.iLength, ClampToInt(static_cast<long long>(iPos)),
+                             ClampToInt(static_cast<long long>(iMutiLineContentLen)));
             }
             ApplyAlignment(stArea, lineParam.m_iCenterStyle, iDif, iFontSize);
         }
     }
 
-    LOG_INFO("Device GetverAlign end  [iXBegin:%d,iDif:%d]", stArea.iXBegin, iDif);
+    LAYOUT_TRACE(report, "Device GetverAlign end  [iXBegin:%d,iDif:%d]", stArea.iXBegin, iDif);
     return true;
 }
 
-bool CTarvelDevice::FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent) {
+bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent) {
     (void)iAreaHeight;
-    const char* ip = m_strDevIp.c_str();
+    const char* ip = report.pszDevIp;
     if (strContent.empty()) {
         LOG_INFO("[WARN] Device[%s] show content is empty.", ip);
         return false;
     }
     if (strContent.find('\n') == std::string::npos) {
-        LOG_INFO("[WARN] Device[%s] npos:[%d]iPosNext", ip, -1);
+        LAYOUT_TRACE(report, "[WARN] Device[%s] npos:[%d]iPosNext", ip, -1);
         return true;
     }
     if (iSize <= 0) {
@@ -224,4 +237,20 @@ bool CTarvelDevice::FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize
     }
     strContent.swap(strWrapped);
     return true;
+}
+
+}  // namespace Layout
+
+bool CTarvelDevice::CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea) {
+    const Layout::ScreenSize screen = {m_iWidth.load(), m_iHeight.load()};
+    return Layout::CalcXYPoint(screen, Layout::Report{m_strDevIp.c_str(), true}, x, y, xx, yy, iFontSize, stArea);
+}
+
+bool CTarvelDevice::GetverAlign(CLineParam& lineParam) {
+    return Layout::GetverAlign(Layout::Report{m_strDevIp.c_str(), true}, lineParam);
+}
+
+bool CTarvelDevice::FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent) {
+    return Layout::FillSpacesAndWrap(Layout::Report{m_strDevIp.c_str(), true}, iAreaHeight, iAreaWidth, iSize,
+                                     strContent);
 }

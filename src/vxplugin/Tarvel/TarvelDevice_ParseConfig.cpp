@@ -1,11 +1,12 @@
 // Display configuration document: JSON text (UTF-8) to the device's line list.
 //
 // The whole text is converted to GB2312 first, so every text that reaches a
-// line record is in the screens' encoding. The document sets the screen size
-// and protocol type as soon as each of them has been read; one CLineParam is
-// built per "contents" entry. A rejected document leaves the caller's list
+// line record is in the screens' encoding. The document is read into a record
+// of its own: its screen size, its protocol type and one CLineParam per
+// "contents" entry. A document whose lines the sender of its generation could
+// never lay out on its screen is refused as well. Only an accepted document
+// reaches the device; a rejected one changes nothing, leaves the caller's list
 // untouched and returns one of the two document codes below.
-#include <atomic>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include <json/json.h>
 
 #include "Tarvel/TarvelDevice.h"
+#include "Tarvel/TextSender.h"
 #include "plugin/plugin_error.h"
 #include "string/utf8coder.h"
 #include "utils/log.h"
@@ -239,16 +241,16 @@ bool ReadJson(const GB2312Text& text, Json::Value& root) {
     }
 }
 
-// The device values a document sets, written as soon as each one is read.
-struct DocTarget {
-    std::atomic<VXPR_INT32>& iWidth;
-    std::atomic<VXPR_INT32>& iHeight;
-    std::string& strProtoType;
-    const std::string& strDevIp;
+// What one document says, before it reaches the device.
+struct DocRecord {
+    VXPR_INT32 iWidth = 0;
+    VXPR_INT32 iHeight = 0;
+    std::string strProtoType;
+    std::vector<CLineParam> lines;  // one record per "contents" entry
 };
 
-// The whole document into vNew (one record per "contents" entry); 0 or a document code.
-VXPR_INT32 ParseDocument(const char* szConfigXml, DocTarget& dev, std::vector<CLineParam>& vNew) {
+// The whole document into doc; 0 or a document code. Log lines name strDevIp.
+VXPR_INT32 ParseDocument(const char* szConfigXml, const std::string& strDevIp, DocRecord& doc) {
     const GB2312Text text(szConfigXml);
     Json::Value parsed;
     if (text.Size() == 0 || !ReadJson(text, parsed)) return kDocErrValue;
@@ -260,19 +262,19 @@ VXPR_INT32 ParseDocument(const char* szConfigXml, DocTarget& dev, std::vector<CL
 
     const Json::Value& width = params["width"];
     if (!width.isInt()) return kDocErrValue;
-    dev.iWidth = width.asInt();
+    doc.iWidth = width.asInt();
     const Json::Value& height = params["height"];
     if (!height.isInt()) return kDocErrValue;
-    dev.iHeight = height.asInt();
+    doc.iHeight = height.asInt();
     const Json::Value& treaty = params["treatyTypeId"];
     if (!treaty.isString()) return kDocErrStructure;
-    dev.strProtoType = treaty.asString();
+    doc.strProtoType = treaty.asString();
 
     const Json::Value* pFont = nullptr;
     const Json::Value* pColor = nullptr;
     const Json::Value* pShow = nullptr;
     int red = 0, green = 0, blue = 0, iHorAlign = 0;
-    DocDefaults defaults = {0, 0, dev.strProtoType == TARVEL_PROTO_V6};
+    DocDefaults defaults = {0, 0, doc.strProtoType == TARVEL_PROTO_V6};
     if (!ReadHolder(params, "fontConfig", pFont) || !ReadHolder(*pFont, "color", pColor)) return kDocErrStructure;
     if (!ReadColour(*pColor, red, green, blue)) return kDocErrValue;
     if (!ReadHolder(params, "showConfig", pShow)) return kDocErrStructure;
@@ -284,11 +286,26 @@ VXPR_INT32 ParseDocument(const char* szConfigXml, DocTarget& dev, std::vector<CL
     if (!contents.isArray()) return kDocErrStructure;
     for (Json::ArrayIndex i = 0; i < contents.size(); ++i) {
         CLineParam line;
-        VXPR_INT32 iRet = ParseLine(contents[i], dev.strDevIp, defaults, line);
+        VXPR_INT32 iRet = ParseLine(contents[i], strDevIp, defaults, line);
         if (iRet != 0) return iRet;
-        vNew.push_back(std::move(line));
+        doc.lines.push_back(std::move(line));
     }
     return 0;
+}
+
+bool HasText(const std::vector<CLineParam>& lines) {
+    for (const CLineParam& line : lines) {
+        if (!line.m_strSec.empty()) return true;
+    }
+    return false;
+}
+
+// True when the sender of the document's generation could lay its lines out on
+// the document's own screen. Only the reason for a refusal is logged.
+bool CanBeSent(const DocRecord& doc, const std::string& strDevIp) {
+    const Layout::ScreenSize screen = {doc.iWidth, doc.iHeight};
+    return doc.strProtoType == TARVEL_PROTO_V6 ? TextSender::CanSendV6(screen, strDevIp.c_str(), doc.lines)
+                                               : TextSender::CanSendV5(screen, strDevIp.c_str(), doc.lines);
 }
 
 }  // namespace
@@ -297,14 +314,18 @@ VXPR_INT32 CTarvelDevice::ParseConfig(char* szConfigXml, std::vector<CLineParam>
     VXPR_INT32 iRet = kDocErrValue;
     try {
         if (szConfigXml != nullptr) {
-            DocTarget dev = {m_iWidth, m_iHeight, m_strProtoType, m_strDevIp};
-            std::vector<CLineParam> vNew;
-            iRet = ParseDocument(szConfigXml, dev, vNew);
+            DocRecord doc;
+            iRet = ParseDocument(szConfigXml, m_strDevIp, doc);
+            // A document without any text is accepted and queues nothing, so
+            // there is nothing of it to lay out.
+            const bool bAnyText = iRet == 0 && HasText(doc.lines);
+            if (bAnyText && !CanBeSent(doc, m_strDevIp)) iRet = kDocErrValue;
             if (iRet == 0) {
-                bool bAnyText = false;
-                for (size_t k = 0; k < vNew.size() && !bAnyText; ++k) bAnyText = !vNew[k].m_strSec.empty();
+                m_iWidth = doc.iWidth;
+                m_iHeight = doc.iHeight;
+                m_strProtoType.swap(doc.strProtoType);
                 if (bAnyText) {
-                    vlp.swap(vNew);
+                    vlp.swap(doc.lines);
                 } else {
                     vlp.clear();  // a document without any text empties the list
                 }

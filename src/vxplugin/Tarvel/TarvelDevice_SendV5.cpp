@@ -37,8 +37,11 @@ struct V5Generation {
     UINT32 WrapProgram(UINT8*, UINT32 uiProgLen) const { return uiProgLen; }
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
-        LOG_INFO_AS(kFunc, "Send v5 Data[%s].",
-                    HexDump(pFrame, TextSender::kFrameBufferSize, true).c_str());
+        // On the stack: a heap block of this size would cost the thread's
+        // allocator a sweep of its small free blocks at every send.
+        char szDump[TextSender::kFrameBufferSize * kHexFormattedWidth + 1];
+        HexDumpInto(pFrame, TextSender::kFrameBufferSize, true, szDump);
+        LOG_INFO_AS(kFunc, "Send v5 Data[%s].", szDump);
         return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, pFrame,
                                             static_cast<int>(TextSender::kFrameBufferSize), 1, 18);
     }
@@ -46,9 +49,20 @@ struct V5Generation {
 
 }  // namespace
 
+bool TextSender::CanSendV5(const Layout::ScreenSize& stScreen, const char* pDeviceIp,
+                           const std::vector<CLineParam>& lines) {
+    return CanSendLines(V5Generation(), stScreen, pDeviceIp, lines);
+}
+
 bool CTarvelDevice::SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines) {
     try {
-        return TextSender::SendLines(*this, V5Generation(), pDeviceIp, lines);
+        // The frame does not carry the screen size, but the layout clips to it.
+        TextSender::LineLayout layout = {{0, 0}, {m_strDevIp.c_str(), true}};
+        {
+            VXPR_Guard guard(&m_lockShowConfig);
+            layout.stScreen = {m_iWidth.load(), m_iHeight.load()};
+        }
+        return TextSender::SendLines(V5Generation(), layout, pDeviceIp, lines);
     } catch (...) {
         LOG_ERROR("Device[%s] send failed: out of memory.", pDeviceIp);
         return false;

@@ -51,16 +51,20 @@ struct V6Generation {
 
     bool Deliver(char* pDeviceIp, UINT8* pFrame) const {
         const UINT32 uiDumpLen = TextSender::kFrameBufferSize;
-        const std::string strFormatted = HexDump(pFrame, uiDumpLen, true);
-        const std::string strPlain = HexDump(pFrame, uiDumpLen, false);
+        // On the stack: heap blocks of these sizes would cost the thread's
+        // allocator a sweep of its small free blocks at every send.
+        char szFormatted[TextSender::kFrameBufferSize * kHexFormattedWidth + 1];
+        char szPlain[TextSender::kFrameBufferSize * kHexPlainWidth + 1];
+        HexDumpInto(pFrame, uiDumpLen, true, szFormatted);
+        HexDumpInto(pFrame, uiDumpLen, false, szPlain);
         UINT32 iProTotalLength = 0;
         for (size_t k = 0; k < 4; ++k) {
             const UINT8 b = pFrame[kTotalLenOffset + k];
             LOG_INFO_AS(kFunc, "******************get  t8[%d].", static_cast<int>(b));
             iProTotalLength |= static_cast<UINT32>(b) << (8 * k);
         }
-        LOG_INFO_AS(kFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", strFormatted.c_str(),
-                    strPlain.c_str(), static_cast<int>(iProTotalLength));
+        LOG_INFO_AS(kFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", szFormatted, szPlain,
+                    static_cast<int>(iProTotalLength));
 
         // The frame is its content plus 24 bytes of header, check and tail.
         UINT32 iTotalLength = iProTotalLength + TARVEL_FRAME_OVERHEAD;
@@ -75,16 +79,25 @@ struct V6Generation {
 
 }  // namespace
 
+bool TextSender::CanSendV6(const Layout::ScreenSize& stScreen, const char* pDeviceIp,
+                           const std::vector<CLineParam>& lines) {
+    V6Generation stGen;
+    stGen.iWidth = stScreen.iWidth;
+    stGen.iHeight = stScreen.iHeight;
+    return CanSendLines(stGen, stScreen, pDeviceIp, lines);
+}
+
 bool CTarvelDevice::SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines) {
     try {
         V6Generation stGen;
         {
-            // Width and height of one configuration.
+            // Width and height of one configuration, for the layout and the frame.
             VXPR_Guard guard(&m_lockShowConfig);
             stGen.iWidth = m_iWidth.load();
             stGen.iHeight = m_iHeight.load();
         }
-        return TextSender::SendLines(*this, stGen, pDeviceIp, lines);
+        const TextSender::LineLayout layout = {{stGen.iWidth, stGen.iHeight}, {m_strDevIp.c_str(), true}};
+        return TextSender::SendLines(stGen, layout, pDeviceIp, lines);
     } catch (...) {
         LOG_ERROR("Device[%s] send failed: out of memory.", pDeviceIp);
         return false;

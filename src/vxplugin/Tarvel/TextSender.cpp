@@ -18,21 +18,23 @@ int Span(int iBegin, int iEnd) {
 
 }  // namespace
 
-bool LayOutLine(CTarvelDevice& device, const char* pszFunc, const char* pDeviceIp, int iLineNo,
-                CLineParam& line, Corners& stCorners, long long& iMsgLen, ShowText& stText) {
+bool LayOutLine(const LineLayout& layout, const char* pszFunc, const char* pDeviceIp, int iLineNo, CLineParam& line,
+                Corners& stCorners, long long& iMsgLen, ShowText& stText) {
     memset(stText.aui8Text, 0, sizeof stText.aui8Text);
     stText.uiLength = 0;
-    int iFontSzie = static_cast<int>(line.m_iSecFontSize);
+    const bool bTrace = layout.stReport.bTrace;
+    const int iFontSzie = static_cast<int>(line.m_iSecFontSize);
 
     // Only static text is aligned; moving text is drawn from the area's left edge.
-    if (line.m_iDispIn == TRDeviceShowMode_STATIC) device.GetverAlign(line);
+    if (line.m_iDispIn == TRDeviceShowMode_STATIC) Layout::GetverAlign(layout.stReport, line);
 
-    LOG_INFO_AS(pszFunc, "Device current point is [%d,%d]", stCorners.iXB, stCorners.iXE);
-    if (!device.CalcXYPoint(stCorners.iXB, stCorners.iYB, stCorners.iXE, stCorners.iYE, iFontSzie, line.stArea)) {
+    if (bTrace) LOG_INFO_AS(pszFunc, "Device current point is [%d,%d]", stCorners.iXB, stCorners.iXE);
+    if (!Layout::CalcXYPoint(layout.stScreen, layout.stReport, stCorners.iXB, stCorners.iYB, stCorners.iXE,
+                             stCorners.iYE, iFontSzie, line.stArea)) {
         return false;
     }
-    if (!device.FillSpacesAndWrap(Span(stCorners.iYB, stCorners.iYE), Span(stCorners.iXB, stCorners.iXE),
-                                  iFontSzie / 2, line.m_strDisContent)) {
+    if (!Layout::FillSpacesAndWrap(layout.stReport, Span(stCorners.iYB, stCorners.iYE),
+                                   Span(stCorners.iXB, stCorners.iXE), iFontSzie / 2, line.m_strDisContent)) {
         return false;
     }
 
@@ -42,7 +44,7 @@ bool LayOutLine(CTarvelDevice& device, const char* pszFunc, const char* pDeviceI
         size_t uiCopy = strText.size() < sizeof stText.aui8Text ? strText.size() : sizeof stText.aui8Text;
         memcpy(stText.aui8Text, strText.data(), uiCopy);
     }
-    LOG_INFO_AS(pszFunc, "Device[%s] [line=%d,txt=%s] send content.", pDeviceIp, iLineNo, strText.c_str());
+    if (bTrace) LOG_INFO_AS(pszFunc, "Device[%s] [line=%d,txt=%s] send content.", pDeviceIp, iLineNo, strText.c_str());
     // The section carries the text up to its first zero byte.
     stText.uiLength = static_cast<UINT32>(strnlen(reinterpret_cast<const char*>(stText.aui8Text),
                                                   sizeof stText.aui8Text));
