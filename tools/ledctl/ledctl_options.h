@@ -1,9 +1,7 @@
-// The command line of ledctl.
+// The command line of ledctl: a table of options and the table of commands
+// (command_table.h); every command says which options it takes.
 //
-//   ledctl [--plugin PATH] version
-//   ledctl [--plugin PATH] keys
-//   ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...
-//   ledctl [--plugin PATH] status --target ADDR [--port N]
+//   ledctl [--plugin PATH] COMMAND [OPTIONS] [OPERANDS]
 //
 // Options may stand before or after the command; "--" ends them.
 #ifndef LEDCTL_LEDCTL_OPTIONS_H
@@ -14,17 +12,28 @@
 
 namespace ledctl {
 
-enum class Command { None, Version, Keys, Show, Status };
+struct CommandSpec;
+
+// One bit per option, for the options a command takes.
+enum OptionBit : unsigned {
+    kOptTarget = 1u << 0,
+    kOptPort = 1u << 1,
+    kOptWait = 1u << 2,
+    kOptJson = 1u << 3,
+    kOptStrict = 1u << 4,
+};
 
 struct CtlOptions {
     std::string plugin;  // empty: the plugin built with ledctl
-    Command command = Command::None;
-    std::string target;
+    const CommandSpec* command = nullptr;
+    std::vector<std::string> targets;  // in the order given
     int port = 10000;
-    int waitSeconds = 10;  // per document, for the plugin's word on the send
+    int waitSeconds = 10;  // per send, after which an answer counts as late
+    bool json = false;     // one JSON object per send or document on standard output
+    bool strict = false;   // check: warnings refuse a document
     bool verbose = false;  // let the plugin's log lines through to standard error
     bool help = false;
-    std::vector<std::string> documents;
+    std::vector<std::string> operands;  // documents, or the folder to watch
 };
 
 // False, with the reason in error, for a command line that cannot be used.
