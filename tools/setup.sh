@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libfreetype-dev fonts-unifont fonts-wqy-microhei
   clang libclang-rt-14-dev valgrind
-  python3 iproute2 binutils
+  python3 python3-jsonschema iproute2 binutils
 )
 if [ "${1:-}" = "--extra" ]; then
   shift
