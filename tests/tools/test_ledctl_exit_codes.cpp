@@ -4,8 +4,6 @@
 // check's verdict, which sends nothing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,34 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "ledctl_documents.h"
 #include "run_command.h"
 #include "standin_screen.h"
 
 namespace {
 
-// A V6 document for a 64 x 16 screen with one line.
-std::string Document(const std::string& text, int regionWidth = 64) {
-    return "{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"trt8\","
-           "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[{\"triggerShow\":{"
-           "\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text + "\"}],"
-           "\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0},\"size\":16},"
-           "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":" + std::to_string(regionWidth) +
-           ",\"regionHeight\":16}}}]}}";
-}
+using tooltest::Document;
 
 const char kGood[] = "good.json";
 const char kBad[] = "bad.json";
 const char kNoText[] = "notext.json";
 const char kTooNarrow[] = "narrow.json";
 
-void WriteDocuments(const std::string& dir) {
-    const std::pair<const char*, std::string> docs[] = {
-        {kGood, Document("\xE4\xB8\xAD\xE6\x96\x87")},  // 中文 in UTF-8
-        {kBad, "{\"params\": not json"},
-        {kNoText, Document("")},
-        {kTooNarrow, Document("AB", 13)},
-    };
-    for (const auto& d : docs) std::ofstream(dir + "/" + d.first, std::ios::binary) << d.second;
+void WriteDocuments(const tooltest::TempFolder& dir) {
+    dir.Write(kGood, Document("\xE4\xB8\xAD\xE6\x96\x87"));  // 中文 in UTF-8
+    dir.Write(kBad, "{\"params\": not json");
+    dir.Write(kNoText, Document(""));
+    dir.Write(kTooNarrow, Document("AB", 13));
 }
 
 struct CtlCase {
@@ -62,12 +50,13 @@ class LedctlExit : public ::testing::TestWithParam<CtlCase> {};
 
 TEST_P(LedctlExit, StatusAndMessage) {
     const CtlCase& c = GetParam();
-    char dir[] = "/tmp/ledctl-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    WriteDocuments(dir);
+    const tooltest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    WriteDocuments(folder);
+    const std::string& dir = folder.Path();
     std::vector<std::string> args;
     for (std::string a : c.args) {
-        if (a.rfind("{dir}/", 0) == 0) a = std::string(dir) + a.substr(5);
+        if (a.rfind("{dir}/", 0) == 0) a = dir + a.substr(5);
         args.push_back(a);
     }
     std::unique_ptr<screen::StandinScreen> screen;
@@ -79,7 +68,7 @@ TEST_P(LedctlExit, StatusAndMessage) {
     tooltest::CommandResult r;
     if (c.input != nullptr) {
         tooltest::RunningCommand cmd(tooltest::CommandLine(LEDCTL_PATH, args) + " < " +
-                                     tooltest::ShellQuote(std::string(dir) + "/" + c.input));
+                                     tooltest::ShellQuote(dir + "/" + c.input));
         r.status = cmd.Finish(r.output);
     } else {
         r = tooltest::Run(LEDCTL_PATH, args);
@@ -98,8 +87,6 @@ TEST_P(LedctlExit, StatusAndMessage) {
             EXPECT_EQ(f.decoded.frame.program.sections[0].text, "\xD6\xD0\xCE\xC4");
         }
     }
-    for (const char* name : {kGood, kBad, kNoText, kTooNarrow}) remove((std::string(dir) + "/" + name).c_str());
-    rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

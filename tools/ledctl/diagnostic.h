@@ -36,6 +36,7 @@ struct Diagnostic {
     Position position;
     std::string message;  // what is wrong; what the plugin does
     std::string what;     // what is wrong, alone
+    size_t order = 0;     // found as the n-th: the order in which the plugin's parser meets the problems
 };
 
 // "FILE:LINE:COL: error: PATH: MESSAGE"

@@ -190,9 +190,10 @@ void TextCheck::ReportCharacters(bool parsed) {
                 what = ", character " + std::to_string(n) + " of the text,";
             }
         }
+        const bool after = p.offset >= rootEnd;
         std::string message;
         if (p.kind == CharProblem::Zero) {
-            message = "a zero byte";
+            message = "a zero byte" + what + (after ? "" : " ends the document");
         } else if (p.kind == CharProblem::NotUtf8) {
             char buf[64];
             snprintf(buf, sizeof buf, "byte 0x%02X", static_cast<unsigned char>(p.bytes[0]));
@@ -200,10 +201,10 @@ void TextCheck::ReportCharacters(bool parsed) {
         } else {
             message = Shown(p.codePoint, p.bytes) + what + " has no GB2312 code";
         }
-        if (p.offset >= rootEnd) {
+        if (after) {
             m_found.Warning(Spot{"", p.offset}, message + " after the end of the document; the plugin ignores it");
         } else {
-            const char* cut = p.kind == CharProblem::Zero ? "the plugin reads the document only up to here and refuses it"
+            const char* cut = p.kind == CharProblem::Zero ? "the plugin reads no further and refuses it"
                                                           : "the plugin cuts the document here and refuses it";
             m_found.Report(Severity::Error, Refusal::Intake, kCodeValue, Spot{path, p.offset}, message, cut);
         }
@@ -278,21 +279,25 @@ size_t CheckResult::Warnings() const {
 }
 
 const Diagnostic* CheckResult::IntakeRefusal(const std::string& code) const {
+    // The parser stops at the first problem it meets, which need not come first in the text.
+    const Diagnostic* withCode = nullptr;
     const Diagnostic* first = nullptr;
     for (const Diagnostic& d : diagnostics) {
         if (d.refusal != Refusal::Intake) continue;
-        if (d.code == code) return &d;
-        if (first == nullptr) first = &d;
+        if (d.code == code && (withCode == nullptr || d.order < withCode->order)) withCode = &d;
+        if (first == nullptr || d.order < first->order) first = &d;
     }
+    if (withCode != nullptr) return withCode;
     // A plugin that refuses at intake what it once refused only at layout.
     return first != nullptr ? first : LayoutRefusal();
 }
 
 const Diagnostic* CheckResult::LayoutRefusal() const {
+    const Diagnostic* first = nullptr;
     for (const Diagnostic& d : diagnostics) {
-        if (d.refusal == Refusal::Layout) return &d;
+        if (d.refusal == Refusal::Layout && (first == nullptr || d.order < first->order)) first = &d;
     }
-    return nullptr;
+    return first;
 }
 
 CheckResult CheckDocument(const std::string& bytes, const CharacterSet& charset) {

@@ -34,6 +34,7 @@ struct IntKey {
 };
 
 struct ColourKey {
+    bool valid = true;        // every number in it is an integer
     bool given = false;       // a colour object is there
     bool recognised = false;  // it is one of the four screen colours
     long long red = 0, green = 0, blue = 0;
@@ -71,7 +72,10 @@ public:
     // Any other: "what; consequence".
     void Report(Severity severity, Refusal refusal, const char* code, const Spot& at, const std::string& what,
                 const std::string& consequence);
-    void Add(Diagnostic d) { m_found.push_back(std::move(d)); }
+    void Add(Diagnostic d) {
+        d.order = m_found.size();
+        m_found.push_back(std::move(d));
+    }
     std::vector<Diagnostic>& All() { return m_found; }
 
 private:

@@ -337,7 +337,8 @@ ColourKey Walker::Colour(const Obj& font, bool& valid) {
     const IntKey red = Int(colour, "red", false);
     const IntKey green = Int(colour, "green", false);
     const IntKey blue = Int(colour, "blue", false);
-    valid = valid && red.valid && green.valid && blue.valid;
+    c.valid = colour.valid && red.valid && green.valid && blue.valid;
+    valid = valid && c.valid;
     c.given = colour.v != nullptr;
     c.red = red.value;
     c.green = green.value;
@@ -539,11 +540,13 @@ bool WithoutCode(const IntKey& k, long long mode, bool v6, Findings& found, cons
 }
 
 void ColourFallbacks(const DocumentFacts& doc, bool sends, Findings& found) {
+    if (!doc.colour.valid) return;
     if (doc.colour.given && !doc.colour.recognised) {
         found.Warning(doc.colour.at,
                       Rgb(doc.colour) + kNoneOfFour + "lines without a colour of their own get colour code 0");
     }
     for (const LineFacts& line : doc.lines) {
+        if (!line.colour.valid) continue;
         if (line.colour.given && !line.colour.recognised) {
             found.Warning(line.colour.at, Rgb(line.colour) + kNoneOfFour +
                                               (doc.colour.recognised ? "the plugin uses params.fontConfig.color instead"

@@ -83,18 +83,21 @@ void LayoutCheck::Run() {
 
 void LayoutCheck::Fault(const LineFacts& line, const LineInput& in, const LineLayout& l) {
     const std::string font = N(in.fontSize);
-    auto value = [](const IntKey& k) { return k.present ? N(k.value) : std::string("missing (0),"); };
+    // "13 is", or "missing, and 0 is" for a key that reads as 0.
+    auto value = [](const IntKey& k, const char* verb) {
+        return (k.present ? N(k.value) : std::string("missing, and 0")) + verb;
+    };
     switch (l.fault) {
         case LayoutFault::FontTooSmall:
             m_found.NotLaidOut(line.size.at, line.size.present ? "font size " + font + " is below 2"
                                                                : "missing, so the line has no font size");
             break;
         case LayoutFault::TooNarrow:
-            m_found.NotLaidOut(line.width.at, value(line.width) + " is too narrow for font size " + font +
+            m_found.NotLaidOut(line.width.at, value(line.width, " is") + " too narrow for font size " + font +
                                                   ", which needs at least " + N(in.fontSize - 2));
             break;
         case LayoutFault::TooLow:
-            m_found.NotLaidOut(line.height.at, value(line.height) + " is too low for font size " + font +
+            m_found.NotLaidOut(line.height.at, value(line.height, " is") + " too low for font size " + font +
                                                    ", which needs at least " + N(in.fontSize - 2));
             break;
         case LayoutFault::ScreenNoColumn:
@@ -121,10 +124,10 @@ void LayoutCheck::Fault(const LineFacts& line, const LineInput& in, const LineLa
                                               N(m_doc.height.value) + ")");
             break;
         case LayoutFault::NoColumn:
-            m_found.NotLaidOut(line.width.at, value(line.width) + " leaves the area no column");
+            m_found.NotLaidOut(line.width.at, value(line.width, " leaves") + " the area no column");
             break;
         case LayoutFault::NoRow:
-            m_found.NotLaidOut(line.height.at, value(line.height) + " leaves the area no row");
+            m_found.NotLaidOut(line.height.at, value(line.height, " leaves") + " the area no row");
             break;
         case LayoutFault::LeftOfScreen:
             m_found.NotLaidOut(line.x.at, N(in.x) + " is left of the screen");
@@ -228,11 +231,11 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
             continue;
         }
         const long long kept = std::max<long long>(0, room - at - 26);
-        m_found.Warning(m_doc.lines[i].line, "the frame has room for " + N(kept) + " of this line's " + N(text[i]) +
-                                                 " text bytes (its sections share " + N(room) +
-                                                 " bytes); the rest" +
-                                                 (i + 1 < n ? std::string(", and the lines after it,") : "") +
-                                                 " does not reach the screen");
+        m_found.Warning(m_doc.lines[i].line, "the frame has room for " + N(kept) + " of this line's " +
+                                                 Count(text[i], "text byte") + " (its sections share " + N(room) +
+                                                 " bytes); " +
+                                                 (i + 1 < n ? "the lines after it do not reach the screen"
+                                                            : "the rest is cut"));
         return;
     }
 }
