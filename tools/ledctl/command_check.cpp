@@ -113,7 +113,8 @@ int RunCheck(PluginLibrary& plugin, const CtlOptions& o) {
         std::string verdict;
         const bool passes = Verdict(verdicts[i], check, o.strict, verdict);
         lines << label << ": " << verdict << std::endl;
-        if (o.json) std::cout << Json::writeString(writer, VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
+        if (o.json)
+            std::cout << Json::writeString(writer, VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
         if (!passes) status = kExitRefused;
     }
     return status;

@@ -113,7 +113,8 @@ int RunWatch(PluginLibrary& plugin, const CtlOptions& o) {
         return kExitFile;
     }
     const int fd = inotify_init1(IN_CLOEXEC);
-    if (fd < 0 || inotify_add_watch(fd, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    if (fd < 0 ||
+        inotify_add_watch(fd, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
         std::cerr << "ledctl: cannot watch " << dir << ": " << strerror(errno) << "\n";
         if (fd >= 0) close(fd);
         return kExitFile;

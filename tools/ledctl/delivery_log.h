@@ -45,7 +45,7 @@ enum class SendOutcome {
 
 struct SendResult {
     SendOutcome outcome = SendOutcome::NoWord;
-    std::string detail;  // the plugin's line that tells why, without its prefix
+    std::string detail;                        // the plugin's line that tells why, without its prefix
     std::chrono::steady_clock::time_point at;  // when the word was logged
 };
 
@@ -95,9 +95,9 @@ private:
     std::mutex m_intake;  // one handover at a time
     mutable std::mutex m_lock;
     mutable std::condition_variable m_grew;
-    std::vector<std::string> m_parserLines;                   // bodies of the parser's lines
-    std::map<std::string, std::vector<SendResult>> m_words;   // per address, in order
-    std::map<std::string, Pending> m_pending;                 // per address
+    std::vector<std::string> m_parserLines;                  // bodies of the parser's lines
+    std::map<std::string, std::vector<SendResult>> m_words;  // per address, in order
+    std::map<std::string, Pending> m_pending;                // per address
 };
 
 }  // namespace ledctl

@@ -9,10 +9,10 @@
 #ifndef LEDCTL_DIAGNOSTIC_H
 #define LEDCTL_DIAGNOSTIC_H
 
+#include <json/json.h>
+
 #include <cstddef>
 #include <string>
-
-#include <json/json.h>
 
 #include "source_text.h"
 

@@ -4,12 +4,12 @@
 // lines laid out by CheckLayout.
 #include "document_check.h"
 
+#include <json/json.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <json/json.h>
 
 #include "document_facts.h"
 #include "source_text.h"
@@ -40,8 +40,8 @@ struct CharProblem {
 
 // A character shown in quotes, unless it is blank or invisible.
 std::string Shown(long cp, const std::string& utf8) {
-    const bool invisible = cp < 0xA1 || (cp >= 0x2000 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xE000 && cp <= 0xF8FF) ||
-                           (cp >= 0xFFF0 && cp <= 0xFFFF);
+    const bool invisible = cp < 0xA1 || (cp >= 0x2000 && cp <= 0x206F) || cp == 0xFEFF ||
+                           (cp >= 0xE000 && cp <= 0xF8FF) || (cp >= 0xFFF0 && cp <= 0xFFFF);
     return invisible ? CodePointName(cp) : "'" + utf8 + "' (" + CodePointName(cp) + ")";
 }
 

@@ -4,11 +4,11 @@
 #ifndef LEDCTL_DOCUMENT_FACTS_H
 #define LEDCTL_DOCUMENT_FACTS_H
 
+#include <json/json.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include <json/json.h>
 
 #include "diagnostic.h"
 
@@ -42,14 +42,14 @@ struct ColourKey {
 };
 
 struct LineFacts {
-    Spot line;                 // params.contents[i]
-    bool usable = true;        // no error that refuses the document inside the line
-    std::string text;          // as the plugin joins it; one byte per ASCII character, two per other
+    Spot line;                           // params.contents[i]
+    bool usable = true;                  // no error that refuses the document inside the line
+    std::string text;                    // as the plugin joins it; one byte per ASCII character, two per other
     std::vector<std::string> wideChars;  // the text's two-byte characters in UTF-8, in order
-    Spot textAt;               // the text's fields, or the deepest holder there is
+    Spot textAt;                         // the text's fields, or the deepest holder there is
     IntKey size, showMode, horAlign, x, y, width, height;
     ColourKey colour;
-    Spot fontAt;               // triggerShow.fontConfig, for a colour that is missing
+    Spot fontAt;  // triggerShow.fontConfig, for a colour that is missing
 };
 
 struct DocumentFacts {

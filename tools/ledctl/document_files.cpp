@@ -48,8 +48,8 @@ bool ReadDocuments(const std::vector<std::string>& names, std::vector<Document>&
         Document d;
         std::string error;
         if (!ReadDocument(name, d, error)) {
-            std::cerr << "ledctl: cannot read " << (name == kStandardInput ? "standard input" : name) << ": "
-                      << error << "\n";
+            std::cerr << "ledctl: cannot read " << (name == kStandardInput ? "standard input" : name) << ": " << error
+                      << "\n";
             return false;
         }
         docs.push_back(std::move(d));

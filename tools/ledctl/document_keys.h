@@ -10,18 +10,18 @@
 namespace ledctl {
 
 enum class Holder {
-    Root,          // the document
-    Params,        // params
-    DefaultFont,   // params.fontConfig
-    Colour,        // any fontConfig.color
-    DefaultShow,   // params.showConfig
-    Content,       // an element of params.contents
-    Trigger,       // its triggerShow
-    TagField,      // an element of triggerShow.tagTexts
-    CustomField,   // an element of triggerShow.customTexts
-    LineFont,      // triggerShow.fontConfig
-    LineShow,      // triggerShow.showConfig
-    Area,          // triggerShow.textArea
+    Root,         // the document
+    Params,       // params
+    DefaultFont,  // params.fontConfig
+    Colour,       // any fontConfig.color
+    DefaultShow,  // params.showConfig
+    Content,      // an element of params.contents
+    Trigger,      // its triggerShow
+    TagField,     // an element of triggerShow.tagTexts
+    CustomField,  // an element of triggerShow.customTexts
+    LineFont,     // triggerShow.fontConfig
+    LineShow,     // triggerShow.showConfig
+    Area,         // triggerShow.textArea
 };
 
 const std::vector<std::string>& KnownKeys(Holder holder);

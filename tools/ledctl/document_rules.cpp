@@ -27,8 +27,8 @@ std::string Join(const std::string& parent, const std::string& key) {
     return parent.empty() ? key : parent + "." + key;
 }
 
-Diagnostic MakeDiagnostic(Severity severity, Refusal refusal, const char* code, const Spot& at,
-                          const std::string& what, const std::string& consequence) {
+Diagnostic MakeDiagnostic(Severity severity, Refusal refusal, const char* code, const Spot& at, const std::string& what,
+                          const std::string& consequence) {
     Diagnostic d;
     d.what = what;
     d.severity = severity;
@@ -114,24 +114,37 @@ namespace {
 
 const char* ShowModeName(long long mode) {
     switch (mode) {
-        case 0: return "random";
-        case 1: return "static";
-        case 6: return "flash";
-        case 7: return "snow";
-        case 8: return "bubble";
-        case 14: return "felt";
-        case 15: return "up";
-        case 16: return "right";
-        case 17: return "down";
-        default: return nullptr;
+        case 0:
+            return "random";
+        case 1:
+            return "static";
+        case 6:
+            return "flash";
+        case 7:
+            return "snow";
+        case 8:
+            return "bubble";
+        case 14:
+            return "felt";
+        case 15:
+            return "up";
+        case 16:
+            return "right";
+        case 17:
+            return "down";
+        default:
+            return nullptr;
     }
 }
 
 const char* AlignName(long long align) {
     switch (align) {
-        case 1: return "centre";
-        case 2: return "right";
-        default: return "left";
+        case 1:
+            return "centre";
+        case 2:
+            return "right";
+        default:
+            return "left";
     }
 }
 
@@ -139,13 +152,20 @@ const char* AlignName(long long align) {
 
 int ShowCode(long long mode, bool v6) {
     switch (mode) {
-        case 1: return 1;
-        case 6: return v6 ? 6 : 41;
-        case 14: return v6 ? 97 : 28;
-        case 15: return v6 ? 94 : 26;
-        case 16: return v6 ? 96 : 29;
-        case 17: return v6 ? 95 : 27;
-        default: return 0;
+        case 1:
+            return 1;
+        case 6:
+            return v6 ? 6 : 41;
+        case 14:
+            return v6 ? 97 : 28;
+        case 15:
+            return v6 ? 94 : 26;
+        case 16:
+            return v6 ? 96 : 29;
+        case 17:
+            return v6 ? 95 : 27;
+        default:
+            return 0;
     }
 }
 
@@ -159,8 +179,8 @@ namespace {
 // The four colours a screen knows, as the plugin tells them: the three
 // numbers packed into 0xRRGGBB without masking.
 bool Recognised(long long red, long long green, long long blue) {
-    const unsigned packed = (static_cast<unsigned>(red) << 16) | (static_cast<unsigned>(green) << 8) |
-                            static_cast<unsigned>(blue);
+    const unsigned packed =
+        (static_cast<unsigned>(red) << 16) | (static_cast<unsigned>(green) << 8) | static_cast<unsigned>(blue);
     return packed == 0xFF0000 || packed == 0x00FF00 || packed == 0x0000FF || packed == 0xFFFF00;
 }
 
@@ -379,8 +399,9 @@ void Walker::Params(const Obj& params, DocumentFacts& facts) {
             if (!IsWhite(ch)) folded += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
         }
         if (!facts.v6 && folded == "trt8") {
-            m_found.Warning(treatyAt, m_span.Raw(*treaty) + " is not \"trt8\" (letter case and blanks count); "
-                                      "the plugin takes the screen for a V5 one");
+            m_found.Warning(treatyAt, m_span.Raw(*treaty) +
+                                          " is not \"trt8\" (letter case and blanks count); "
+                                          "the plugin takes the screen for a V5 one");
         }
     }
 
@@ -493,8 +514,9 @@ void Walker::Fields(const Obj& list, const char* textKey, Holder holder, std::ma
         valid = valid && fieldValid;
         if (!fieldValid) continue;
         if (EscapesWideCharacter(m_span.Token(*text))) {
-            m_found.Warning(textAt, "a \\u escape of a character above ASCII reaches the screen as UTF-8, not "
-                                    "GB2312; write the character itself");
+            m_found.Warning(textAt,
+                            "a \\u escape of a character above ASCII reaches the screen as UTF-8, not "
+                            "GB2312; write the character itself");
         }
         std::string value = text->asString();
         if (custom && value.empty()) value = " ";
@@ -588,8 +610,9 @@ void AlignFallbacks(const DocumentFacts& doc, bool sends, Findings& found) {
                                                 "the line left");
         } else if (kept != 0) {
             if (LineShowMode(doc, line) != 1) {
-                found.Warning(line.horAlign.at, "only static lines (show mode 1) are aligned; the plugin draws this "
-                                                "one from its area's left edge");
+                found.Warning(line.horAlign.at,
+                              "only static lines (show mode 1) are aligned; the plugin draws this "
+                              "one from its area's left edge");
             }
         }
     }
@@ -601,15 +624,19 @@ void AlignFallbacks(const DocumentFacts& doc, bool sends, Findings& found) {
 void WireWidths(const DocumentFacts& doc, Findings& found) {
     for (const IntKey* side : {&doc.width, &doc.height}) {
         if (doc.v6 && side->present && (side->value & 0xFFFF) != side->value) {
-            found.Warning(side->at, std::to_string(side->value) + " does not fit the field's 16 bits; the screen is "
-                                    "told " + std::to_string(side->value & 0xFFFF));
+            found.Warning(side->at, std::to_string(side->value) +
+                                        " does not fit the field's 16 bits; the screen is "
+                                        "told " +
+                                        std::to_string(side->value & 0xFFFF));
         }
     }
     for (const LineFacts& line : doc.lines) {
         if (line.size.present && line.size.value > 255) {
-            found.Warning(line.size.at, std::to_string(line.size.value) + " does not fit the field's 8 bits; the "
-                                        "screen is told " + std::to_string(line.size.value & 0xFF) +
-                                        ", the layout uses " + std::to_string(line.size.value));
+            found.Warning(line.size.at, std::to_string(line.size.value) +
+                                            " does not fit the field's 8 bits; the "
+                                            "screen is told " +
+                                            std::to_string(line.size.value & 0xFF) + ", the layout uses " +
+                                            std::to_string(line.size.value));
         }
     }
 }

@@ -101,11 +101,13 @@ void LayoutCheck::Fault(const LineFacts& line, const LineInput& in, const LineLa
                                                    ", which needs at least " + N(in.fontSize - 2));
             break;
         case LayoutFault::ScreenNoColumn:
-            if (!m_screenReported) m_found.NotLaidOut(m_doc.width.at, N(m_doc.width.value) + " leaves no column for a line");
+            if (!m_screenReported)
+                m_found.NotLaidOut(m_doc.width.at, N(m_doc.width.value) + " leaves no column for a line");
             m_screenReported = true;
             break;
         case LayoutFault::ScreenNoRow:
-            if (!m_screenReported) m_found.NotLaidOut(m_doc.height.at, N(m_doc.height.value) + " leaves no row for a line");
+            if (!m_screenReported)
+                m_found.NotLaidOut(m_doc.height.at, N(m_doc.height.value) + " leaves no row for a line");
             m_screenReported = true;
             break;
         case LayoutFault::RightOfScreen:
@@ -120,8 +122,8 @@ void LayoutCheck::Fault(const LineFacts& line, const LineInput& in, const LineLa
             }
             break;
         case LayoutFault::BelowScreen:
-            m_found.NotLaidOut(line.y.at, N(in.y) + " is at or below the screen's bottom edge (height " +
-                                              N(m_doc.height.value) + ")");
+            m_found.NotLaidOut(
+                line.y.at, N(in.y) + " is at or below the screen's bottom edge (height " + N(m_doc.height.value) + ")");
             break;
         case LayoutFault::NoColumn:
             m_found.NotLaidOut(line.width.at, value(line.width, " leaves") + " the area no column");
@@ -141,7 +143,8 @@ void LayoutCheck::Fault(const LineFacts& line, const LineInput& in, const LineLa
         case LayoutFault::EmptyRow:
             m_found.NotLaidOut(line.x.at, "from x " + N(l.x) + " the area keeps " + N(l.xEnd - l.x + 1) +
                                               " columns before the screen's right edge, less than a character of "
-                                              "font size " + font + ", and its text breaks lines");
+                                              "font size " +
+                                              font + ", and its text breaks lines");
             break;
         case LayoutFault::None:
             break;
@@ -198,8 +201,10 @@ void LayoutCheck::HowTextFalls(const LineFacts& line, const LineInput& in, const
 void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
     const size_t n = layouts.size();
     if (n > 255) {
-        m_found.Warning(m_doc.contents, N(static_cast<long long>(n)) + " lines; the frame counts its sections in 8 bits "
-                                        "and says " + N(static_cast<long long>(n & 0xFF)));
+        m_found.Warning(m_doc.contents, N(static_cast<long long>(n)) +
+                                            " lines; the frame counts its sections in 8 bits "
+                                            "and says " +
+                                            N(static_cast<long long>(n & 0xFF)));
     }
     // The text budget: once it is spent, lines go without text.
     std::vector<long long> text(n, 0);
@@ -211,9 +216,10 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
             text[i] = std::min<long long>(static_cast<long long>(layouts[i].sent.size()), kSectionText);
         } else if (!spent) {
             spent = true;
-            m_found.Warning(m_doc.lines[i].line, "the frame's text budget (20 bytes a line and the text, 486 in all) "
-                                                 "runs out here; the plugin sends this line" + AndTheRest(n - 1 - i) +
-                                                 " without text");
+            m_found.Warning(m_doc.lines[i].line,
+                            "the frame's text budget (20 bytes a line and the text, 486 in all) "
+                            "runs out here; the plugin sends this line" +
+                                AndTheRest(n - 1 - i) + " without text");
         }
     }
     // The room for sections, 26 bytes of header and the text each.
@@ -221,8 +227,10 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
     long long at = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!m_doc.v6 && room - at < kLeastRoomV5) {
-            m_found.Warning(m_doc.lines[i].line, "the V5 frame has no room left for this line (its sections share "
-                                                 "487 bytes); the plugin drops it" + AndTheRest(n - 1 - i));
+            m_found.Warning(m_doc.lines[i].line,
+                            "the V5 frame has no room left for this line (its sections share "
+                            "487 bytes); the plugin drops it" +
+                                AndTheRest(n - 1 - i));
             return;
         }
         const long long section = 26 + text[i];
@@ -231,11 +239,10 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
             continue;
         }
         const long long kept = std::max<long long>(0, room - at - 26);
-        m_found.Warning(m_doc.lines[i].line, "the frame has room for " + N(kept) + " of this line's " +
-                                                 Count(text[i], "text byte") + " (its sections share " + N(room) +
-                                                 " bytes); " +
-                                                 (i + 1 < n ? "the lines after it do not reach the screen"
-                                                            : "the rest is cut"));
+        m_found.Warning(m_doc.lines[i].line,
+                        "the frame has room for " + N(kept) + " of this line's " + Count(text[i], "text byte") +
+                            " (its sections share " + N(room) + " bytes); " +
+                            (i + 1 < n ? "the lines after it do not reach the screen" : "the rest is cut"));
         return;
     }
 }

@@ -89,13 +89,11 @@ const std::vector<OptionSpec>& Options() {
          "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
          SetPort},
         {"--wait", nullptr, "S", kOptWait,
-         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same",
-         SetWait},
+         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", SetWait},
         {"--json", nullptr, nullptr, kOptJson,
          "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
          SetJson},
-        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does",
-         SetStrict},
+        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", SetStrict},
         {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", SetVerbose},
         {"--help", "-h", nullptr, 0, "print this text", SetHelp},
     };
@@ -186,7 +184,7 @@ std::string CtlUsage() {
          "\n"
          "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing, 4 a document\n"
          "file unreadable, 5 a document refused, 6 a screen unreachable or not reached. When\n"
-         "sends fare differently, the most serious wins: 6, then 5, then 0.\n";
+         "sends fare differently, the most serious wins: 3, then 6, then 5, then 0.\n";
     return s;
 }
 

@@ -44,12 +44,12 @@ enum class LayoutFault {
 
 struct LineLayout {
     LayoutFault fault = LayoutFault::None;
-    bool aligned = false;        // alignment replaced the area's x
-    long long alignedX = 0;      // that new x, before snapping to 8
+    bool aligned = false;                        // alignment replaced the area's x
+    long long alignedX = 0;                      // that new x, before snapping to 8
     long long x = 0, y = 0, xEnd = 0, yEnd = 0;  // the corners, inclusive
-    std::string sent;            // the text after the blank fill
-    long long bytesPerRow = 0;   // text bytes in one row of the area
-    long long rows = 0;          // rows the area shows (a partial one counts)
+    std::string sent;                            // the text after the blank fill
+    long long bytesPerRow = 0;                   // text bytes in one row of the area
+    long long rows = 0;                          // rows the area shows (a partial one counts)
 };
 
 LineLayout LayOutLine(const ScreenSize& screen, const LineInput& line);

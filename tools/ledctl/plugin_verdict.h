@@ -13,9 +13,9 @@
 namespace ledctl {
 
 struct PluginVerdict {
-    bool accepted = false;     // SetRemoteConfig returned 0
-    std::string code;          // the parser's code when it refused
-    bool carriesText = false;  // accepted, and a line has text: the plugin would send it
+    bool accepted = false;      // SetRemoteConfig returned 0
+    std::string code;           // the parser's code when it refused
+    bool carriesText = false;   // accepted, and a line has text: the plugin would send it
     bool layoutJudged = false;  // the layout step ran (see layout_probe.h)
     bool laidOut = false;       // it did not refuse the lines
     std::string layoutReason;   // the plugin's reason when it did

@@ -17,24 +17,36 @@ std::string Seconds(double s) {
 
 const char* OutcomeName(Delivery d) {
     switch (d) {
-        case Delivery::Answered: return "answered";
-        case Delivery::NoText: return "no text";
-        case Delivery::Refused: return "refused";
-        case Delivery::NotLaidOut: return "not laid out";
-        case Delivery::NoAnswer: return "no answer";
-        case Delivery::NotReached: return "not reached";
-        case Delivery::NoWord: return "no word";
-        default: return "plugin failed";
+        case Delivery::Answered:
+            return "answered";
+        case Delivery::NoText:
+            return "no text";
+        case Delivery::Refused:
+            return "refused";
+        case Delivery::NotLaidOut:
+            return "not laid out";
+        case Delivery::NoAnswer:
+            return "no answer";
+        case Delivery::NotReached:
+            return "not reached";
+        case Delivery::NoWord:
+            return "no word";
+        default:
+            return "plugin failed";
     }
 }
 
 // Seriousness, for the exit status: higher wins.
 int Rank(int status) {
     switch (status) {
-        case kExitPlugin: return 3;
-        case kExitUnreachable: return 2;
-        case kExitRefused: return 1;
-        default: return 0;
+        case kExitPlugin:
+            return 3;
+        case kExitUnreachable:
+            return 2;
+        case kExitRefused:
+            return 1;
+        default:
+            return 0;
     }
 }
 

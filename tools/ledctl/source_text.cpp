@@ -55,8 +55,7 @@ std::string CodePointName(long codePoint) {
     return buf;
 }
 
-SourceText::SourceText(const std::string& bytes)
-    : m_bytes(bytes), m_bom(bytes.compare(0, 3, kBom) == 0) {
+SourceText::SourceText(const std::string& bytes) : m_bytes(bytes), m_bom(bytes.compare(0, 3, kBom) == 0) {
     m_lineStarts.push_back(m_bom ? 3 : 0);
     for (size_t i = 0; i < m_bytes.size(); ++i) {
         if (m_bytes[i] == '\n') m_lineStarts.push_back(i + 1);

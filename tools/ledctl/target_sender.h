@@ -36,10 +36,10 @@ struct SendRecord {
     std::string document;
     std::string target;
     Delivery outcome = Delivery::NoWord;
-    std::string code;      // the parser's code of a refusal
-    std::string detail;    // the plugin's line that tells why
-    double seconds = -1;   // from the handover to the end of the send; below 0 when nothing was sent
-    bool late = false;     // answered, but after --wait
+    std::string code;     // the parser's code of a refusal
+    std::string detail;   // the plugin's line that tells why
+    double seconds = -1;  // from the handover to the end of the send; below 0 when nothing was sent
+    bool late = false;    // answered, but after --wait
 };
 
 // The transport gives up on a send within about 45 s: 2 s to connect, 2 s to
