@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ledctl_documents.h"
+#include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "standin_screen.h"
 
@@ -53,17 +53,6 @@ std::map<std::pair<std::string, std::string>, Json::Value> Objects(const std::st
         objects[{doc.substr(doc.rfind('/') + 1), v["target"].asString()}] = v;
     }
     return objects;
-}
-
-std::vector<std::string> Texts(const screen::StandinScreen& s) {
-    std::vector<std::string> texts;
-    for (const screen::ReceivedFrame& f : s.Frames()) {
-        EXPECT_TRUE(f.decoded.ok) << f.decoded.error;
-        if (f.decoded.ok && !f.decoded.frame.program.sections.empty()) {
-            texts.push_back(f.decoded.frame.program.sections[0].text);
-        }
-    }
-    return texts;
 }
 
 TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
@@ -152,7 +141,8 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
     const std::vector<std::string> inOrder = {"AB", "CD"};
     for (screen::StandinScreen* s : {&answers, &silent, &late}) {
         EXPECT_TRUE(s->WaitForFrames(2, std::chrono::seconds(5))) << s->Address();
-        EXPECT_EQ(Texts(*s), inOrder) << s->Address();
+        for (const screen::ReceivedFrame& f : s->Frames()) EXPECT_TRUE(f.decoded.ok) << f.decoded.error;
+        EXPECT_EQ(tooltest::FrameTexts(*s), inOrder) << s->Address();
     }
 }
 

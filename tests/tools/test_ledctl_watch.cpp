@@ -10,23 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ledctl_documents.h"
+#include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "standin_screen.h"
 
 namespace {
 
 const char kScreen[] = "127.0.16.51";
-
-std::vector<std::string> Texts(const screen::StandinScreen& s) {
-    std::vector<std::string> texts;
-    for (const screen::ReceivedFrame& f : s.Frames()) {
-        if (f.decoded.ok && !f.decoded.frame.program.sections.empty()) {
-            texts.push_back(f.decoded.frame.program.sections[0].text);
-        }
-    }
-    return texts;
-}
 
 TEST(LedctlWatch, SendsEachJsonFileAsItIsWrittenUntilInterrupted) {
     const tooltest::TempFolder folder;
@@ -65,7 +55,7 @@ TEST(LedctlWatch, SendsEachJsonFileAsItIsWrittenUntilInterrupted) {
     EXPECT_EQ(watch.Finish(), 0) << watch.Output();
     EXPECT_NE(watch.Output().find("stopped watching " + folder.Path() + "\n"), std::string::npos) << watch.Output();
     ASSERT_TRUE(screen.WaitForFrames(2, std::chrono::seconds(3)));
-    EXPECT_EQ(Texts(screen), (std::vector<std::string>{"AB", "CD"}));
+    EXPECT_EQ(tooltest::FrameTexts(screen), (std::vector<std::string>{"AB", "CD"}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // in it is. The verdict is the plugin's own; the diagnostics are the check's.
 #include <iostream>
 
-#include "character_set.h"
+#include "command_setup.h"
 #include "commands.h"
 #include "document_check.h"
 #include "document_files.h"
@@ -85,13 +85,10 @@ Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const Check
 
 int RunCheck(PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
-    if (!ReadDocuments(o.operands, docs)) return kExitFile;
     PluginCharacterSet charset;
+    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    if (prepared != kExitOk) return prepared;
     std::string error;
-    if (!charset.Bind(plugin, error) || !plugin.Init(error)) {
-        std::cerr << "ledctl: " << error << "\n";
-        return kExitPlugin;
-    }
     std::vector<PluginVerdict> verdicts;
     {
         DeliveryLog log;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "character_set.h"
+#include "command_setup.h"
 #include "commands.h"
 #include "delivery_log.h"
 #include "document_check.h"
@@ -18,20 +18,16 @@ namespace ledctl {
 
 int RunShow(PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
-    if (!ReadDocuments(o.operands, docs)) return kExitFile;
-
     PluginCharacterSet charset;
-    std::string error;
-    if (!charset.Bind(plugin, error) || !plugin.Init(error)) {
-        std::cerr << "ledctl: " << error << "\n";
-        return kExitPlugin;
-    }
+    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    if (prepared != kExitOk) return prepared;
     // Where a refused document is wrong, for the report.
     std::vector<CheckResult> checks;
     for (const Document& d : docs) checks.push_back(CheckDocument(d.text, charset));
 
     DeliveryLog log;
     ScreenFleet fleet(plugin, log, o.targets, o.port);
+    std::string error;
     if (!fleet.Open(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <vector>
 
-#include "character_set.h"
+#include "command_setup.h"
 #include "commands.h"
 #include "document_check.h"
 #include "exit_codes.h"
@@ -120,11 +120,12 @@ int RunWatch(PluginLibrary& plugin, const CtlOptions& o) {
         return kExitFile;
     }
     PluginCharacterSet charset;
+    const int prepared = PreparePlugin(plugin, charset);
     std::string error;
-    if (!charset.Bind(plugin, error) || !plugin.Init(error) || !InstallStop(error)) {
-        std::cerr << "ledctl: " << error << "\n";
+    if (prepared != kExitOk || !InstallStop(error)) {
+        if (prepared == kExitOk) std::cerr << "ledctl: " << error << "\n";
         close(fd);
-        return kExitPlugin;
+        return prepared != kExitOk ? prepared : kExitPlugin;
     }
     DeliveryLog log;
     ScreenFleet fleet(plugin, log, o.targets, o.port);

@@ -225,8 +225,15 @@ private:
         bool valid = true;
     };
 
+    struct KindTest {
+        bool (Json::Value::*is)() const;
+        const char* name;  // "an integer"
+    };
+
     std::string Describe(const Json::Value& v) const;
     Spot Member(const Obj& parent, const char* key) const;
+    const Json::Value* Read(const Obj& parent, const char* key, bool required, const char* code, const KindTest& kind,
+                            Spot& at, bool& valid);
     Obj Object(const Obj& parent, const char* key, Holder holder, bool required);
     IntKey Int(const Obj& parent, const char* key, bool required);
     const Json::Value* Text(const Obj& parent, const char* key, Spot& at);
@@ -274,68 +281,56 @@ Spot Walker::Member(const Obj& parent, const char* key) const {
     return at;
 }
 
-Walker::Obj Walker::Object(const Obj& parent, const char* key, Holder holder, bool required) {
-    Obj o;
-    o.at = Member(parent, key);
+// What the parser reads under key: the value when it is of the kind wanted
+// (is), else null. A required key that is missing or null, and any key of
+// another kind, refuses the document with code.
+const Json::Value* Walker::Read(const Obj& parent, const char* key, bool required, const char* code,
+                                const KindTest& kind, Spot& at, bool& valid) {
+    at = Member(parent, key);
     const Json::Value& v = parent.v != nullptr ? (*parent.v)[key] : Json::Value::nullSingleton();
-    if (v.isObject()) {
-        o.v = &v;
-        o.at.offset = m_span.Start(v);
-        UnknownKeys(o, holder);
-    } else if (required && (parent.v == nullptr || !parent.v->isMember(key))) {
-        m_found.Refused(kCodeStructure, o.at, "missing");
-        o.valid = false;
+    if ((v.*kind.is)()) return &v;
+    if (required && (parent.v == nullptr || !parent.v->isMember(key))) {
+        m_found.Refused(code, at, "missing");
+        valid = false;
     } else if (required || !v.isNull()) {
-        m_found.Refused(kCodeStructure, o.at, "must be an object, not " + Describe(v));
-        o.valid = false;
+        m_found.Refused(code, at, std::string("must be ") + kind.name + ", not " + Describe(v));
+        valid = false;
+    }
+    return nullptr;
+}
+
+Walker::Obj Walker::Object(const Obj& parent, const char* key, Holder holder, bool required) {
+    static const KindTest kObject = {&Json::Value::isObject, "an object"};
+    Obj o;
+    o.v = Read(parent, key, required, kCodeStructure, kObject, o.at, o.valid);
+    if (o.v != nullptr) {
+        o.at.offset = m_span.Start(*o.v);
+        UnknownKeys(o, holder);
     }
     return o;
 }
 
 IntKey Walker::Int(const Obj& parent, const char* key, bool required) {
+    static const KindTest kInteger = {&Json::Value::isInt, "an integer"};
     IntKey k;
-    k.at = Member(parent, key);
-    const Json::Value& v = parent.v != nullptr ? (*parent.v)[key] : Json::Value::nullSingleton();
-    if (v.isInt()) {
-        k.present = true;
-        k.value = v.asInt();
-    } else if (required && (parent.v == nullptr || !parent.v->isMember(key))) {
-        m_found.Refused(kCodeValue, k.at, "missing");
-        k.valid = false;
-    } else if (required || !v.isNull()) {
-        m_found.Refused(kCodeValue, k.at, "must be an integer, not " + Describe(v));
-        k.valid = false;
-    }
+    const Json::Value* v = Read(parent, key, required, kCodeValue, kInteger, k.at, k.valid);
+    k.present = v != nullptr;
+    if (k.present) k.value = v->asInt();
     return k;
 }
 
 // A required text; null when it is not one.
 const Json::Value* Walker::Text(const Obj& parent, const char* key, Spot& at) {
-    at = Member(parent, key);
-    const Json::Value& v = parent.v != nullptr ? (*parent.v)[key] : Json::Value::nullSingleton();
-    if (v.isString()) return &v;
-    if (parent.v == nullptr || !parent.v->isMember(key)) {
-        m_found.Refused(kCodeStructure, at, "missing");
-    } else {
-        m_found.Refused(kCodeStructure, at, "must be a string, not " + Describe(v));
-    }
-    return nullptr;
+    static const KindTest kString = {&Json::Value::isString, "a string"};
+    bool valid = true;
+    return Read(parent, key, true, kCodeStructure, kString, at, valid);
 }
 
 Walker::Obj Walker::List(const Obj& parent, const char* key, bool required) {
+    static const KindTest kArray = {&Json::Value::isArray, "an array"};
     Obj o;
-    o.at = Member(parent, key);
-    const Json::Value& v = parent.v != nullptr ? (*parent.v)[key] : Json::Value::nullSingleton();
-    if (v.isArray()) {
-        o.v = &v;
-        o.at.offset = m_span.Start(v);
-    } else if (required && (parent.v == nullptr || !parent.v->isMember(key))) {
-        m_found.Refused(kCodeStructure, o.at, "missing");
-        o.valid = false;
-    } else if (required || !v.isNull()) {
-        m_found.Refused(kCodeStructure, o.at, "must be an array, not " + Describe(v));
-        o.valid = false;
-    }
+    o.v = Read(parent, key, required, kCodeStructure, kArray, o.at, o.valid);
+    if (o.v != nullptr) o.at.offset = m_span.Start(*o.v);
     return o;
 }
 

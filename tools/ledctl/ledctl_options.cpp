@@ -15,7 +15,9 @@ struct OptionSpec {
     const char* valueName;  // null for a flag
     unsigned bit;           // 0: every command takes it
     const char* help;       // lines of at most 60 characters
+    // An option with a value reads it; a flag sets its member.
     bool (*apply)(const std::string& value, CtlOptions& o, std::string& error);
+    bool CtlOptions::*flag;
 };
 
 bool SetPlugin(const std::string& v, CtlOptions& o, std::string& error) {
@@ -60,42 +62,24 @@ bool SetWait(const std::string& v, CtlOptions& o, std::string& error) {
     return true;
 }
 
-bool SetJson(const std::string&, CtlOptions& o, std::string&) {
-    o.json = true;
-    return true;
-}
-
-bool SetStrict(const std::string&, CtlOptions& o, std::string&) {
-    o.strict = true;
-    return true;
-}
-
-bool SetVerbose(const std::string&, CtlOptions& o, std::string&) {
-    o.verbose = true;
-    return true;
-}
-
-bool SetHelp(const std::string&, CtlOptions& o, std::string&) {
-    o.help = true;
-    return true;
-}
-
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> table = {
-        {"--plugin", nullptr, "PATH", 0, "the plugin library (default: the one built with ledctl)", SetPlugin},
+        {"--plugin", nullptr, "PATH", 0, "the plugin library (default: the one built with ledctl)", SetPlugin, nullptr},
         {"--target", nullptr, "ADDR", kOptTarget,
-         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", AddTarget},
+         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", AddTarget, nullptr},
         {"--port", nullptr, "N", kOptPort,
          "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
-         SetPort},
+         SetPort, nullptr},
         {"--wait", nullptr, "S", kOptWait,
-         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", SetWait},
+         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", SetWait,
+         nullptr},
         {"--json", nullptr, nullptr, kOptJson,
          "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
-         SetJson},
-        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", SetStrict},
-        {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", SetVerbose},
-        {"--help", "-h", nullptr, 0, "print this text", SetHelp},
+         nullptr, &CtlOptions::json},
+        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", nullptr,
+         &CtlOptions::strict},
+        {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", nullptr, &CtlOptions::verbose},
+        {"--help", "-h", nullptr, 0, "print this text", nullptr, &CtlOptions::help},
     };
     return table;
 }
@@ -159,7 +143,7 @@ std::string CtlUsage() {
     std::string s;
     bool first = true;
     for (const CommandSpec& c : Commands()) {
-        s += first ? "usage: " : "       ";
+        s += first ? "Usage: " : "  or:  ";
         s += std::string("ledctl [--plugin PATH] ") + c.name + (*c.synopsis != '\0' ? " " : "") + c.synopsis + "\n";
         first = false;
     }
@@ -211,7 +195,11 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
                 }
                 value = args[++i];
             }
-            if (!spec->apply(value, o, error)) return false;
+            if (spec->flag != nullptr) {
+                o.*(spec->flag) = true;
+            } else if (!spec->apply(value, o, error)) {
+                return false;
+            }
             given |= spec->bit;
         } else if (o.command == nullptr) {
             o.command = FindCommand(a);

@@ -1,6 +1,7 @@
-// Display documents and a scratch folder for the tests that run ledctl.
-#ifndef TESTS_TOOLS_LEDCTL_DOCUMENTS_H
-#define TESTS_TOOLS_LEDCTL_DOCUMENTS_H
+// For the tests that run ledctl: display documents, a scratch folder, and
+// what a stand-in screen was shown.
+#ifndef TESTS_TOOLS_LEDCTL_FIXTURES_H
+#define TESTS_TOOLS_LEDCTL_FIXTURES_H
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -9,6 +10,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "standin_screen.h"
 
 namespace tooltest {
 
@@ -53,6 +57,17 @@ public:
 private:
     std::string m_path;
 };
+
+// The text of the first section of every frame the screen decoded, in order.
+inline std::vector<std::string> FrameTexts(const screen::StandinScreen& s) {
+    std::vector<std::string> texts;
+    for (const screen::ReceivedFrame& f : s.Frames()) {
+        if (f.decoded.ok && !f.decoded.frame.program.sections.empty()) {
+            texts.push_back(f.decoded.frame.program.sections[0].text);
+        }
+    }
+    return texts;
+}
 
 }  // namespace tooltest
 
