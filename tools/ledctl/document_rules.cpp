@@ -4,6 +4,7 @@
 // values it accepts but does not take as they stand (colours and show modes
 // that fall back, numbers cut to their field's width).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -262,9 +263,8 @@ std::string Walker::Describe(const Json::Value& v) const {
         case Json::realValue: {
             const double d = v.asDouble();
             if (v.isInt()) return "an integer (" + m_span.Raw(v) + ")";
-            return d == static_cast<double>(static_cast<long long>(d)) && d > -9.2e18 && d < 9.2e18
-                       ? "a number beyond the 32-bit range (" + m_span.Raw(v) + ")"
-                       : "a fraction (" + m_span.Raw(v) + ")";
+            return std::floor(d) == d ? "a number beyond the 32-bit range (" + m_span.Raw(v) + ")"
+                                      : "a fraction (" + m_span.Raw(v) + ")";
         }
         case Json::stringValue:
             return "a string (" + m_span.Raw(v) + ")";
