@@ -118,3 +118,15 @@ def transfer_v5(text=b"AB"):
 write("fuzz_frame_decoder", "v6_frame.bin", frame_v6())
 write("fuzz_frame_decoder", "v5_transfer.bin", transfer_v5())
 write("fuzz_frame_decoder", "v6_header_only.bin", frame_v6()[:20])
+
+
+# Document files as ledctl check reads them: the examples, and a few with the
+# mistakes the check reports (a byte-order mark, a character without a GB2312
+# code, an unknown key, an area narrower than its font).
+for example in sorted(os.listdir(os.path.join(HERE, "..", "examples"))):
+    with open(os.path.join(HERE, "..", "examples", example), "rb") as f:
+        write("fuzz_document_check", example, f.read())
+write("fuzz_document_check", "bom.json", b"\xef\xbb\xbf" + document("T1", [line("AB")]).encode())
+write("fuzz_document_check", "euro_sign.json", document("trt8", [line("5 \u20ac")]))
+write("fuzz_document_check", "unknown_key.json", document("trt8", [line("AB")]).replace('"horAlign"', '"horalign"'))
+write("fuzz_document_check", "narrow_area.json", document("trt8", [line("A\\nB", w=13), line("", y=8)]))

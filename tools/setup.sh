@@ -16,6 +16,8 @@ packages=(
   # clang with the sanitizer and fuzzer runtimes of Debian's default clang
   clang libclang-rt-dev valgrind
   python3 iproute2 binutils
+  # the test of the display document's schema against check and the plugin
+  python3-jsonschema
   # manual pages and Debian packages: help2man, dpkg-shlibdeps, the file type
   # test CPack runs before it, lintian
   help2man dpkg-dev file lintian

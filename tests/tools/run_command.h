@@ -3,9 +3,14 @@
 #ifndef TESTS_TOOLS_RUN_COMMAND_H
 #define TESTS_TOOLS_RUN_COMMAND_H
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +73,84 @@ inline CommandResult Run(const std::string& program, const std::vector<std::stri
     r.status = cmd.Finish(r.output);
     return r;
 }
+
+// A tool started in the background, as a user starts a long-running one;
+// standard output and error come through one pipe.
+class SpawnedCommand {
+public:
+    SpawnedCommand(const std::string& program, const std::vector<std::string>& args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            close(fds[1]);
+            unsetenv("VXLOG_LEVEL");
+            unsetenv("VXLOG_FILE");
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        m_out = fds[0];
+    }
+    ~SpawnedCommand() {
+        if (m_pid > 0 && !m_reaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0) close(m_out);
+    }
+    SpawnedCommand(const SpawnedCommand&) = delete;
+    SpawnedCommand& operator=(const SpawnedCommand&) = delete;
+
+    bool Started() const { return m_pid > 0 && m_out >= 0; }
+    const std::string& Output() const { return m_output; }
+
+    // Reads until the output holds text (counted from offset from), or the time is up.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout, size_t from = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_output.find(text, from) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+        }
+        return true;
+    }
+
+    void Signal(int sig) { kill(m_pid, sig); }
+
+    // Reads the rest of the output and waits; the exit status, or -1.
+    int Finish() {
+        while (ReadSome(-1)) {
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, 0) != m_pid) return -1;
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        struct pollfd p = {m_out, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(m_out, buf, sizeof buf);
+        if (n <= 0) return false;
+        m_output.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    bool m_reaped = false;
+    std::string m_output;
+};
 
 }  // namespace tooltest
 

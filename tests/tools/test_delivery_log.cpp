@@ -1,6 +1,7 @@
 // How ledctl reads the plugin's log lines: which lines tell that a document
 // carried text, which code rejected it, and the word on each send, counted in
-// queue order so that a late word stays with its own document.
+// queue order so that a late word stays with its own document, and told apart
+// by the screen address the lines carry when several devices send at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,13 +70,13 @@ TEST_F(LedctlDeliveryLog, WordsAreCountedInQueueOrderWithTheirReasons) {
     Info("[SendTextToLedByNetV6:57] - send led 127.0.9.41success");
 
     ledctl::SendResult r = log.WaitForSend(addr, 0, milliseconds(0));
-    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Failed);
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::NotReached);
     EXPECT_EQ(r.detail, "Connect[127.0.9.41:10000] fail.");
     r = log.WaitForSend(addr, 1, milliseconds(0));
     EXPECT_EQ(r.outcome, ledctl::SendOutcome::NotLaidOut);
     EXPECT_EQ(r.detail, "param is err. stArea.iLength[13] < iFontSize[16]");
     r = log.WaitForSend(addr, 2, milliseconds(0));
-    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Reached);
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Answered);
     EXPECT_EQ(r.detail, "");
     EXPECT_EQ(log.WaitForSend(addr, 3, milliseconds(0)).outcome, ledctl::SendOutcome::NoWord);
 }
@@ -100,8 +101,64 @@ TEST_F(LedctlDeliveryLog, WaitEndsWhenTheWordArrives) {
     const ledctl::SendResult r = log.WaitForSend(addr, 0, std::chrono::seconds(10));
     const auto took = std::chrono::steady_clock::now() - start;
     later.join();
-    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Reached);
+    EXPECT_EQ(r.outcome, ledctl::SendOutcome::Answered);
     EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+// The step that failed tells a screen that never got the frame from one that
+// got it and did not answer.
+TEST_F(LedctlDeliveryLog, TheFailedStepTellsNotReachedFromNoAnswer) {
+    const struct {
+        const char* step;
+        ledctl::SendOutcome outcome;
+    } cases[] = {
+        {"Connect[127.0.9.44:10000] fail.", ledctl::SendOutcome::NotReached},
+        {"SendData[127.0.9.44:10000] fail.", ledctl::SendOutcome::NotReached},
+        {"RecvData[127.0.9.44:10000] fail.", ledctl::SendOutcome::NoAnswer},
+    };
+    size_t n = 0;
+    for (const auto& c : cases) {
+        Error(std::string("[SendByNetwork:40] [0x0190003e] - ") + c.step);
+        Error("[SendTextToLedByNetV6:60] [0x0190003e] - send led 127.0.9.44 failed");
+        const ledctl::SendResult r = log.WaitForSend("127.0.9.44", n++, milliseconds(0));
+        EXPECT_EQ(r.outcome, c.outcome) << c.step;
+        EXPECT_EQ(r.detail, c.step);
+    }
+}
+
+// Two devices sending at once: each word and each reason goes with the
+// address it names, however the lines of the two interleave.
+TEST_F(LedctlDeliveryLog, InterleavedScreensKeepTheirOwnWords) {
+    Error("[SendByNetwork:52] [0x0190003e] - RecvData[127.0.9.45:10000] fail.");
+    Info("[CalcXYPoint:66] - [WARN] Device[127.0.9.46] param is err. iFontSize[0] < 2");
+    Error("[SendByNetwork:40] [0x0190003e] - Connect[127.0.9.46:10000] fail.");
+    Info("[SendTextToLedByNetV6:94] - [WARN] Device[127.0.9.46] param is err.");
+    Error("[SendTextToLedByNetV6:60] [0x0190003e] - send led 127.0.9.45 failed");
+    ledctl::SendResult a = log.WaitForSend("127.0.9.45", 0, milliseconds(0));
+    ledctl::SendResult b = log.WaitForSend("127.0.9.46", 0, milliseconds(0));
+    EXPECT_EQ(a.outcome, ledctl::SendOutcome::NoAnswer);
+    EXPECT_EQ(a.detail, "RecvData[127.0.9.45:10000] fail.");
+    EXPECT_EQ(b.outcome, ledctl::SendOutcome::NotLaidOut);
+    EXPECT_EQ(b.detail, "param is err. iFontSize[0] < 2");
+}
+
+// A handover is observed alone: what the parser logged during it, and
+// nothing of it stays behind for the next one.
+TEST_F(LedctlDeliveryLog, ObserveReportsOneHandover) {
+    ledctl::IntakeResult r = log.Observe([] {
+        Info("[ParseConfig:147] - Zemble Device[] current show text is [A][A]");
+        return 0;
+    });
+    EXPECT_EQ(r.returned, 0);
+    EXPECT_TRUE(r.carriedText);
+    EXPECT_EQ(r.parserCode, "");
+    r = log.Observe([] {
+        Error("[ParseConfig:288] [0x0190003e] - [errorcode=0x04335385] ");
+        return -1;
+    });
+    EXPECT_EQ(r.returned, -1);
+    EXPECT_FALSE(r.carriedText) << "the earlier handover's text line is not this one's";
+    EXPECT_EQ(r.parserCode, "0x04335385");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // ledctl as a user runs it: its messages and exit codes for bad arguments, a
 // plugin that does not load, unreadable files, refused documents and
-// unreachable screens, with stand-in screens on loopback addresses.
+// unreachable screens, with stand-in screens on loopback addresses; and
+// check's verdict, which sends nothing.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,34 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "standin_screen.h"
 
 namespace {
 
-// A V6 document for a 64 x 16 screen with one line.
-std::string Document(const std::string& text, int regionWidth = 64) {
-    return "{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"trt8\","
-           "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[{\"triggerShow\":{"
-           "\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text + "\"}],"
-           "\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0},\"size\":16},"
-           "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":" + std::to_string(regionWidth) +
-           ",\"regionHeight\":16}}}]}}";
-}
+using tooltest::Document;
 
 const char kGood[] = "good.json";
 const char kBad[] = "bad.json";
 const char kNoText[] = "notext.json";
 const char kTooNarrow[] = "narrow.json";
 
-void WriteDocuments(const std::string& dir) {
-    const std::pair<const char*, std::string> docs[] = {
-        {kGood, Document("\xE4\xB8\xAD\xE6\x96\x87")},  // 中文 in UTF-8
-        {kBad, "{\"params\": not json"},
-        {kNoText, Document("")},
-        {kTooNarrow, Document("AB", 13)},
-    };
-    for (const auto& d : docs) std::ofstream(dir + "/" + d.first, std::ios::binary) << d.second;
+void WriteDocuments(const tooltest::TempFolder& dir) {
+    dir.Write(kGood, Document("\xE4\xB8\xAD\xE6\x96\x87"));  // 中文 in UTF-8
+    dir.Write(kBad, "{\"params\": not json");
+    dir.Write(kNoText, Document(""));
+    dir.Write(kTooNarrow, Document("AB", 13));
 }
 
 struct CtlCase {
@@ -50,6 +39,7 @@ struct CtlCase {
     int exitStatus;
     std::vector<std::string> printed;
     size_t frames;                  // frames the screen must have received
+    const char* input = nullptr;    // a document of the folder for standard input
 };
 
 void PrintTo(const CtlCase& c, std::ostream* os) {
@@ -60,12 +50,13 @@ class LedctlExit : public ::testing::TestWithParam<CtlCase> {};
 
 TEST_P(LedctlExit, StatusAndMessage) {
     const CtlCase& c = GetParam();
-    char dir[] = "/tmp/ledctl-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    WriteDocuments(dir);
+    const tooltest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    WriteDocuments(folder);
+    const std::string& dir = folder.Path();
     std::vector<std::string> args;
     for (std::string a : c.args) {
-        if (a.rfind("{dir}/", 0) == 0) a = std::string(dir) + a.substr(5);
+        if (a.rfind("{dir}/", 0) == 0) a = dir + a.substr(5);
         args.push_back(a);
     }
     std::unique_ptr<screen::StandinScreen> screen;
@@ -74,7 +65,14 @@ TEST_P(LedctlExit, StatusAndMessage) {
         ASSERT_TRUE(screen->Start()) << screen->LastError();
     }
 
-    const tooltest::CommandResult r = tooltest::Run(LEDCTL_PATH, args);
+    tooltest::CommandResult r;
+    if (c.input != nullptr) {
+        tooltest::RunningCommand cmd(tooltest::CommandLine(LEDCTL_PATH, args) + " < " +
+                                     tooltest::ShellQuote(dir + "/" + c.input));
+        r.status = cmd.Finish(r.output);
+    } else {
+        r = tooltest::Run(LEDCTL_PATH, args);
+    }
     EXPECT_EQ(r.status, c.exitStatus) << r.output;
     for (const std::string& p : c.printed) EXPECT_NE(r.output.find(p), std::string::npos) << "missing: " << p << "\n" << r.output;
     if (screen) {
@@ -89,8 +87,6 @@ TEST_P(LedctlExit, StatusAndMessage) {
             EXPECT_EQ(f.decoded.frame.program.sections[0].text, "\xD6\xD0\xCE\xC4");
         }
     }
-    for (const char* name : {kGood, kBad, kNoText, kTooNarrow}) remove((std::string(dir) + "/" + name).c_str());
-    rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,21 +108,66 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Device.IConnect\nDevice.IConfig\nDevice.IControl\nDevice.IStatus\nDevice.IManage\n"}, 0},
         CtlCase{"UnreadableFileSendsNothing", {"show", "--target", "127.0.9.21", "{dir}/good.json", "{dir}/missing.json"},
                 "127.0.9.21", 4, {"ledctl: cannot read ", "missing.json: No such file or directory"}, 0},
+        CtlCase{"DirectoryAsDocument", {"show", "--target", "127.0.16.20", "{dir}/good.json", "{dir}/."}, "127.0.16.20", 4,
+                {"ledctl: cannot read ", ": Is a directory"}, 0},
         CtlCase{"RefusedDocument", {"show", "--target", "127.0.9.22", "{dir}/bad.json"}, "127.0.9.22", 5,
-                {"bad.json: refused (SetRemoteConfig returned -1): document code 0x04335385"}, 0},
+                {"bad.json -> 127.0.9.22: refused (SetRemoteConfig returned -1, code 0x04335385): line 1 column 12: "
+                 "not JSON: ",
+                 "1 send: 1 refused\n"},
+                0},
         CtlCase{"DocumentReachesTheScreen", {"show", "--target", "127.0.9.23", "{dir}/good.json"}, "127.0.9.23", 0,
-                {"connected: CONNECT=TCP/IP;Target=127.0.9.23;Port=10000;",
-                 "good.json: accepted; reached the screen, which answered", "disconnected"},
-                1},
+                {"good.json -> 127.0.9.23: answered\n", "1 send: 1 shown\n"}, 1},
+        CtlCase{"DocumentFromStandardInput", {"show", "--target", "127.0.16.21", "-"}, "127.0.16.21", 0,
+                {"standard input -> 127.0.16.21: answered\n"}, 1, kGood},
         CtlCase{"DocumentWithoutText", {"show", "--target", "127.0.9.24", "{dir}/notext.json"}, "127.0.9.24", 0,
-                {"notext.json: accepted; it carries no text, so nothing is sent"}, 0},
+                {"notext.json -> 127.0.9.24: accepted; it carries no text, so nothing is sent"}, 0},
         CtlCase{"DocumentThatCannotBeLaidOut", {"show", "--target", "127.0.9.25", "{dir}/narrow.json"}, "127.0.9.25",
-                5, {"narrow.json: refused (SetRemoteConfig returned -1): document code 0x04335385"}, 0},
+                5,
+                {"narrow.json -> 127.0.9.25: refused (SetRemoteConfig returned -1, code 0x04335385): "
+                 "params.contents[0].triggerShow.textArea.regionWidth, line 1 column 255: 13 is too narrow for font "
+                 "size 16, which needs at least 14\n"},
+                0},
         CtlCase{"ScreenUnreachable", {"show", "--target", "127.0.9.26", "{dir}/good.json"}, nullptr, 6,
-                {"good.json: accepted; did not reach the screen (Connect[127.0.9.26:10000] fail.)"}, 0},
-        CtlCase{"HighestCodeOfTheDocumentsWins",
+                {"good.json -> 127.0.9.26: did not reach the screen (Connect[127.0.9.26:10000] fail.)"}, 0},
+        CtlCase{"RefusedAmongShownIsFive",
                 {"show", "--target", "127.0.9.27", "{dir}/good.json", "{dir}/bad.json", "{dir}/good.json"},
-                "127.0.9.27", 5, {"bad.json: refused", "good.json: accepted; reached the screen"}, 2},
+                "127.0.9.27", 5, {"bad.json -> 127.0.9.27: refused", "3 sends: 2 shown, 1 refused\n"}, 2},
+        CtlCase{"UnreachableOutranksRefused",
+                {"show", "--target", "127.0.16.22", "{dir}/bad.json", "{dir}/good.json"}, nullptr, 6,
+                {"2 sends: 1 refused, 1 did not reach the screen\n"}, 0},
+        CtlCase{"TargetGivenTwice", {"show", "--target", "127.0.16.23", "--target", "127.0.16.23", "{dir}/good.json"},
+                nullptr, 2, {"ledctl: --target 127.0.16.23 given twice"}, 0},
+        CtlCase{"StatusTakesOneTarget", {"status", "--target", "127.0.16.24", "--target", "127.0.16.25"}, nullptr, 2,
+                {"ledctl: status takes one --target"}, 0},
+        CtlCase{"WaitBelongsToShowAndWatch", {"check", "--wait", "3", "{dir}/good.json"}, nullptr, 2,
+                {"ledctl: --wait belongs to show and watch"}, 0},
+        CtlCase{"StandardInputOnce", {"check", "-", "-"}, nullptr, 2, {"ledctl: - (standard input) given more than once"},
+                0},
+        CtlCase{"WatchNeedsOneFolder", {"watch", "--target", "127.0.16.26"}, nullptr, 2,
+                {"ledctl: watch needs one folder"}, 0},
+        CtlCase{"WatchAFile", {"watch", "{dir}/good.json", "--target", "127.0.16.27"}, nullptr, 4,
+                {"ledctl: cannot watch ", "good.json: Not a directory"}, 0},
+        CtlCase{"CheckAccepts", {"check", "{dir}/good.json", "{dir}/notext.json"}, nullptr, 0,
+                {"good.json: accepted\n", "notext.json: accepted; it carries no text, so nothing would be sent, "
+                                           "1 warning\n"},
+                0},
+        CtlCase{"CheckStrictRefusesAWarning", {"check", "--strict", "{dir}/notext.json"}, nullptr, 5,
+                {"notext.json: refused under --strict: 1 warning\n"}, 0},
+        CtlCase{"CheckRefusesAtIntake", {"check", "{dir}/good.json", "{dir}/bad.json"}, nullptr, 5,
+                {"good.json: accepted\n", "bad.json:1:12: error: not JSON: ",
+                 "bad.json: refused by the plugin (SetRemoteConfig returned -1, code 0x04335385)\n"},
+                0},
+        CtlCase{"CheckRefusesWhatCannotBeLaidOut", {"check", "{dir}/narrow.json"}, nullptr, 5,
+                {"narrow.json:1:255: error: params.contents[0].triggerShow.textArea.regionWidth: 13 is too narrow for "
+                 "font size 16, which needs at least 14; the plugin cannot lay the line out and sends nothing of the "
+                 "document\n",
+                 "narrow.json: refused by the plugin (SetRemoteConfig returned -1, code 0x04335385)\n"},
+                0},
+        CtlCase{"CheckFromStandardInput", {"check", "-"}, nullptr, 0, {"standard input: accepted\n"}, 0, kGood},
+        // The layout is judged on a device whose address the transport refuses before it opens a socket.
+        CtlCase{"CheckOpensNoSocket", {"--verbose", "check", "{dir}/good.json"}, nullptr, 0,
+                {"addr is unuseful", "good.json: accepted\n"}, 0},
+        CtlCase{"CheckUnreadable", {"check", "{dir}/missing.json"}, nullptr, 4, {"missing.json: No such file"}, 0},
         CtlCase{"StatusReachable", {"status", "--target", "127.0.9.28"}, "127.0.9.28", 0,
                 {"127.0.9.28:10000 reachable: {\"code\":\"0\",\"data\":{\"deviceTypeCode\":\"screen\"}}"}, 0},
         CtlCase{"StatusUnreachable", {"status", "--target", "127.0.9.29", "--port", "10001"}, "127.0.9.29", 6,

@@ -3,24 +3,24 @@
 //
 // An emulated screen, the one ledscreen-sim runs, listens inside ledctl on a
 // free loopback address, port 10000 (the plugin always sends there). The
-// document goes to it through the plugin as to a real screen: it is handed
-// over before Connect, so the device's flush thread sends it as soon as it
-// starts, and the emulator reports and draws the frame it receives.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+// document goes to it through the plugin as to a real screen, the way show
+// sends it: it is handed over before Connect, so the device's flush thread
+// sends it as soon as it starts, and the emulator reports and draws the frame
+// it receives.
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 
+#include "command_setup.h"
 #include "commands.h"
 #include "delivery_log.h"
+#include "document_check.h"
 #include "emulator.h"
 #include "exit_codes.h"
 #include "font_glyphs.h"
-#include "screen_device.h"
+#include "send_report.h"
 #include "sim_options.h"
+#include "target_sender.h"
 
 namespace ledctl {
 namespace {
@@ -49,18 +49,45 @@ bool StartOnFreeAddress(std::unique_ptr<ledsim::Emulator>& emulator, ledsim::Sim
     return false;
 }
 
+// What became of the send when it drew nothing; the exit status.
+int NotDrawn(const SendRecord& rec, const CheckResult& check) {
+    const std::string label = DocumentLabel(rec.document);
+    const Diagnostic* why = RefusalOf(rec, &check);
+    switch (rec.outcome) {
+        case Delivery::NoText:
+            std::cout << label << ": accepted; it carries no text, so a screen shows nothing new" << std::endl;
+            return kExitOk;
+        case Delivery::Refused:
+            std::cout << label << ": refused (" << rec.detail << ")";
+            if (!rec.code.empty()) std::cout << ": document code " << rec.code;
+            if (why != nullptr) std::cout << ": " << DiagnosticPlace(*why);
+            std::cout << std::endl;
+            return kExitRefused;
+        case Delivery::NotLaidOut:
+            std::cout << label << ": accepted; not drawn: its lines cannot be laid out (" << rec.detail << ")"
+                      << std::endl;
+            return kExitRefused;
+        case Delivery::PluginFailed:
+            std::cerr << "ledctl: " << rec.detail << "\n";
+            return kExitPlugin;
+        case Delivery::NoAnswer:
+            std::cout << label << ": accepted; reached the emulated screen but no answer (" << rec.detail << ")"
+                      << std::endl;
+            return kExitUnreachable;
+        case Delivery::NotReached:
+            std::cout << label << ": accepted; did not reach the emulated screen ("
+                      << (rec.detail.empty() ? "send failed" : rec.detail) << ")" << std::endl;
+            return kExitUnreachable;
+        default:
+            std::cout << label << ": accepted; no word of the send within " << kLongestSend.count() << " s"
+                      << std::endl;
+            return kExitUnreachable;
+    }
+}
+
 }  // namespace
 
 int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
-    const std::string& path = o.documents.front();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::cerr << "ledctl: cannot read " << path << ": " << strerror(errno) << "\n";
-        return kExitFile;
-    }
-
     ledsim::SimOptions sim;
     sim.png = o.png.empty() ? "preview.png" : o.png;
     sim.gif = o.gif;
@@ -72,6 +99,12 @@ int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
         }
         sim.defaults.hasSize = true;
     }
+    std::vector<Document> docs;
+    PluginCharacterSet charset;
+    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    if (prepared != kExitOk) return prepared;
+    const Document& doc = docs.front();
+
     std::string error;
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
     if (!glyphs) {
@@ -86,52 +119,19 @@ int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
     const std::string& addr = sim.defaults.bind;
 
     DeliveryLog log;
-    ScreenDevice device(plugin);
-    if (!device.Open(error)) {
+    TargetSender screen(plugin, log, addr, 10000);
+    if (!screen.Open(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
-    std::cout << "preview: " << path << " through the plugin to an emulated screen on " << addr << ":10000"
-              << std::endl;
-    const size_t mark = log.Mark();
-    const DEV_INT r = device.SetRemoteConfig(text.str());
-    if (r != 0) {
-        std::cout << path << ": refused (SetRemoteConfig returned " << r << ")";
-        const std::string code = log.ParserCode(mark);
-        if (!code.empty()) std::cout << ": document code " << code;
-        std::cout << std::endl;
-        return kExitRefused;
-    }
-    if (!log.CarriedText(mark)) {
-        std::cout << path << ": accepted; it carries no text, so a screen shows nothing new" << std::endl;
-        return kExitOk;
-    }
-    const std::string url = ConnectionString(addr, 10000);
-    const DEV_INT c = device.Connect(url);
-    if (c != 0) {
-        std::cerr << "ledctl: Connect(\"" << url << "\") returned " << c << "\n";
-        return kExitPlugin;
-    }
-    const SendResult sent = log.WaitForSend(addr, 0, std::chrono::seconds(o.waitSeconds));
-    device.DisConnect();
-    switch (sent.outcome) {
-        case SendOutcome::Reached:
-            break;
-        case SendOutcome::NotLaidOut:
-            std::cout << path << ": accepted; not drawn: its lines cannot be laid out (" << sent.detail << ")"
-                      << std::endl;
-            return kExitRefused;
-        case SendOutcome::Failed:
-            std::cout << path << ": accepted; did not reach the emulated screen ("
-                      << (sent.detail.empty() ? "send failed" : sent.detail) << ")" << std::endl;
-            return kExitUnreachable;
-        default:
-            std::cout << path << ": accepted; no word of the send within " << o.waitSeconds << " s" << std::endl;
-            return kExitUnreachable;
-    }
+    std::cout << "preview: " << DocumentLabel(doc.name) << " through the plugin to an emulated screen on " << addr
+              << ":10000" << std::endl;
+    const SendRecord sent = screen.Send(doc, o.waitSeconds);
+    screen.Close();
+    if (sent.outcome != Delivery::Answered) return NotDrawn(sent, CheckDocument(doc.text, charset));
     // The screen reports a connection once the plugin has closed it.
     if (!emulator->ReportNext(std::chrono::seconds(5))) {
-        std::cout << path << ": the emulated screen saw no frame" << std::endl;
+        std::cout << DocumentLabel(doc.name) << ": the emulated screen saw no frame" << std::endl;
         return kExitUnreachable;
     }
     return emulator->AllGood() ? kExitOk : kExitFile;

@@ -7,6 +7,24 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The address of a transport step line "STEP[ADDR:PORT] fail.", or empty.
+std::string StepAddress(const std::string& body) {
+    static const char* const kSteps[] = {"Connect[", "SendData[", "RecvData["};
+    if (!EndsWith(body, "] fail.")) return std::string();
+    for (const char* step : kSteps) {
+        const std::string prefix = step;
+        if (!StartsWith(body, prefix)) continue;
+        const size_t colon = body.rfind(':');
+        if (colon == std::string::npos || colon < prefix.size()) return std::string();
+        return body.substr(prefix.size(), colon - prefix.size());
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::string MessageBody(const std::string& message) {
@@ -22,27 +40,92 @@ DeliveryLog::~DeliveryLog() {
     vxlog_set_hook(nullptr, nullptr);
 }
 
-void DeliveryLog::Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user) {
-    DeliveryLog* self = static_cast<DeliveryLog*>(user);
+void DeliveryLog::Hook(VXLOG_LEVEL, const char*, const char* message, void* user) {
+    if (message == nullptr) return;
     try {
-        std::lock_guard<std::mutex> guard(self->m_lock);
-        self->m_lines.push_back(Line{level, module != nullptr ? module : "", message != nullptr ? message : ""});
+        static_cast<DeliveryLog*>(user)->Take(message);
     } catch (...) {
         return;  // out of memory: the line is not observed
     }
-    self->m_grew.notify_all();
+}
+
+void DeliveryLog::Take(const std::string& message) {
+    static const std::string kDevice = "[WARN] Device[";
+    static const std::string kSend = "send led ";
+    if (StartsWith(message, "[ParseConfig:")) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_parserLines.push_back(MessageBody(message));
+        return;
+    }
+    const std::string body = MessageBody(message);
+    if (StartsWith(body, kSend)) {
+        if (EndsWith(body, "success")) {
+            AddWord(body.substr(kSend.size(), body.size() - kSend.size() - 7), SendOutcome::Answered, std::string());
+        } else if (EndsWith(body, " failed")) {
+            const std::string addr = body.substr(kSend.size(), body.size() - kSend.size() - 7);
+            std::string step;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                step = m_pending[addr].step;
+            }
+            AddWord(addr, StartsWith(step, "RecvData[") ? SendOutcome::NoAnswer : SendOutcome::NotReached, step);
+        }
+    } else if (StartsWith(body, kDevice)) {
+        const size_t end = body.find("] ", kDevice.size());
+        if (end == std::string::npos) return;
+        const std::string addr = body.substr(kDevice.size(), end - kDevice.size());
+        const std::string rest = body.substr(end + 2);
+        if (rest == "param is err.") {
+            std::string warning;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                warning = m_pending[addr].warning;
+            }
+            AddWord(addr, SendOutcome::NotLaidOut, warning);
+        } else {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pending[addr].warning = rest;
+        }
+    } else {
+        const std::string addr = StepAddress(body);
+        if (addr.empty()) return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pending[addr].step = body;
+    }
+}
+
+void DeliveryLog::AddWord(const std::string& addr, SendOutcome outcome, std::string detail) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_words[addr].push_back(SendResult{outcome, std::move(detail), std::chrono::steady_clock::now()});
+        m_pending.erase(addr);
+    }
+    m_grew.notify_all();
+}
+
+IntakeResult DeliveryLog::Observe(const std::function<DEV_INT()>& handover) {
+    std::lock_guard<std::mutex> turn(m_intake);
+    const size_t mark = Mark();
+    IntakeResult r;
+    r.returned = handover();
+    r.parserCode = ParserCode(mark);
+    r.carriedText = CarriedText(mark);
+    // Nothing else logs under the parser's name meanwhile: the lines are done with.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_parserLines.size() > mark) m_parserLines.resize(mark);
+    return r;
 }
 
 size_t DeliveryLog::Mark() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_lines.size();
+    return m_parserLines.size();
 }
 
 bool DeliveryLog::CarriedText(size_t since) const {
     static const std::string kMarker = "] current show text is ";
     std::lock_guard<std::mutex> guard(m_lock);
-    for (size_t i = since; i < m_lines.size(); ++i) {
-        const std::string body = MessageBody(m_lines[i].message);
+    for (size_t i = since; i < m_parserLines.size(); ++i) {
+        const std::string& body = m_parserLines[i];
         if (!StartsWith(body, "Zemble Device[")) continue;
         const size_t at = body.find(kMarker);
         // The line shows the text twice, "[TEXT][TEXT]": "[][]" is a line without text.
@@ -54,9 +137,8 @@ bool DeliveryLog::CarriedText(size_t since) const {
 std::string DeliveryLog::ParserCode(size_t since) const {
     static const std::string kCode = "[errorcode=";
     std::lock_guard<std::mutex> guard(m_lock);
-    for (size_t i = since; i < m_lines.size(); ++i) {
-        if (!StartsWith(m_lines[i].message, "[ParseConfig:")) continue;
-        const std::string body = MessageBody(m_lines[i].message);
+    for (size_t i = since; i < m_parserLines.size(); ++i) {
+        const std::string& body = m_parserLines[i];
         if (StartsWith(body, kCode)) {
             const size_t end = body.find(']');
             if (end != std::string::npos) return body.substr(kCode.size(), end - kCode.size());
@@ -65,43 +147,16 @@ std::string DeliveryLog::ParserCode(size_t since) const {
     return std::string();
 }
 
-bool DeliveryLog::FindSend(const std::string& addr, size_t sendNumber, SendResult& result) const {
-    const std::string reached = "send led " + addr + "success";
-    const std::string failed = "send led " + addr + " failed";
-    const std::string device = "[WARN] Device[" + addr + "] ";
-    const std::string notLaidOut = device + "param is err.";
-    size_t sends = 0;
-    std::string lastError;    // of the send in progress
-    std::string lastWarning;
-    for (const Line& line : m_lines) {
-        const std::string body = MessageBody(line.message);
-        SendResult word;
-        if (body == reached) {
-            word = SendResult{SendOutcome::Reached, std::string()};
-        } else if (body == failed) {
-            word = SendResult{SendOutcome::Failed, lastError};
-        } else if (body == notLaidOut) {
-            word = SendResult{SendOutcome::NotLaidOut, lastWarning};
-        } else {
-            if (line.module == "driver_error") lastError = body;
-            if (StartsWith(body, device)) lastWarning = body.substr(device.size());
-            continue;
-        }
-        if (sends++ == sendNumber) {
-            result = word;
-            return true;
-        }
-        lastError.clear();
-        lastWarning.clear();
-    }
-    return false;
-}
-
 SendResult DeliveryLog::WaitForSend(const std::string& addr, size_t sendNumber,
                                     std::chrono::milliseconds timeout) const {
     SendResult result;
     std::unique_lock<std::mutex> lock(m_lock);
-    m_grew.wait_for(lock, timeout, [&] { return FindSend(addr, sendNumber, result); });
+    m_grew.wait_for(lock, timeout, [&] {
+        const auto it = m_words.find(addr);
+        if (it == m_words.end() || it->second.size() <= sendNumber) return false;
+        result = it->second[sendNumber];
+        return true;
+    });
     return result;
 }
 

@@ -6,13 +6,17 @@
 // later. The plugin does log each step, so ledctl installs a hook in the
 // logging library (the host's side of logging) and watches for:
 //   - during SetRemoteConfig, the parser's "current show text is [...]" line
-//     of each line (all empty: nothing is queued) and its error code;
+//     of each line (all empty: nothing is queued) and its error code. These
+//     lines name no screen, so handovers are observed one at a time;
 //   - from the flush thread, the sender's last word on a send: "send led
 //     ADDRsuccess", "send led ADDR failed", or "Device[ADDR] param is err."
-//     when the lines could not be laid out and nothing was sent.
-// The flush thread sends queued documents one at a time, in queue order, and
-// ends each send with exactly one of those lines, so the n-th such line is
-// the word on the n-th queued document.
+//     when the lines could not be laid out and nothing was sent; and before
+//     it the transport's step that failed, "Connect[ADDR:PORT] fail.",
+//     "SendData[ADDR:PORT] fail." or "RecvData[ADDR:PORT] fail.".
+// Every such line names its screen, so the lines of several devices working
+// at once are told apart by address. The flush thread sends queued documents
+// one at a time, in queue order, and ends each send with exactly one word, so
+// the n-th word for an address is the word on the n-th document queued there.
 // This is ledctl's own observation of the log, not a report of the plugin.
 #ifndef LEDCTL_DELIVERY_LOG_H
 #define LEDCTL_DELIVERY_LOG_H
@@ -20,24 +24,36 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "dev/DEV_Types.h"
 #include "vxlog_hook.h"
 
 namespace ledctl {
 
 enum class SendOutcome {
-    Reached,     // the screen took the frame and answered
-    Failed,      // connecting, sending or the answer failed
+    Answered,    // the screen took the frame and answered
+    NotReached,  // connecting or sending failed
+    NoAnswer,    // the frame went out whole, the answer did not come
     NotLaidOut,  // the lines did not fit the layout rules; nothing was sent
     NoWord,      // nothing was seen within the wait
 };
 
 struct SendResult {
     SendOutcome outcome = SendOutcome::NoWord;
-    std::string detail;  // the plugin's line that tells why, without its prefix
+    std::string detail;                        // the plugin's line that tells why, without its prefix
+    std::chrono::steady_clock::time_point at;  // when the word was logged
+};
+
+// What the parser said while a document was handed over.
+struct IntakeResult {
+    DEV_INT returned = 0;
+    std::string parserCode;    // "0x04335385", or empty
+    bool carriedText = false;  // at least one line had text
 };
 
 // A log line without its "[function:line] - " or "[function:line] [tag] - " prefix.
@@ -52,29 +68,36 @@ public:
     DeliveryLog(const DeliveryLog&) = delete;
     DeliveryLog& operator=(const DeliveryLog&) = delete;
 
-    // A position in the log; the queries below look at lines after it.
+    // Runs handover (a SetRemoteConfig) and reports what the parser logged
+    // meanwhile. Handovers from several threads take turns.
+    IntakeResult Observe(const std::function<DEV_INT()>& handover);
+
+    // A position among the parser's lines; the two queries look at lines after it.
     size_t Mark() const;
     // True when the parser found text in at least one line of the document.
     bool CarriedText(size_t since) const;
     // The document code the parser rejected with ("0x04335385"), or empty.
     std::string ParserCode(size_t since) const;
+
     // Waits for the sender's last word on the send with this number (from 0,
     // counting every send to addr since the hook was installed).
     SendResult WaitForSend(const std::string& addr, size_t sendNumber, std::chrono::milliseconds timeout) const;
 
 private:
-    struct Line {
-        VXLOG_LEVEL level;
-        std::string module;
-        std::string message;
+    struct Pending {
+        std::string step;     // the transport's failed step of the send in progress
+        std::string warning;  // the last layout warning of the send in progress
     };
     static void Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user);
-    // Looks for the word on that send; true when found.
-    bool FindSend(const std::string& addr, size_t sendNumber, SendResult& result) const;
+    void Take(const std::string& message);
+    void AddWord(const std::string& addr, SendOutcome outcome, std::string detail);
 
+    std::mutex m_intake;  // one handover at a time
     mutable std::mutex m_lock;
     mutable std::condition_variable m_grew;
-    std::vector<Line> m_lines;
+    std::vector<std::string> m_parserLines;                  // bodies of the parser's lines
+    std::map<std::string, std::vector<SendResult>> m_words;  // per address, in order
+    std::map<std::string, Pending> m_pending;                // per address
 };
 
 }  // namespace ledctl

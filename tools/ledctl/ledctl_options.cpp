@@ -1,153 +1,259 @@
 #include "ledctl_options.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "cli_args.h"
+#include "command_table.h"
+#include "document_files.h"
 
 namespace ledctl {
 namespace {
 
-bool CommandFromName(const std::string& name, Command& out) {
-    if (name == "version") {
-        out = Command::Version;
-    } else if (name == "keys") {
-        out = Command::Keys;
-    } else if (name == "show") {
-        out = Command::Show;
-    } else if (name == "status") {
-        out = Command::Status;
-    } else if (name == "preview") {
-        out = Command::Preview;
-    } else {
+struct OptionSpec {
+    const char* name;
+    const char* alias;      // or null
+    const char* valueName;  // null for a flag
+    unsigned bit;           // 0: every command takes it
+    const char* help;       // lines of at most 60 characters
+    // An option with a value reads it; a flag sets its member.
+    bool (*apply)(const std::string& value, CtlOptions& o, std::string& error);
+    bool CtlOptions::*flag;
+};
+
+bool SetPlugin(const std::string& v, CtlOptions& o, std::string& error) {
+    if (v.empty()) {
+        error = "--plugin: empty path";
         return false;
     }
+    o.plugin = v;
     return true;
+}
+
+bool AddTarget(const std::string& v, CtlOptions& o, std::string& error) {
+    if (!cli::IsDottedIPv4(v)) {
+        error = "--target: not an IPv4 address in dotted form: " + v;
+        return false;
+    }
+    if (std::find(o.targets.begin(), o.targets.end(), v) != o.targets.end()) {
+        error = "--target " + v + " given twice";
+        return false;
+    }
+    o.targets.push_back(v);
+    return true;
+}
+
+bool SetPort(const std::string& v, CtlOptions& o, std::string& error) {
+    long n = 0;
+    if (!cli::ReadNumber(v, 1, 65535, n)) {
+        error = "--port: not a port number from 1 to 65535: " + v;
+        return false;
+    }
+    o.port = static_cast<int>(n);
+    return true;
+}
+
+// preview's pictures and screen size; the size is read when preview runs.
+bool SetPng(const std::string& v, CtlOptions& o, std::string&) {
+    o.png = v;
+    return true;
+}
+
+bool SetGif(const std::string& v, CtlOptions& o, std::string&) {
+    o.gif = v;
+    return true;
+}
+
+bool SetSize(const std::string& v, CtlOptions& o, std::string&) {
+    o.size = v;
+    return true;
+}
+
+bool SetWait(const std::string& v, CtlOptions& o, std::string& error) {
+    long n = 0;
+    if (!cli::ReadNumber(v, 1, 600, n)) {
+        error = "--wait: not a number of seconds from 1 to 600: " + v;
+        return false;
+    }
+    o.waitSeconds = static_cast<int>(n);
+    return true;
+}
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> table = {
+        {"--plugin", nullptr, "PATH", 0, "the plugin library (default: the one built or installed\nwith ledctl)",
+         SetPlugin, nullptr},
+        {"--target", nullptr, "ADDR", kOptTarget,
+         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", AddTarget, nullptr},
+        {"--port", nullptr, "N", kOptPort,
+         "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
+         SetPort, nullptr},
+        {"--wait", nullptr, "S", kOptWait,
+         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", SetWait,
+         nullptr},
+        {"--json", nullptr, nullptr, kOptJson,
+         "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
+         nullptr, &CtlOptions::json},
+        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", nullptr,
+         &CtlOptions::strict},
+        {"--png", nullptr, "PATH", kOptPicture, "preview: the picture (preview.png)", SetPng, nullptr},
+        {"--gif", nullptr, "PATH", kOptPicture, "preview: also the animation, as a GIF", SetGif, nullptr},
+        {"--size", nullptr, "WxH", kOptPicture, "preview: the screen's size, for V5 documents", SetSize, nullptr},
+        {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", nullptr, &CtlOptions::verbose},
+        {"--help", "-h", nullptr, 0, "print this text", nullptr, &CtlOptions::help},
+        {"--version", nullptr, nullptr, 0, "print ledctl's own version", nullptr, &CtlOptions::version},
+    };
+    return table;
+}
+
+const OptionSpec* FindOption(const std::string& arg) {
+    for (const OptionSpec& o : Options()) {
+        if (arg == o.name || (o.alias != nullptr && arg == o.alias)) return &o;
+    }
+    return nullptr;
+}
+
+// "show and watch": the commands that take the option.
+std::string CommandsTaking(unsigned bit) {
+    std::vector<std::string> names;
+    for (const CommandSpec& c : Commands()) {
+        if ((c.options & bit) != 0) names.push_back(c.name);
+    }
+    std::string s;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) s += i + 1 == names.size() ? " and " : ", ";
+        s += names[i];
+    }
+    return s;
+}
+
+bool CheckOperands(const CommandSpec& c, const CtlOptions& o, std::string& error) {
+    switch (c.operands) {
+        case Operands::None:
+            if (!o.operands.empty()) error = "unexpected argument: " + o.operands.front();
+            break;
+        case Operands::Documents:
+            if (o.operands.empty()) {
+                error = std::string(c.name) + " needs at least one document";
+            } else if (std::count(o.operands.begin(), o.operands.end(), kStandardInput) > 1) {
+                error = "- (standard input) given more than once";
+            }
+            break;
+        case Operands::Document:
+            if (o.operands.size() != 1) error = std::string(c.name) + " takes one document";
+            break;
+        case Operands::Folder:
+            if (o.operands.size() != 1) error = std::string(c.name) + " needs one folder";
+            break;
+    }
+    return error.empty();
+}
+
+void Indented(std::string& out, const char* text, size_t column) {
+    std::string line;
+    for (const char* p = text;; ++p) {
+        if (*p == '\n' || *p == '\0') {
+            out += line + "\n";
+            line.assign(column, ' ');
+            if (*p == '\0') return;
+        } else {
+            line += *p;
+        }
+    }
 }
 
 }  // namespace
 
 std::string CtlUsage() {
-    return "Usage: ledctl [--plugin PATH] version\n"
-           "  or:  ledctl [--plugin PATH] keys\n"
-           "  or:  ledctl [--plugin PATH] show --target ADDR [--port N] [--wait S] DOC.json...\n"
-           "  or:  ledctl [--plugin PATH] status --target ADDR [--port N]\n"
-           "  or:  ledctl [--plugin PATH] preview DOC.json [--png PATH] [--gif PATH] [--size WxH]\n"
-           "  or:  ledctl --version\n"
-           "\n"
-           "Loads the screen plugin with dlopen and drives one screen through it, as a host does.\n"
-           "\n"
-           "  version       print the plugin's file version\n"
-           "  keys          print the interface keys the plugin offers\n"
-           "  show          connect, hand over each display document, report for each whether\n"
-           "                the plugin accepted it and whether it reached the screen, disconnect\n"
-           "  status        ask the plugin whether the screen accepts a connection\n"
-           "  preview       the picture a screen shows for the document, drawn by an emulated\n"
-           "                screen inside ledctl (--png, default preview.png; --gif animated;\n"
-           "                --size for V5 screens)\n"
-           "\n"
-           "  --plugin PATH the plugin library (default: the one built or installed with ledctl)\n"
-           "  --target ADDR the screen's IPv4 address\n"
-           "  --port N      the port of the connection string (10000); frames always go to 10000,\n"
-           "                the status probe uses this port\n"
-           "  --wait S      seconds to wait for the word on each send (10)\n"
-           "  --verbose     pass the plugin's log lines to standard error\n"
-           "  --version     print ledctl's own version\n"
-           "\n"
-           "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing, 4 a document\n"
-           "file unreadable, 5 a document refused, 6 the screen unreachable or not reached.\n";
+    std::string s;
+    bool first = true;
+    for (const CommandSpec& c : Commands()) {
+        s += first ? "Usage: " : "  or:  ";
+        s += std::string("ledctl [--plugin PATH] ") + c.name + (*c.synopsis != '\0' ? " " : "") + c.synopsis + "\n";
+        first = false;
+    }
+    s += "  or:  ledctl --version\n";
+    s += "\nLoads the screen plugin with dlopen and drives screens through it, as a host does.\n\n";
+    for (const CommandSpec& c : Commands()) {
+        std::string head = std::string("  ") + c.name;
+        head.resize(16, ' ');
+        s += head;
+        Indented(s, c.summary, 16);
+    }
+    s += "\n";
+    for (const OptionSpec& o : Options()) {
+        std::string head = std::string("  ") + (o.alias != nullptr ? std::string(o.alias) + ", " : "") + o.name;
+        if (o.valueName != nullptr) head += std::string(" ") + o.valueName;
+        head.resize(18, ' ');
+        s += head;
+        Indented(s, o.help, 18);
+    }
+    s += "\n"
+         "DOC is a display document file, or - for standard input. Documents are read\n"
+         "before anything is sent.\n"
+         "\n"
+         "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing, 4 a document\n"
+         "file unreadable, 5 a document refused, 6 a screen unreachable or not reached. When\n"
+         "sends fare differently, the most serious wins: 3, then 6, then 5, then 0.\n";
+    return s;
 }
 
 bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::string& error) {
     bool optionsEnded = false;
-    bool portGiven = false;
-    bool waitGiven = false;
+    unsigned given = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        long n = 0;
         if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             if (a == "--") {
                 optionsEnded = true;
-            } else if (a == "--help" || a == "-h") {
-                o.help = true;
-            } else if (a == "--version") {
-                o.version = true;
-            } else if (a == "--plugin") {
-                if (!value(v)) return false;
-                if (v.empty()) {
-                    error = "--plugin: empty path";
-                    return false;
-                }
-                o.plugin = v;
-            } else if (a == "--target") {
-                if (!value(v)) return false;
-                if (!cli::IsDottedIPv4(v)) {
-                    error = "--target: not an IPv4 address in dotted form: " + v;
-                    return false;
-                }
-                o.target = v;
-            } else if (a == "--port") {
-                if (!value(v)) return false;
-                if (!cli::ReadNumber(v, 1, 65535, n)) {
-                    error = "--port: not a port number from 1 to 65535: " + v;
-                    return false;
-                }
-                o.port = static_cast<int>(n);
-                portGiven = true;
-            } else if (a == "--wait") {
-                if (!value(v)) return false;
-                if (!cli::ReadNumber(v, 1, 600, n)) {
-                    error = "--wait: not a number of seconds from 1 to 600: " + v;
-                    return false;
-                }
-                o.waitSeconds = static_cast<int>(n);
-                waitGiven = true;
-            } else if (a == "--png" || a == "--gif" || a == "--size") {
-                if (!value(v)) return false;
-                (a == "--png" ? o.png : a == "--gif" ? o.gif : o.size) = v;
-            } else if (a == "--verbose" || a == "-v") {
-                o.verbose = true;
-            } else {
+                continue;
+            }
+            const OptionSpec* spec = FindOption(a);
+            if (spec == nullptr) {
                 error = "unknown option: " + a;
                 return false;
             }
-        } else if (o.command == Command::None) {
-            if (!CommandFromName(a, o.command)) {
+            std::string value;
+            if (spec->valueName != nullptr) {
+                if (i + 1 >= args.size()) {
+                    error = a + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (spec->flag != nullptr) {
+                o.*(spec->flag) = true;
+            } else if (!spec->apply(value, o, error)) {
+                return false;
+            }
+            given |= spec->bit;
+        } else if (o.command == nullptr) {
+            o.command = FindCommand(a);
+            if (o.command == nullptr) {
                 error = "unknown command: " + a;
                 return false;
             }
-        } else if (o.command == Command::Show || o.command == Command::Preview) {
-            o.documents.push_back(a);
         } else {
-            error = "unexpected argument: " + a;
-            return false;
+            o.operands.push_back(a);
         }
     }
     if (o.help || o.version) return true;
-
-    const bool needsTarget = o.command == Command::Show || o.command == Command::Status;
-    if (o.command == Command::None) {
+    if (o.command == nullptr) {
         error = "no command given";
-    } else if (needsTarget && o.target.empty()) {
+        return false;
+    }
+    const CommandSpec& c = *o.command;
+    for (const OptionSpec& spec : Options()) {
+        if ((given & spec.bit & ~c.options) != 0) {
+            error = std::string(spec.name) + " belongs to " + CommandsTaking(spec.bit);
+            return false;
+        }
+    }
+    if (c.needsTarget && o.targets.empty()) {
         error = "--target ADDR is required";
-    } else if (!needsTarget && (!o.target.empty() || portGiven)) {
-        error = "--target and --port belong to show and status";
-    } else if (o.command != Command::Show && waitGiven) {
-        error = "--wait belongs to show";
-    } else if (o.command == Command::Show && o.documents.empty()) {
-        error = "show needs at least one document";
-    } else if (o.command == Command::Preview && o.documents.size() != 1) {
-        error = "preview takes one document";
-    } else if (o.command != Command::Preview && !(o.png.empty() && o.gif.empty() && o.size.empty())) {
-        error = "--png, --gif and --size belong to preview";
+    } else if (!c.manyTargets && o.targets.size() > 1) {
+        error = std::string(c.name) + " takes one --target";
+    } else {
+        CheckOperands(c, o, error);
     }
     return error.empty();
 }

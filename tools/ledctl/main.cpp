@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "command_table.h"
 #include "default_plugin.h"
 #include "exit_codes.h"
 #include "ledctl_options.h"
@@ -42,16 +42,5 @@ int main(int argc, char** argv) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";
         return kExitPlugin;
     }
-    switch (options.command) {
-        case Command::Version:
-            return RunVersion(plugin);
-        case Command::Keys:
-            return RunKeys(plugin);
-        case Command::Show:
-            return RunShow(plugin, options);
-        case Command::Preview:
-            return RunPreview(plugin, options);
-        default:
-            return RunStatus(plugin, options);
-    }
+    return options.command->run(plugin, options);
 }

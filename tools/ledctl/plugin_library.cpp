@@ -5,6 +5,7 @@
 namespace ledctl {
 
 PluginLibrary::~PluginLibrary() {
+    if (m_initialised) m_table->Uninit();
     if (m_library != nullptr) dlclose(m_library);
 }
 
@@ -26,6 +27,21 @@ bool PluginLibrary::Load(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool PluginLibrary::Init(std::string& error) {
+    if (m_initialised) return true;
+    const int32_t r = m_table->Init();
+    if (r != 0) {
+        error = "Init returned " + std::to_string(r);
+        return false;
+    }
+    m_initialised = true;
+    return true;
+}
+
+void* PluginLibrary::Symbol(const char* name) const {
+    return m_library != nullptr ? dlsym(m_library, name) : nullptr;
 }
 
 }  // namespace ledctl

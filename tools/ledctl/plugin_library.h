@@ -1,5 +1,6 @@
 // The plugin as a host holds it: the library loaded with dlopen, its one
-// exported entry looked up by name, and the entry table it returns.
+// exported entry looked up by name, the entry table it returns, and Init once
+// for all the devices a command creates (Uninit when the library goes).
 #ifndef LEDCTL_PLUGIN_LIBRARY_H
 #define LEDCTL_PLUGIN_LIBRARY_H
 
@@ -12,6 +13,7 @@ namespace ledctl {
 class PluginLibrary {
 public:
     PluginLibrary() = default;
+    // Uninit when Init succeeded (every device must be gone by then), then dlclose.
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
@@ -21,9 +23,16 @@ public:
     bool Load(const std::string& path, std::string& error);
     vxplugin_export_interface_t* Table() const { return m_table; }
 
+    // The plugin's Init, once; later calls return true at once.
+    bool Init(std::string& error);
+
+    // Another symbol the plugin exports, or null.
+    void* Symbol(const char* name) const;
+
 private:
     void* m_library = nullptr;
     vxplugin_export_interface_t* m_table = nullptr;
+    bool m_initialised = false;
 };
 
 }  // namespace ledctl

@@ -19,20 +19,12 @@ std::string ConnectionString(const std::string& target, int port) {
 }
 
 ScreenDevice::~ScreenDevice() {
-    vxplugin_export_interface_t* t = m_plugin.Table();
-    if (m_device != nullptr) t->DestroyInstance(m_device);
-    if (m_initialised) t->Uninit();
+    if (m_device != nullptr) m_plugin.Table()->DestroyInstance(m_device);
 }
 
 bool ScreenDevice::Open(std::string& error) {
     vxplugin_export_interface_t* t = m_plugin.Table();
-    int32_t r = t->Init();
-    if (r != 0) {
-        error = "Init returned " + std::to_string(r);
-        return false;
-    }
-    m_initialised = true;
-    r = t->CreateInstance(&m_device);
+    int32_t r = t->CreateInstance(&m_device);
     if (r != 0 || m_device == nullptr) {
         m_device = nullptr;
         error = "CreateInstance returned " + std::to_string(r);

@@ -1,6 +1,6 @@
-// One screen driven through a loaded plugin: Init, one device instance with
-// its connection, configuration and status tables, and on destruction the
-// instance destroyed and the plugin uninitialised.
+// One screen driven through a loaded and initialised plugin: one device
+// instance with its connection, configuration and status tables, destroyed
+// with the object.
 #ifndef LEDCTL_SCREEN_DEVICE_H
 #define LEDCTL_SCREEN_DEVICE_H
 
@@ -21,8 +21,9 @@ public:
     ScreenDevice(const ScreenDevice&) = delete;
     ScreenDevice& operator=(const ScreenDevice&) = delete;
 
-    // Init, CreateInstance and QueryInterface for the three tables used; false,
-    // with the failing step in error, when one of them fails.
+    // CreateInstance and QueryInterface for the three tables used; false, with
+    // the failing step in error, when one of them fails. The plugin must have
+    // been initialised (PluginLibrary::Init).
     bool Open(std::string& error);
 
     DEV_INT Connect(const std::string& connectionString);
@@ -34,7 +35,6 @@ public:
 
 private:
     PluginLibrary& m_plugin;
-    bool m_initialised = false;
     VxpluginHandle m_device = nullptr;
     const DEV_CONNECT_INTF* m_connect = nullptr;
     const DEV_CONFIG_INTF* m_config = nullptr;

@@ -1,0 +1,120 @@
+// check: whether the plugin accepts each document, and where every problem
+// in it is. The verdict is the plugin's own; the diagnostics are the check's.
+#include <iostream>
+
+#include "command_setup.h"
+#include "commands.h"
+#include "document_check.h"
+#include "document_files.h"
+#include "exit_codes.h"
+#include "plugin_verdict.h"
+#include "send_report.h"
+
+namespace ledctl {
+namespace {
+
+std::string Count(size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
+
+// Makes sure a refusal the check could not explain still shows as an error.
+void AddPluginReason(const PluginVerdict& v, CheckResult& check) {
+    Diagnostic d;
+    d.position = Position();
+    if (!v.accepted && check.Errors() == 0) {
+        d.refusal = Refusal::Intake;
+        d.code = v.code;
+        d.what = "the plugin refuses the document (code " + v.code + ")";
+        d.message = d.what + " for a reason the check does not know";
+    } else if (v.layoutJudged && !v.laidOut && check.LayoutRefusal() == nullptr) {
+        d.refusal = Refusal::Layout;
+        d.what = "the plugin cannot lay the lines out (" + v.layoutReason + ")";
+        d.message = d.what + " for a reason the check does not know";
+    } else {
+        return;
+    }
+    check.diagnostics.insert(check.diagnostics.begin(), d);
+}
+
+// The verdict line, and whether the document passes.
+bool Verdict(const PluginVerdict& v, const CheckResult& check, bool strict, std::string& line) {
+    const size_t errors = check.Errors();
+    const size_t warnings = check.Warnings();
+    if (!v.accepted) {
+        line = "refused by the plugin (SetRemoteConfig returned -1" + (v.code.empty() ? "" : ", code " + v.code) + ")";
+        return false;
+    }
+    if (v.layoutJudged && !v.laidOut) {
+        line = "accepted by SetRemoteConfig, but its lines cannot be laid out, so nothing would be sent (" +
+               v.layoutReason + ")";
+        return false;
+    }
+    if (errors > 0) {
+        line = "accepted by the plugin, but " + Count(errors, "error") + " found";
+        return false;
+    }
+    if (strict && warnings > 0) {
+        line = "refused under --strict: " + Count(warnings, "warning");
+        return false;
+    }
+    line = v.carriesText ? "accepted" : "accepted; it carries no text, so nothing would be sent";
+    if (warnings > 0) line += ", " + Count(warnings, "warning");
+    return true;
+}
+
+Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const CheckResult& check, bool passes) {
+    Json::Value o(Json::objectValue);
+    o["document"] = doc.name;
+    o["verdict"] = passes ? "accepted" : "refused";
+    Json::Value p(Json::objectValue);
+    p["accepted"] = v.accepted;
+    p["code"] = v.code.empty() ? Json::Value() : Json::Value(v.code);
+    p["laidOut"] = v.layoutJudged ? Json::Value(v.laidOut) : Json::Value();
+    p["reason"] = v.layoutReason.empty() ? Json::Value() : Json::Value(v.layoutReason);
+    o["plugin"] = p;
+    o["carriesText"] = v.carriesText;
+    o["errors"] = static_cast<Json::UInt64>(check.Errors());
+    o["warnings"] = static_cast<Json::UInt64>(check.Warnings());
+    Json::Value list(Json::arrayValue);
+    for (const Diagnostic& d : check.diagnostics) list.append(DiagnosticJson(d));
+    o["diagnostics"] = list;
+    return o;
+}
+
+}  // namespace
+
+int RunCheck(PluginLibrary& plugin, const CtlOptions& o) {
+    std::vector<Document> docs;
+    PluginCharacterSet charset;
+    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    if (prepared != kExitOk) return prepared;
+    std::string error;
+    std::vector<PluginVerdict> verdicts;
+    {
+        DeliveryLog log;
+        if (!JudgeDocuments(plugin, log, docs, verdicts, error)) {
+            std::cerr << "ledctl: " << error << "\n";
+            return kExitPlugin;
+        }
+    }
+    std::ostream& lines = o.json ? std::cerr : std::cout;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    writer["emitUTF8"] = true;
+    int status = kExitOk;
+    for (size_t i = 0; i < docs.size(); ++i) {
+        CheckResult check = CheckDocument(docs[i].text, charset);
+        AddPluginReason(verdicts[i], check);
+        const std::string label = DocumentLabel(docs[i].name);
+        for (const Diagnostic& d : check.diagnostics) lines << FormatDiagnostic(label, d) << "\n";
+        std::string verdict;
+        const bool passes = Verdict(verdicts[i], check, o.strict, verdict);
+        lines << label << ": " << verdict << std::endl;
+        if (o.json)
+            std::cout << Json::writeString(writer, VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
+        if (!passes) status = kExitRefused;
+    }
+    return status;
+}
+
+}  // namespace ledctl

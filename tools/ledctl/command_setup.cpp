@@ -1,0 +1,24 @@
+#include "command_setup.h"
+
+#include <iostream>
+
+#include "exit_codes.h"
+
+namespace ledctl {
+
+int PreparePlugin(PluginLibrary& plugin, PluginCharacterSet& charset) {
+    std::string error;
+    if (!charset.Bind(plugin, error) || !plugin.Init(error)) {
+        std::cerr << "ledctl: " << error << "\n";
+        return kExitPlugin;
+    }
+    return kExitOk;
+}
+
+int PrepareDocuments(PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
+                     PluginCharacterSet& charset) {
+    if (!ReadDocuments(names, docs)) return kExitFile;
+    return PreparePlugin(plugin, charset);
+}
+
+}  // namespace ledctl
