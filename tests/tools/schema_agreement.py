@@ -2,9 +2,9 @@
 """The schema of the display document, `ledctl check` and the plugin agree.
 
 On a table of documents, good ones and one of each kind of mistake:
-  - the plugin's verdict (accepted, or refused at intake or when laid out) is
-    read from `ledctl check --json`, which reports it apart from its own
-    diagnostics;
+  - the plugin's verdict (accepted, or refused by SetRemoteConfig, which also
+    refuses a document whose lines can never be laid out) is read from
+    `ledctl check --json`, which reports it apart from its own diagnostics;
   - check finds an error exactly when the plugin refuses the document;
   - where the schema can express the rule, the schema accepts a document
     exactly when check finds nothing to report.
@@ -115,7 +115,7 @@ CASES = [
     ("ill-formed-utf8", text_of_base(b'"AB"', b'"A\xc3B"'), REFUSED, ERROR, BEYOND),
     ("not-json", text_of_base(b'"height": 32,', b'"height": 32'), REFUSED, ERROR, BEYOND),
     ("empty", b"", REFUSED, ERROR, BEYOND),
-    # accepted, but the lines cannot be laid out
+    # refused, as the lines could never be laid out
     ("size-missing", changed(lambda d: delitem(line(d, 0)["fontConfig"], "size")), REFUSED, ERROR, INVALID),
     ("size-misspelt", changed(lambda d: [delitem(line(d, 0)["fontConfig"], "size"),
                                          setitem(line(d, 0)["fontConfig"], "szie", 16)]), REFUSED, ERROR, INVALID),
@@ -190,7 +190,7 @@ def check_all(paths):
 
 def plugin_verdict(obj):
     p = obj["plugin"]
-    return ACCEPTED if p["accepted"] and p["laidOut"] is not False else REFUSED
+    return ACCEPTED if p["accepted"] else REFUSED
 
 
 def finding(obj):

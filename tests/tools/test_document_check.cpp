@@ -208,52 +208,52 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
     {"SizeMisspelt", "255, \"blue\": 0 }, \"size\": 16", "255, \"blue\": 0 }, \"szie\": 16",
      {
           "12:25: error: params.contents[0].triggerShow.fontConfig.size: missing, so the line has no font size; "
-          "the plugin cannot lay the line out and sends nothing of the document",
+          "the plugin refuses the document (code 0x04335385)",
           "12:75: warning: params.contents[0].triggerShow.fontConfig.szie: unknown key, ignored by the plugin; did you mean size?"}},
     {"FontTooSmall", "255, \"blue\": 0 }, \"size\": 16", "255, \"blue\": 0 }, \"size\": 1",
      {
           "12:75: error: params.contents[0].triggerShow.fontConfig.size: font size 1 is below 2; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"AreaTooNarrow", "\"x\": 0, \"y\": 0, \"regionWidth\": 64", "\"x\": 0, \"y\": 0, \"regionWidth\": 13",
      {
           "14:41: error: params.contents[0].triggerShow.textArea.regionWidth: 13 is too narrow for font size 16, which needs at least 14; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"AreaTooLow", "\"regionWidth\": 64, \"regionHeight\": 16 }\n        }\n      },", "\"regionWidth\": 64, \"regionHeight\": 13 }\n        }\n      },",
      {
           "14:60: error: params.contents[0].triggerShow.textArea.regionHeight: 13 is too low for font size 16, which needs at least 14; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"RegionWidthMissing", "\"x\": 0, \"y\": 0, \"regionWidth\": 64, ", "\"x\": 0, \"y\": 0, ",
      {
           "14:23: error: params.contents[0].triggerShow.textArea.regionWidth: missing, and 0 is too narrow for font size 16, which needs at least 14; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"StartRightOfScreen", "\"x\": 64, \"y\": 16", "\"x\": 128, \"y\": 16",
      {
           "21:25: error: params.contents[1].triggerShow.textArea.x: 128 is at or beyond the screen's right edge (width 128); "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"StartBelowScreen", "\"x\": 64, \"y\": 16", "\"x\": 64, \"y\": 32",
      {
           "21:34: error: params.contents[1].triggerShow.textArea.y: 32 is at or below the screen's bottom edge (height 32); "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"StartLeftOfScreen", "\"x\": 0, \"y\": 0", "\"x\": -8, \"y\": 0",
      {
           "14:25: error: params.contents[0].triggerShow.textArea.x: -8 is left of the screen; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"StartAboveScreen", "\"x\": 0, \"y\": 0", "\"x\": 0, \"y\": -1",
      {
           "14:33: error: params.contents[0].triggerShow.textArea.y: -1 is above the screen; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"ScreenWithoutColumns", "\"width\": 128", "\"width\": 0",
      {
           "3:5: error: params.width: 0 leaves no column for a line; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"LineWithoutText", "          \"tagTexts\": [ { \"column\": 1, \"tagText\": \"CD\" } ],\n", "",
      {
           "18:24: error: params.contents[1].triggerShow: no text, next to lines with text; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"RowWithoutRoom", "", "{ \"params\": { \"width\": 124, \"height\": 16, \"treatyTypeId\": \"trt8\", \"fontConfig\": { \"color\": { \"red\": 255 } }, \"showConfig\": { \"showMode\": 1 },\n  \"contents\": [ { \"triggerShow\": { \"tagTexts\": [ { \"column\": 1, \"tagText\": \"C\\nD\" } ], \"fontConfig\": { \"size\": 16 },\n    \"textArea\": { \"x\": 120, \"y\": 0, \"regionWidth\": 16, \"regionHeight\": 16 } } } ] } }",
      {
           "3:19: error: params.contents[0].triggerShow.textArea.x: from x 120 the area keeps 4 columns before the screen's right edge, less than a character of font size 16, and its text breaks lines; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"UnknownKeyNearMiss", "          \"showConfig\": { \"showMode\": 1, \"horAlign\": 0 },", "          \"showConfig\": { \"showMode\": 1, \"horalign\": 0 },",
      {
           "13:42: warning: params.contents[0].triggerShow.showConfig.horalign: unknown key, ignored by the plugin; did you mean horAlign?"}},
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
     {"EmptyTagTexts", "[ { \"column\": 1, \"tagText\": \"AB\" } ]", "[]",
      {
           "11:23: error: params.contents[0].triggerShow.tagTexts: no text, next to lines with text; "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"NoTextAtAll", "", "{ \"params\": { \"width\": 64, \"height\": 16, \"treatyTypeId\": \"trt8\", \"contents\": [] } }",
      {
           "1:78: warning: params.contents: no line carries text; "
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
           "3:19: warning: params.width: key given twice; "
           "the plugin uses the last value",
           "21:25: error: params.contents[1].triggerShow.textArea.x: 64 is at or beyond the screen's right edge (width 64); "
-          "the plugin cannot lay the line out and sends nothing of the document"}},
+          "the plugin refuses the document (code 0x04335385)"}},
     {"TextAfterTheDocument", "  }\n}\n", "  }\n}\n}\n",
      {
           "27:1: warning: text after the end of the document; "

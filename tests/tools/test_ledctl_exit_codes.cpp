@@ -40,6 +40,7 @@ struct CtlCase {
     std::vector<std::string> printed;
     size_t frames;                  // frames the screen must have received
     const char* input = nullptr;    // a document of the folder for standard input
+    std::vector<std::string> absent = {};  // what must not be printed
 };
 
 void PrintTo(const CtlCase& c, std::ostream* os) {
@@ -75,6 +76,7 @@ TEST_P(LedctlExit, StatusAndMessage) {
     }
     EXPECT_EQ(r.status, c.exitStatus) << r.output;
     for (const std::string& p : c.printed) EXPECT_NE(r.output.find(p), std::string::npos) << "missing: " << p << "\n" << r.output;
+    for (const std::string& p : c.absent) EXPECT_EQ(r.output.find(p), std::string::npos) << "printed: " << p << "\n" << r.output;
     if (screen) {
         if (c.frames > 0) {
             EXPECT_TRUE(screen->WaitForFrames(c.frames, std::chrono::seconds(3)));
@@ -159,14 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         CtlCase{"CheckRefusesWhatCannotBeLaidOut", {"check", "{dir}/narrow.json"}, nullptr, 5,
                 {"narrow.json:1:255: error: params.contents[0].triggerShow.textArea.regionWidth: 13 is too narrow for "
-                 "font size 16, which needs at least 14; the plugin cannot lay the line out and sends nothing of the "
-                 "document\n",
+                 "font size 16, which needs at least 14; the plugin refuses the document (code 0x04335385)\n",
                  "narrow.json: refused by the plugin (SetRemoteConfig returned -1, code 0x04335385)\n"},
                 0},
         CtlCase{"CheckFromStandardInput", {"check", "-"}, nullptr, 0, {"standard input: accepted\n"}, 0, kGood},
-        // The layout is judged on a device whose address the transport refuses before it opens a socket.
-        CtlCase{"CheckOpensNoSocket", {"--verbose", "check", "{dir}/good.json"}, nullptr, 0,
-                {"addr is unuseful", "good.json: accepted\n"}, 0},
+        // The verdict is SetRemoteConfig's alone: no device is ever connected.
+        CtlCase{"CheckConnectsNoDevice", {"--verbose", "check", "{dir}/good.json", "{dir}/narrow.json"}, nullptr, 5,
+                {"SetRemoteConfig data is", "good.json: accepted\n", "narrow.json: refused by the plugin"}, 0, nullptr,
+                {"Current connect url", "Connect["}},
         CtlCase{"CheckUnreadable", {"check", "{dir}/missing.json"}, nullptr, 4, {"missing.json: No such file"}, 0},
         CtlCase{"StatusReachable", {"status", "--target", "127.0.9.28"}, "127.0.9.28", 0,
                 {"127.0.9.28:10000 reachable: {\"code\":\"0\",\"data\":{\"deviceTypeCode\":\"screen\"}}"}, 0},

@@ -19,20 +19,13 @@ std::string Count(size_t n, const char* one) {
 
 // Makes sure a refusal the check could not explain still shows as an error.
 void AddPluginReason(const PluginVerdict& v, CheckResult& check) {
+    if (v.accepted || check.Errors() > 0) return;
     Diagnostic d;
     d.position = Position();
-    if (!v.accepted && check.Errors() == 0) {
-        d.refusal = Refusal::Intake;
-        d.code = v.code;
-        d.what = "the plugin refuses the document (code " + v.code + ")";
-        d.message = d.what + " for a reason the check does not know";
-    } else if (v.layoutJudged && !v.laidOut && check.LayoutRefusal() == nullptr) {
-        d.refusal = Refusal::Layout;
-        d.what = "the plugin cannot lay the lines out (" + v.layoutReason + ")";
-        d.message = d.what + " for a reason the check does not know";
-    } else {
-        return;
-    }
+    d.refusal = Refusal::Intake;
+    d.code = v.code;
+    d.what = "the plugin refuses the document (code " + v.code + ")";
+    d.message = d.what + " for a reason the check does not know";
     check.diagnostics.insert(check.diagnostics.begin(), d);
 }
 
@@ -42,11 +35,6 @@ bool Verdict(const PluginVerdict& v, const CheckResult& check, bool strict, std:
     const size_t warnings = check.Warnings();
     if (!v.accepted) {
         line = "refused by the plugin (SetRemoteConfig returned -1" + (v.code.empty() ? "" : ", code " + v.code) + ")";
-        return false;
-    }
-    if (v.layoutJudged && !v.laidOut) {
-        line = "accepted by SetRemoteConfig, but its lines cannot be laid out, so nothing would be sent (" +
-               v.layoutReason + ")";
         return false;
     }
     if (errors > 0) {
@@ -69,8 +57,6 @@ Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const Check
     Json::Value p(Json::objectValue);
     p["accepted"] = v.accepted;
     p["code"] = v.code.empty() ? Json::Value() : Json::Value(v.code);
-    p["laidOut"] = v.layoutJudged ? Json::Value(v.laidOut) : Json::Value();
-    p["reason"] = v.layoutReason.empty() ? Json::Value() : Json::Value(v.layoutReason);
     o["plugin"] = p;
     o["carriesText"] = v.carriesText;
     o["errors"] = static_cast<Json::UInt64>(check.Errors());

@@ -24,7 +24,6 @@ enum class Severity { Error, Warning };
 enum class Refusal {
     None,    // a warning: the plugin accepts what it finds
     Intake,  // SetRemoteConfig returns -1, with the parser's code
-    Layout,  // the lines cannot be laid out; nothing of the document is sent
 };
 
 struct Diagnostic {

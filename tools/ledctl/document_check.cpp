@@ -287,17 +287,7 @@ const Diagnostic* CheckResult::IntakeRefusal(const std::string& code) const {
         if (d.code == code && (withCode == nullptr || d.order < withCode->order)) withCode = &d;
         if (first == nullptr || d.order < first->order) first = &d;
     }
-    if (withCode != nullptr) return withCode;
-    // A plugin that refuses at intake what it once refused only at layout.
-    return first != nullptr ? first : LayoutRefusal();
-}
-
-const Diagnostic* CheckResult::LayoutRefusal() const {
-    const Diagnostic* first = nullptr;
-    for (const Diagnostic& d : diagnostics) {
-        if (d.refusal == Refusal::Layout && (first == nullptr || d.order < first->order)) first = &d;
-    }
-    return first;
+    return withCode != nullptr ? withCode : first;
 }
 
 CheckResult CheckDocument(const std::string& bytes, const CharacterSet& charset) {

@@ -4,8 +4,8 @@
 // column in the file.
 //
 // Errors are what makes the plugin refuse the document (SetRemoteConfig
-// returns -1) or leaves it unsendable (its lines cannot be laid out, so
-// nothing of it reaches the screen). Warnings are what the plugin accepts
+// returns -1): what its parser cannot read, and lines it could never lay out
+// and send. Warnings are what the plugin accepts
 // silently: unknown keys, colours and show modes that fall back, text that
 // does not fit its area, alignment that moves text out of it, values cut to
 // the width of their field on the wire.
@@ -28,11 +28,8 @@ struct CheckResult {
     size_t Errors() const;
     size_t Warnings() const;
     // The error the plugin refuses the document for at intake: the first one
-    // with that parser code, else the first intake error, else the first
-    // layout error; null when none.
+    // with that parser code, else the first error; null when none.
     const Diagnostic* IntakeRefusal(const std::string& code) const;
-    // The first error that keeps the lines from being laid out; null when none.
-    const Diagnostic* LayoutRefusal() const;
 };
 
 CheckResult CheckDocument(const std::string& bytes, const CharacterSet& charset);

@@ -66,7 +66,8 @@ class Findings {
 public:
     // An error the plugin refuses the document for at intake, with its code.
     void Refused(const char* code, const Spot& at, const std::string& message);
-    // An error that keeps the document's lines from being laid out.
+    // An error that keeps a line from being laid out: the plugin refuses the
+    // document at intake, with code A, as it could never send it.
     void NotLaidOut(const Spot& at, const std::string& message);
     void Warning(const Spot& at, const std::string& message);
     // Any other: "what; consequence".
@@ -105,9 +106,6 @@ private:
 // of a wrong kind, a missing one, an unknown one, and the values that fall
 // back or are cut; fills facts for CheckLayout.
 void ReadDocumentFacts(const Json::Value& root, const JsonSpan& span, Findings& found, DocumentFacts& facts);
-
-// What the plugin does with a line it cannot lay out.
-extern const char kNotSent[];  // "the plugin cannot lay the line out and sends nothing of the document"
 
 // The screens' code for a document show mode (0 when they have none), and the
 // show mode a line is sent with: its own, or the document's for 0 or none.

@@ -17,7 +17,6 @@ namespace ledctl {
 
 const char kCodeValue[] = "0x04335385";
 const char kCodeStructure[] = "0x04335017";
-const char kNotSent[] = "the plugin cannot lay the line out and sends nothing of the document";
 
 namespace {
 
@@ -53,7 +52,7 @@ void Findings::Refused(const char* code, const Spot& at, const std::string& mess
 }
 
 void Findings::NotLaidOut(const Spot& at, const std::string& message) {
-    Add(MakeDiagnostic(Severity::Error, Refusal::Layout, nullptr, at, message, kNotSent));
+    Refused(kCodeValue, at, message);
 }
 
 void Findings::Warning(const Spot& at, const std::string& message) {

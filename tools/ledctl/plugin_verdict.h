@@ -1,5 +1,7 @@
 // The plugin's own verdict on documents, for check: each is handed to a
-// device of its own with SetRemoteConfig, and nothing is sent.
+// device of its own with SetRemoteConfig. The device is never connected, so
+// nothing is sent; the plugin refuses at intake every document it could
+// never send.
 #ifndef LEDCTL_PLUGIN_VERDICT_H
 #define LEDCTL_PLUGIN_VERDICT_H
 
@@ -13,12 +15,9 @@
 namespace ledctl {
 
 struct PluginVerdict {
-    bool accepted = false;      // SetRemoteConfig returned 0
-    std::string code;           // the parser's code when it refused
-    bool carriesText = false;   // accepted, and a line has text: the plugin would send it
-    bool layoutJudged = false;  // the layout step ran (see layout_probe.h)
-    bool laidOut = false;       // it did not refuse the lines
-    std::string layoutReason;   // the plugin's reason when it did
+    bool accepted = false;     // SetRemoteConfig returned 0
+    std::string code;          // the parser's code when it refused
+    bool carriesText = false;  // accepted, and a line has text: the plugin would send it
 };
 
 // False, with the reason in error, when the plugin refuses to make a device.

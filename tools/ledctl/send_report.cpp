@@ -78,10 +78,8 @@ std::string DocumentLabel(const std::string& name) {
 }
 
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check) {
-    if (check == nullptr) return nullptr;
-    if (rec.outcome == Delivery::Refused) return check->IntakeRefusal(rec.code);
-    if (rec.outcome == Delivery::NotLaidOut) return check->LayoutRefusal();
-    return nullptr;
+    if (check == nullptr || rec.outcome != Delivery::Refused) return nullptr;
+    return check->IntakeRefusal(rec.code);
 }
 
 SendReport::SendReport(bool json, int waitSeconds, std::ostream& out, std::ostream& err)
