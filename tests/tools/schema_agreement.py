@@ -113,6 +113,9 @@ CASES = [
     ("byte-order-mark", b"\xef\xbb\xbf" + changed(lambda d: None), REFUSED, ERROR, BEYOND),
     ("euro-sign", changed(lambda d: setitem(line(d, 0)["tagTexts"][0], "tagText", "5 \u20ac")), REFUSED, ERROR, BEYOND),
     ("ill-formed-utf8", text_of_base(b'"AB"', b'"A\xc3B"'), REFUSED, ERROR, BEYOND),
+    ("lone-c1-byte", text_of_base(b'"AB"', b'"A\x85B"'), REFUSED, ERROR, BEYOND),
+    ("lone-byte-0x80", text_of_base(b'"AB"', b'"A\x80B"'), REFUSED, ERROR, BEYOND),
+    ("lone-byte-0x9f", text_of_base(b'"AB"', b'"A\x9fB"'), REFUSED, ERROR, BEYOND),
     ("not-json", text_of_base(b'"height": 32,', b'"height": 32'), REFUSED, ERROR, BEYOND),
     ("empty", b"", REFUSED, ERROR, BEYOND),
     # refused, as the lines could never be laid out
