@@ -4,7 +4,7 @@
 
 namespace ledctl {
 
-const std::chrono::seconds kLongestSend(50);
+const std::chrono::seconds kLongestSend(15);
 
 TargetSender::TargetSender(PluginLibrary& plugin, DeliveryLog& log, std::string target, int port)
     : m_log(log), m_target(std::move(target)), m_port(port), m_device(plugin) {}

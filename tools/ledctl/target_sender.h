@@ -42,9 +42,10 @@ struct SendRecord {
     bool late = false;    // answered, but after --wait
 };
 
-// The transport gives up on a send within about 45 s: 2 s to connect, 2 s to
-// send, 2 s for each of at most 18 reply bytes, 5 s to close. A word later
-// than that (plus the flush thread's half-second poll) is not coming.
+// The transport ends every exchange within about 11 s: 2 s to connect, 2 s
+// to send, 2 s for the whole reply, 5 s to close; the flush thread takes a
+// document the moment it is queued. A word later than that, with some room
+// for a busy machine, is not coming.
 extern const std::chrono::seconds kLongestSend;
 
 class TargetSender {
