@@ -112,6 +112,8 @@ TEST(PreviewRefused, NotJsonDrawsNothing) {
     EXPECT_EQ(r.status, 5) << r.output;
     EXPECT_NE(r.output.find("refused (SetRemoteConfig returned -1): document code 0x04335385"), std::string::npos)
         << r.output;
+    // Where the check finds the mistake, as show reports it.
+    EXPECT_NE(r.output.find("0x04335385: line 1 column 12: not JSON"), std::string::npos) << r.output;
     EXPECT_NE(access((d + "/p.png").c_str(), F_OK), 0) << "no picture for a refused document";
     remove((d + "/bad.json").c_str());
     rmdir(dir);

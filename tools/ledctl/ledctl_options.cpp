@@ -199,7 +199,7 @@ std::string CtlUsage() {
 
 bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::string& error) {
     bool optionsEnded = false;
-    unsigned given = 0;
+    std::vector<const OptionSpec*> given;  // in the order given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!optionsEnded && a.size() > 1 && a[0] == '-') {
@@ -225,7 +225,7 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
             } else if (!spec->apply(value, o, error)) {
                 return false;
             }
-            given |= spec->bit;
+            given.push_back(spec);
         } else if (o.command == nullptr) {
             o.command = FindCommand(a);
             if (o.command == nullptr) {
@@ -242,9 +242,9 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
         return false;
     }
     const CommandSpec& c = *o.command;
-    for (const OptionSpec& spec : Options()) {
-        if ((given & spec.bit & ~c.options) != 0) {
-            error = std::string(spec.name) + " belongs to " + CommandsTaking(spec.bit);
+    for (const OptionSpec* spec : given) {
+        if ((spec->bit & ~c.options) != 0) {
+            error = std::string(spec->name) + " belongs to " + CommandsTaking(spec->bit);
             return false;
         }
     }
