@@ -110,10 +110,11 @@ TEST(PreviewRefused, NotJsonDrawsNothing) {
     std::ofstream(d + "/bad.json", std::ios::binary) << "{\"params\": not json";
     const tooltest::CommandResult r = tooltest::Run(LEDCTL_PATH, {"preview", d + "/bad.json", "--png", d + "/p.png"});
     EXPECT_EQ(r.status, 5) << r.output;
-    EXPECT_NE(r.output.find("refused (SetRemoteConfig returned -1): document code 0x04335385"), std::string::npos)
+    // Said as show says it, with where the check finds the mistake.
+    EXPECT_NE(r.output.find("bad.json -> 127."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(": refused (SetRemoteConfig returned -1, code 0x04335385): line 1 column 12: not JSON"),
+              std::string::npos)
         << r.output;
-    // Where the check finds the mistake, as show reports it.
-    EXPECT_NE(r.output.find("0x04335385: line 1 column 12: not JSON"), std::string::npos) << r.output;
     EXPECT_NE(access((d + "/p.png").c_str(), F_OK), 0) << "no picture for a refused document";
     remove((d + "/bad.json").c_str());
     rmdir(dir);

@@ -49,42 +49,6 @@ bool StartOnFreeAddress(std::unique_ptr<ledsim::Emulator>& emulator, ledsim::Sim
     return false;
 }
 
-// What became of the send when it drew nothing; the exit status.
-int NotDrawn(const SendRecord& rec, const CheckResult& check) {
-    const std::string label = DocumentLabel(rec.document);
-    const Diagnostic* why = RefusalOf(rec, &check);
-    switch (rec.outcome) {
-        case Delivery::NoText:
-            std::cout << label << ": accepted; it carries no text, so a screen shows nothing new" << std::endl;
-            return kExitOk;
-        case Delivery::Refused:
-            std::cout << label << ": refused (" << rec.detail << ")";
-            if (!rec.code.empty()) std::cout << ": document code " << rec.code;
-            if (why != nullptr) std::cout << ": " << DiagnosticPlace(*why);
-            std::cout << std::endl;
-            return kExitRefused;
-        case Delivery::NotLaidOut:
-            std::cout << label << ": accepted; not drawn: its lines cannot be laid out (" << rec.detail << ")"
-                      << std::endl;
-            return kExitRefused;
-        case Delivery::PluginFailed:
-            std::cerr << "ledctl: " << rec.detail << "\n";
-            return kExitPlugin;
-        case Delivery::NoAnswer:
-            std::cout << label << ": accepted; reached the emulated screen but no answer (" << rec.detail << ")"
-                      << std::endl;
-            return kExitUnreachable;
-        case Delivery::NotReached:
-            std::cout << label << ": accepted; did not reach the emulated screen ("
-                      << (rec.detail.empty() ? "send failed" : rec.detail) << ")" << std::endl;
-            return kExitUnreachable;
-        default:
-            std::cout << label << ": accepted; no word of the send within " << kLongestSend.count() << " s"
-                      << std::endl;
-            return kExitUnreachable;
-    }
-}
-
 }  // namespace
 
 int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
@@ -128,7 +92,13 @@ int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
               << ":10000" << std::endl;
     const SendRecord sent = screen.Send(doc, o.waitSeconds);
     screen.Close();
-    if (sent.outcome != Delivery::Answered) return NotDrawn(sent, CheckDocument(doc.text, charset));
+    if (sent.outcome != Delivery::Answered) {
+        // Nothing drawn: said as show says it.
+        const CheckResult check = CheckDocument(doc.text, charset);
+        SendReport report(false, o.waitSeconds, std::cout, std::cerr);
+        report.Add(sent, &check);
+        return report.ExitStatus();
+    }
     // The screen reports a connection once the plugin has closed it.
     if (!emulator->ReportNext(std::chrono::seconds(5))) {
         std::cout << DocumentLabel(doc.name) << ": the emulated screen saw no frame" << std::endl;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "exit_codes.h"
 #include "screen_fleet.h"
 #include "send_report.h"
+#include "stop_signals.h"
 
 namespace ledctl {
 namespace {
@@ -36,12 +36,7 @@ bool InstallStop(std::string& error) {
         error = strerror(errno);
         return false;
     }
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnStop;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    cli::OnStopSignals(OnStop);
     return true;
 }
 

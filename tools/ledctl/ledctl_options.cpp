@@ -15,9 +15,11 @@ struct OptionSpec {
     const char* valueName;  // null for a flag
     unsigned bit;           // 0: every command takes it
     const char* help;       // lines of at most 60 characters
-    // An option with a value reads it; a flag sets its member.
+    // An option with a value reads it, or stores it as given in its text
+    // member; a flag sets its member.
     bool (*apply)(const std::string& value, CtlOptions& o, std::string& error);
     bool CtlOptions::*flag;
+    std::string CtlOptions::*text = nullptr;
 };
 
 bool SetPlugin(const std::string& v, CtlOptions& o, std::string& error) {
@@ -42,40 +44,23 @@ bool AddTarget(const std::string& v, CtlOptions& o, std::string& error) {
     return true;
 }
 
-bool SetPort(const std::string& v, CtlOptions& o, std::string& error) {
+// A whole number from lo to hi into out; otherwise "REASON: VALUE" in error.
+bool SetNumber(const std::string& v, long lo, long hi, const char* reason, int& out, std::string& error) {
     long n = 0;
-    if (!cli::ReadNumber(v, 1, 65535, n)) {
-        error = "--port: not a port number from 1 to 65535: " + v;
+    if (!cli::ReadNumber(v, lo, hi, n)) {
+        error = std::string(reason) + ": " + v;
         return false;
     }
-    o.port = static_cast<int>(n);
+    out = static_cast<int>(n);
     return true;
 }
 
-// preview's pictures and screen size; the size is read when preview runs.
-bool SetPng(const std::string& v, CtlOptions& o, std::string&) {
-    o.png = v;
-    return true;
-}
-
-bool SetGif(const std::string& v, CtlOptions& o, std::string&) {
-    o.gif = v;
-    return true;
-}
-
-bool SetSize(const std::string& v, CtlOptions& o, std::string&) {
-    o.size = v;
-    return true;
+bool SetPort(const std::string& v, CtlOptions& o, std::string& error) {
+    return SetNumber(v, 1, 65535, "--port: not a port number from 1 to 65535", o.port, error);
 }
 
 bool SetWait(const std::string& v, CtlOptions& o, std::string& error) {
-    long n = 0;
-    if (!cli::ReadNumber(v, 1, 600, n)) {
-        error = "--wait: not a number of seconds from 1 to 600: " + v;
-        return false;
-    }
-    o.waitSeconds = static_cast<int>(n);
-    return true;
+    return SetNumber(v, 1, 600, "--wait: not a number of seconds from 1 to 600", o.waitSeconds, error);
 }
 
 const std::vector<OptionSpec>& Options() {
@@ -95,9 +80,13 @@ const std::vector<OptionSpec>& Options() {
          nullptr, &CtlOptions::json},
         {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", nullptr,
          &CtlOptions::strict},
-        {"--png", nullptr, "PATH", kOptPicture, "preview: the picture (preview.png)", SetPng, nullptr},
-        {"--gif", nullptr, "PATH", kOptPicture, "preview: also the animation, as a GIF", SetGif, nullptr},
-        {"--size", nullptr, "WxH", kOptPicture, "preview: the screen's size, for V5 documents", SetSize, nullptr},
+        // preview reads its --size when it runs.
+        {"--png", nullptr, "PATH", kOptPicture, "preview: the picture (preview.png)", nullptr, nullptr,
+         &CtlOptions::png},
+        {"--gif", nullptr, "PATH", kOptPicture, "preview: also the animation, as a GIF", nullptr, nullptr,
+         &CtlOptions::gif},
+        {"--size", nullptr, "WxH", kOptPicture, "preview: the screen's size, for V5 documents", nullptr, nullptr,
+         &CtlOptions::size},
         {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", nullptr, &CtlOptions::verbose},
         {"--help", "-h", nullptr, 0, "print this text", nullptr, &CtlOptions::help},
         {"--version", nullptr, nullptr, 0, "print ledctl's own version", nullptr, &CtlOptions::version},
@@ -222,6 +211,8 @@ bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::s
             }
             if (spec->flag != nullptr) {
                 o.*(spec->flag) = true;
+            } else if (spec->text != nullptr) {
+                o.*(spec->text) = value;
             } else if (!spec->apply(value, o, error)) {
                 return false;
             }

@@ -65,13 +65,14 @@ int StatusOf(Delivery d) {
     }
 }
 
-}  // namespace
-
-std::string DiagnosticPlace(const Diagnostic& d) {
+// "params.width, line 3 column 14: must be an integer, not a string ("128")"
+std::string Where(const Diagnostic& d) {
     std::string s = d.path.empty() ? std::string() : d.path + ", ";
     return s + "line " + std::to_string(d.position.line) + " column " + std::to_string(d.position.column) + ": " +
            d.what;
 }
+
+}  // namespace
 
 std::string DocumentLabel(const std::string& name) {
     return name == kStandardInput ? "standard input" : name;
@@ -98,11 +99,10 @@ std::string SendReport::Line(const SendRecord& rec, const CheckResult* check) co
             break;
         case Delivery::Refused:
             s += "refused (" + rec.detail + (rec.code.empty() ? "" : ", code " + rec.code) + ")";
-            if (why != nullptr) s += ": " + DiagnosticPlace(*why);
+            if (why != nullptr) s += ": " + Where(*why);
             break;
         case Delivery::NotLaidOut:
             s += "accepted; not sent: its lines cannot be laid out (" + rec.detail + ")";
-            if (why != nullptr) s += ": " + DiagnosticPlace(*why);
             break;
         case Delivery::NoAnswer:
             s += "reached the screen but no answer (" + rec.detail + ")";

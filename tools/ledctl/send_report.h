@@ -45,8 +45,6 @@ private:
 
 // The name a document goes by in reports.
 std::string DocumentLabel(const std::string& name);
-// "params.width, line 3 column 14: must be an integer, not a string ("128")"
-std::string DiagnosticPlace(const Diagnostic& d);
 // The document's error that the plugin refused it for, if the check found one.
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check);
 

@@ -6,7 +6,6 @@
 // that could not be written; 2 bad arguments; 3 no listening socket, no live
 // page or no font.
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "live_server.h"
 #include "live_state.h"
 #include "sim_options.h"
+#include "stop_signals.h"
 #include "terminal_view.h"
 
 namespace {
@@ -28,12 +28,7 @@ void OnSignal(int) {
 }
 
 void InstallSignals() {
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    cli::OnStopSignals(OnSignal);
     signal(SIGPIPE, SIG_IGN);
 }
 
