@@ -123,7 +123,7 @@ write("fuzz_frame_decoder", "v6_header_only.bin", frame_v6()[:20])
 # Document files as ledctl check reads them: the examples, and a few with the
 # mistakes the check reports (a byte-order mark, a character without a GB2312
 # code, an unknown key, an area narrower than its font).
-for example in sorted(os.listdir(os.path.join(HERE, "..", "examples"))):
+for example in sorted(n for n in os.listdir(os.path.join(HERE, "..", "examples")) if n.endswith(".json")):
     with open(os.path.join(HERE, "..", "examples", example), "rb") as f:
         write("fuzz_document_check", example, f.read())
 write("fuzz_document_check", "bom.json", b"\xef\xbb\xbf" + document("T1", [line("AB")]).encode())

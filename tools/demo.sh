@@ -56,6 +56,9 @@ echo "== ledctl: the plugin's version and interface keys"
 "$ledctl" version
 "$ledctl" keys
 echo
+echo "== ledctl check: whether the plugin takes each example, without sending it"
+"$ledctl" check examples/*.json
+echo
 echo "== ledctl: the example documents, one after the other, to the V6 screen (127.0.0.1) and the V5 board (127.0.0.2)"
 "$ledctl" show --target 127.0.0.1 examples/scrolling-line.json
 "$ledctl" show --target 127.0.0.2 examples/v5-two-colour-board.json
