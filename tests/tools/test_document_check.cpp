@@ -379,6 +379,25 @@ TEST(DocumentCheckFrame, V5DropsTheLineThatFindsNoRoom) {
     EXPECT_EQ(Messages(ManyLines(18, "A", false)), std::vector<std::string>());
 }
 
+TEST(DocumentCheckFrame, AV5LineThatFindsNoRoomIsNeverLaidOut) {
+    // The sender stops before the 19th line, so its faults cannot refuse the
+    // document, as the plugin's own verdict says; a V6 sender reaches it.
+    std::string doc = ManyLines(19, "A", false);
+    const size_t last = doc.rfind("\"size\":16");
+    doc.replace(last, std::string("\"size\":16").size(), "\"size\":1");
+    const ledctl::CheckResult result = ledctl::CheckDocument(doc, Charset::Get());
+    EXPECT_EQ(Messages(doc),
+              std::vector<std::string>{"params.contents[18]: the V5 frame has no room left for this line (its sections "
+                                       "share 487 bytes); the plugin drops it"});
+    for (const ledctl::Diagnostic& d : result.diagnostics) EXPECT_NE(d.severity, ledctl::Severity::Error) << d.message;
+
+    std::string v6 = ManyLines(19, "A", true);
+    v6.replace(v6.rfind("\"size\":16"), std::string("\"size\":16").size(), "\"size\":1");
+    bool refused = false;
+    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(v6, Charset::Get()).diagnostics) refused = refused || d.severity == ledctl::Severity::Error;
+    EXPECT_TRUE(refused);
+}
+
 TEST(DocumentCheckFrame, V6CarriesWhatFitsBehindItsHeaders) {
     // 16 sections of 27 bytes take 432 of 457; the 17th is cut inside its header.
     EXPECT_EQ(Messages(ManyLines(18, "A", true)),

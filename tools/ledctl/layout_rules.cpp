@@ -57,9 +57,16 @@ void LayoutCheck::Run() {
         return;
     }
     const ScreenSize screen{m_doc.width.value, m_doc.height.value};
+    const size_t n = m_doc.lines.size();
     std::vector<LineLayout> layouts;
     bool all = true;
+    // The V5 sender lays a line out only while its sections' area has room
+    // for one more: the lines beyond are never laid out, so they cannot
+    // refuse the document.
+    long long budget = 20 * static_cast<long long>(n) + 1;
+    long long at = 0;
     for (const LineFacts& line : m_doc.lines) {
+        if (!m_doc.v6 && all && kRoomV5 - at < kLeastRoomV5) break;
         LineInput in;
         in.text = line.text;
         in.fontSize = line.size.value;
@@ -75,6 +82,10 @@ void LayoutCheck::Run() {
             all = false;
         } else {
             HowTextFalls(line, in, l);
+            budget += static_cast<long long>(l.sent.size());
+            const long long text =
+                budget <= kTextBudget ? std::min<long long>(static_cast<long long>(l.sent.size()), kSectionText) : 0;
+            at = std::min(at + 26 + text, kRoomV5);
         }
         layouts.push_back(l);
     }
@@ -199,7 +210,8 @@ void LayoutCheck::HowTextFalls(const LineFacts& line, const LineInput& in, const
 }
 
 void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
-    const size_t n = layouts.size();
+    const size_t n = m_doc.lines.size();
+    const size_t reached = layouts.size();
     if (n > 255) {
         m_found.Warning(m_doc.contents, N(static_cast<long long>(n)) +
                                             " lines; the frame counts its sections in 8 bits "
@@ -207,10 +219,10 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
                                             N(static_cast<long long>(n & 0xFF)));
     }
     // The text budget: once it is spent, lines go without text.
-    std::vector<long long> text(n, 0);
+    std::vector<long long> text(reached, 0);
     long long budget = 20 * static_cast<long long>(n) + 1;
     bool spent = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < reached; ++i) {
         budget += static_cast<long long>(layouts[i].sent.size());
         if (budget <= kTextBudget) {
             text[i] = std::min<long long>(static_cast<long long>(layouts[i].sent.size()), kSectionText);
@@ -226,7 +238,7 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
     const long long room = m_doc.v6 ? kRoomV6 : kRoomV5;
     long long at = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (!m_doc.v6 && room - at < kLeastRoomV5) {
+        if (!m_doc.v6 && (i >= reached || room - at < kLeastRoomV5)) {
             m_found.Warning(m_doc.lines[i].line,
                             "the V5 frame has no room left for this line (its sections share "
                             "487 bytes); the plugin drops it" +
