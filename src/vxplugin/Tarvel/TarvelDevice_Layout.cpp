@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
 
@@ -26,11 +27,8 @@ namespace {
 const long long kAlignPixelsPerByte = 8;
 // Start columns are snapped down to a multiple of this.
 const int kColumnStep = 8;
-// The wrapped text is built up to this many bytes and no further. A section
-// carries at most 461 text bytes, and a text past the frame's 486-byte budget
-// goes without any, so nothing beyond can reach a screen; unbounded, a vast
-// area with line breaks would make gigabytes of blanks.
-const size_t kWrappedTextMax = 512;
+// The wrapped text is built up to this many bytes and no further.
+const size_t kWrappedTextMax = FrameLimits::kWrappedTextMax;
 
 int ClampToInt(long long v) {
     if (v > INT_MAX) return INT_MAX;

@@ -17,6 +17,7 @@
 
 #include <json/json.h>
 
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/TarvelDevice.h"
 #include "Tarvel/TextSender.h"
 #include "plugin/plugin_error.h"
@@ -31,11 +32,10 @@ const VXPR_INT32 kDocErrValue = 0x04335385;
 // wrong type, or any holder (object or array) of the wrong kind.
 const VXPR_INT32 kDocErrStructure = 0x04335017;
 
-// Highest column a text field may name. A field in column N is preceded by
-// N - 1 separators, and a section carries at most 461 text bytes, so nothing
-// placed beyond column 461 could ever reach the screen. Capping it here also
-// keeps a hostile column number from building a line of billions of commas.
-const int kMaxColumn = 461;
+// Highest column a text field may name: nothing placed beyond could ever
+// reach the screen. Capping it here also keeps a hostile column number from
+// building a line of billions of commas.
+const int kMaxColumn = FrameLimits::kMaxColumn;
 
 // Nesting depth the JSON reader accepts; deeper documents are refused instead
 // of recursing further.

@@ -43,7 +43,8 @@ struct V5Generation {
         HexDumpInto(pFrame, TextSender::kFrameBufferSize, true, szDump);
         LOG_INFO_AS(kFunc, "Send v5 Data[%s].", szDump);
         return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, pFrame,
-                                            static_cast<int>(TextSender::kFrameBufferSize), 1, 18);
+                                            static_cast<int>(TextSender::kFrameBufferSize), 1,
+                                            FrameLimits::kScreenReplyLen);
     }
 };
 

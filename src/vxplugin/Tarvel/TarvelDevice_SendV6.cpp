@@ -73,7 +73,8 @@ struct V6Generation {
         memset(isendContenttest, 0, sizeof isendContenttest);
         memcpy(isendContenttest, pFrame, iTotalLength);
         return CTarvelDevice::SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, isendContenttest,
-                                            static_cast<int>(iTotalLength), 1, 18);
+                                            static_cast<int>(iTotalLength), 1,
+                                            FrameLimits::kScreenReplyLen);
     }
 };
 

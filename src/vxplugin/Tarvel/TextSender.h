@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/HexDump.h"
 #include "Tarvel/Layout.h"
 #include "Tarvel/LedConfigDef.h"
@@ -34,13 +35,9 @@
 
 namespace TextSender {
 
-// The serialised frame at its largest: 24 + 512 bytes.
-const UINT32 kFrameBufferSize = TARVEL_FRAME_OVERHEAD + TARVEL_FRAME_CONTENT_MAX;
-// The work buffer holds each packed record in turn; the largest is a
-// set-parameter record carrying a full program record: 30 + 512 bytes.
-const UINT32 kWorkBufferSize = TARVEL_PARAM_HEAD_LEN + TARVEL_PARAM_PROG_MAX;
-// A text budget above this sends the line's section without text.
-const long long kTextBudget = 486;
+using FrameLimits::kFrameBufferSize;
+using FrameLimits::kTextBudget;
+using FrameLimits::kWorkBufferSize;
 
 // Corners of the current line's area, inclusive, carried from line to line.
 struct Corners {
@@ -84,7 +81,7 @@ bool PackLines(const Gen& gen, const LineLayout& layout, const char* pDeviceIp, 
     const bool bTrace = layout.stReport.bTrace;
     const size_t n = lines.size();
     Corners stCorners;
-    long long iMsgLen = 20LL * static_cast<long long>(n) + 1;
+    long long iMsgLen = FrameLimits::kBudgetPerLine * static_cast<long long>(n) + FrameLimits::kBudgetStart;
 
     for (size_t i = 0; i < n; ++i) {
         CLineParam& line = lines[i];
