@@ -18,11 +18,10 @@
 #include "DevPlus/DevPlus_Manage.h"
 #include "DevPlus/DevPlus_Status.h"
 #include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
 #include "vxpr.h"
 
-// Protocol type that selects the V6 generation; every other type is V5.
-#define TARVEL_PROTO_V6 "trt8"
 // The port every frame goes to, whatever the connection string named.
 #define TARVEL_SCREEN_PORT 10000
 
@@ -101,12 +100,12 @@ public:
     static VXPR_VOIDPTR FlushLedThread(VXPR_VOIDPTR pThreadParam);
     void FlushLedThreadproc();
 
-    // Layout (TarvelDevice_Layout.cpp).
+    // Layout (TarvelDevice_Layout.cpp): Layout.h on the device's screen size, naming its address.
     bool CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea);
     bool GetverAlign(CLineParam& lineParam);
     bool FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
 
-    // Text senders (TarvelDevice_Send*.cpp): one frame for the whole list, one exchange.
+    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, one exchange.
     bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines);
     bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
 
@@ -116,6 +115,9 @@ public:
 
 protected:
     void StopFlushThread();
+    // The send of either generation: the lines built into one frame for the
+    // screen's size, sent in one exchange.
+    bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines);
 
     mutable VXPR_Mutex m_lockShowConfig;         // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)

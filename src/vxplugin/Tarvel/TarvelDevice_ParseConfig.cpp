@@ -17,9 +17,9 @@
 
 #include <json/json.h>
 
+#include "Tarvel/FrameBuilder.h"
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/TarvelDevice.h"
-#include "Tarvel/TextSender.h"
 #include "plugin/plugin_error.h"
 #include "string/utf8coder.h"
 #include "utils/log.h"
@@ -303,9 +303,8 @@ bool HasText(const std::vector<CLineParam>& lines) {
 // True when the sender of the document's generation could lay its lines out on
 // the document's own screen. Only the reason for a refusal is logged.
 bool CanBeSent(const DocRecord& doc, const std::string& strDevIp) {
-    const Layout::ScreenSize screen = {doc.iWidth, doc.iHeight};
-    return doc.strProtoType == TARVEL_PROTO_V6 ? TextSender::CanSendV6(screen, strDevIp.c_str(), doc.lines)
-                                               : TextSender::CanSendV5(screen, strDevIp.c_str(), doc.lines);
+    const FrameBuilder::ScreenGeometry screen = {doc.iWidth, doc.iHeight, strDevIp.c_str()};
+    return FrameBuilder::CanBuild(GenerationFor(doc.strProtoType), screen, doc.lines);
 }
 
 }  // namespace
