@@ -22,11 +22,25 @@
 #include "Tarvel/LedConfigDef.h"
 #include "vxpr.h"
 
+class ScreenLink;
+
 // The port every frame goes to, whatever the connection string named.
 #define TARVEL_SCREEN_PORT 10000
 
 // True when every checked member of the time record lies in its range.
 bool PluginTimeRight(const DEV_TIME* pTime);
+
+// A copy of what a device holds, taken at one moment, for those who watch it.
+struct TarvelDeviceState {
+    bool bIsLogin;               // logged in
+    bool bFlushThread;           // a flush thread is started and not yet waited for
+    std::string strDevIp;
+    VXPR_INT32 iPort;
+    VXPR_INT32 iWidth;
+    VXPR_INT32 iHeight;
+    std::string strProtoType;
+    size_t uiQueued;             // line lists in the display queue
+};
 
 class CTarvelDevice : public CDevBase,
                       public CDevConnect,
@@ -81,6 +95,14 @@ public:
     void WaitForQueue();
     // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
     std::string GetDeviceIP() const;
+    // A copy of the device's state, taken under both locks: not for callers
+    // that hold either, and it waits for a Connect, DisConnect or GetStatus
+    // under way.
+    TarvelDeviceState Snapshot() const;
+
+    // Where the senders' frames go (ScreenLink.h). Null restores the network;
+    // the link must outlive its use by this device.
+    void SetScreenLink(ScreenLink* pLink);
 
     // Connection string (TarvelDevice_Connect.cpp).
     DEV_INT ParseUrlParam(DEV_STR szURL);
@@ -105,7 +127,7 @@ public:
     bool GetverAlign(CLineParam& lineParam);
     bool FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
 
-    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, one exchange.
+    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, one exchange through the screen link.
     bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines);
     bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
 
@@ -116,12 +138,12 @@ public:
 protected:
     void StopFlushThread();
     // The send of either generation: the lines built into one frame for the
-    // screen's size, sent in one exchange.
+    // screen's size, handed to the screen link.
     bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines);
 
     mutable VXPR_Mutex m_lockShowConfig;         // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)
-    VXPR_Mutex m_lockConnection;                 // serialises Connect, DisConnect and GetStatus; taken first
+    mutable VXPR_Mutex m_lockConnection;         // serialises Connect, DisConnect and GetStatus; taken first
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
     std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
     std::condition_variable_any m_cvQueue;       // on m_lockShowConfig: a push, or the run flags cleared
@@ -136,6 +158,7 @@ protected:
     std::atomic<VXPR_INT32> m_iWidth;
     std::atomic<VXPR_INT32> m_iHeight;
     std::string m_strProtoType;
+    std::atomic<ScreenLink*> m_pLink;            // where the senders' frames go
 };
 
 #endif

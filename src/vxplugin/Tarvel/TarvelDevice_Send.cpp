@@ -1,7 +1,8 @@
 // The device's text senders: the lines built into one frame of the screen's
-// generation (FrameBuilder.h) for the screen's size, and the frame sent in one
-// exchange. Nothing is retried.
+// generation (FrameBuilder.h) for the screen's size, and the frame handed to
+// the device's screen link in one exchange. Nothing is retried.
 #include "Tarvel/FrameBuilder.h"
+#include "Tarvel/ScreenLink.h"
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
 
@@ -28,8 +29,8 @@ bool CTarvelDevice::SendLines(const Generation& gen, char* pDeviceIp, std::vecto
         }
         FrameBuilder::Frame frame;
         if (!FrameBuilder::Build(gen, screen, lines, frame)) return false;
-        const bool bSent = SendByNetwork(pDeviceIp, TARVEL_SCREEN_PORT, frame.aui8Bytes,
-                                         static_cast<int>(frame.uiLength), 1, FrameLimits::kScreenReplyLen);
+        const bool bSent = m_pLink.load()->Exchange(pDeviceIp, TARVEL_SCREEN_PORT, frame.aui8Bytes,
+                                                    static_cast<int>(frame.uiLength), FrameLimits::kScreenReplyLen);
         FrameBuilder::LogSendResult(gen, pDeviceIp, bSent);
         return bSent;
     } catch (...) {
