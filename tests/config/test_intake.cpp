@@ -44,14 +44,11 @@ protected:
         fwrite(content.data(), 1, content.size(), f);
         fclose(f);
     }
-    static DEV_INT Set(TestDevice& dev, const std::string& doc) {
+    static DEV_INT Set(CTarvelDevice& dev, const std::string& doc) {
         std::string text = doc;
         return dev.SetRemoteConfig(nullptr, &text[0], static_cast<DEV_UINT>(text.size()));
     }
-    static size_t Queued(TestDevice& dev) {
-        VXPR_Guard guard(&dev.m_lockShowConfig);
-        return dev.m_vvlp.size();
-    }
+    static size_t Queued(CTarvelDevice& dev) { return dev.Snapshot().uiQueued; }
 
     char m_szOldDir[PATH_MAX] = {0};
     std::vector<char> m_dir;
@@ -62,11 +59,11 @@ const std::string kDocA = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "]," 
 const std::string kDocB = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "B") + "]," + Placed());
 
 TEST_F(ConfigIntake, NullDocumentIsFormatError) {
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(dev.SetRemoteConfig(nullptr, nullptr, 0), static_cast<DEV_INT>(0x82000007));
     EXPECT_EQ(Queued(dev), 0u);
-    EXPECT_EQ(dev.m_strProtoType, "T1");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
     const std::vector<LogLine> errs = log.Matching("[errorcode=0x82000007]");
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_EQ(errs[0].module, "driver_error");
@@ -77,15 +74,13 @@ TEST_F(ConfigIntake, NullDocumentIsFormatError) {
 }
 
 TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
-    TestDevice dev;
-    dev.m_strDevIp = "127.0.0.1";
+    CTarvelDevice dev;
+    GiveAddress(dev, "127.0.0.1");
     LogCapture log;
     EXPECT_EQ(Set(dev, kDocA), 0);
     EXPECT_EQ(Queued(dev), 1u);
     EXPECT_EQ(Set(dev, kDocB), 0);
     ASSERT_EQ(Queued(dev), 2u);
-    EXPECT_EQ(dev.m_vvlp[0][0].m_strSec, "A");
-    EXPECT_EQ(dev.m_vvlp[1][0].m_strSec, "B");
 
     EXPECT_TRUE(log.Contains("[SetRemoteConfig:"));
     EXPECT_EQ(log.Count("] - [DEBUG] Device[127.0.0.1] SetRemoteConfig data is[" + kDocA + "]"), 1u);
@@ -96,10 +91,15 @@ TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
     for (const char* func : {"[GetverAlign:", "[CalcXYPoint:", "[FillSpacesAndWrap:", "[SendTextToLedByNetV6:"}) {
         EXPECT_FALSE(log.Contains(func)) << func;
     }
+    std::vector<CLineParam> first, second;
+    ASSERT_TRUE(dev.PopVector(first));
+    ASSERT_TRUE(dev.PopVector(second));
+    EXPECT_EQ(first.at(0).m_strSec, "A");
+    EXPECT_EQ(second.at(0).m_strSec, "B");
 }
 
 TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
-    TestDevice dev;
+    CTarvelDevice dev;
     ASSERT_EQ(Set(dev, kDocA), 0);
     LogCapture log;
     EXPECT_EQ(Set(dev, Params(Head("trt8") + Contents({Line("")}))), 0);
@@ -109,10 +109,10 @@ TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
 
 TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
     WriteLocalFile("<LedConfig><ProtoType>trt8</ProtoType></LedConfig>");
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(Set(dev, "{not json"), -1);
-    EXPECT_EQ(dev.m_strProtoType, "trt8");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "trt8");
     EXPECT_EQ(Queued(dev), 0u);
 
     // The parser's line, then the local file's, then the intake's own.
@@ -134,10 +134,10 @@ TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
 }
 
 TEST_F(ConfigIntake, RejectedDocumentWithoutFileKeepsType) {
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(Set(dev, ""), -1);
-    EXPECT_EQ(dev.m_strProtoType, "T1");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
     EXPECT_TRUE(log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[] Get m_strProtoType data is[T1]"));
 }
 
@@ -157,10 +157,10 @@ class ConfigIntakeLocalFile : public ConfigIntake, public ::testing::WithParamIn
 TEST_P(ConfigIntakeLocalFile, SettlesProtocolType) {
     const LocalFileCase& c = GetParam();
     if (c.file != nullptr) WriteLocalFile(c.file);
-    TestDevice dev;
+    CTarvelDevice dev;
     ASSERT_EQ(Set(dev, OneLine("V5X", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed())), 0);
     EXPECT_EQ(Set(dev, Params(Head("trt8") + "\"x\":0")), -1);
-    EXPECT_EQ(dev.m_strProtoType, c.proto);
+    EXPECT_EQ(dev.Snapshot().strProtoType, c.proto);
     EXPECT_EQ(Queued(dev), 1u);
 }
 
