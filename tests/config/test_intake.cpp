@@ -2,17 +2,14 @@
 // the fallback to ".//LEDTypeConfig.xml" in the working directory.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "config_fixtures.h"
 #include "log_capture.h"
+#include "scratch_directory.h"
 
 using namespace cfgdoc;
 
@@ -22,21 +19,10 @@ namespace {
 // path is relative.
 class ConfigIntake : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(m_szOldDir, sizeof(m_szOldDir)), nullptr);
-        const char* tmp = getenv("TMPDIR");
-        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cfg_intake_XXXXXX";
-        m_dir.assign(templ.begin(), templ.end());
-        m_dir.push_back('\0');
-        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-        ASSERT_EQ(chdir(m_dir.data()), 0);
-        m_bMoved = true;
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.Enter("cfg_intake")); }
     void TearDown() override {
-        if (!m_bMoved) return;
         remove("LEDTypeConfig.xml");
-        EXPECT_EQ(chdir(m_szOldDir), 0);
-        rmdir(m_dir.data());
+        EXPECT_TRUE(m_dir.Leave());
     }
     static void WriteLocalFile(const std::string& content) {
         FILE* f = fopen("LEDTypeConfig.xml", "wb");
@@ -50,9 +36,7 @@ protected:
     }
     static size_t Queued(CTarvelDevice& dev) { return dev.Snapshot().uiQueued; }
 
-    char m_szOldDir[PATH_MAX] = {0};
-    std::vector<char> m_dir;
-    bool m_bMoved = false;
+    ScratchDirectory m_dir;
 };
 
 const std::string kDocA = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed());

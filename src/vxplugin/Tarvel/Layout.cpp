@@ -205,32 +205,28 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
     }
 
     const size_t iRow = static_cast<size_t>(iLineWordNum);
+    // Each piece needs at most one row of fill. An allocation failure leaves
+    // as std::bad_alloc with the text unchanged.
+    size_t iBreaks = 0;
+    for (char c : strContent) iBreaks += (c == '\n') ? 1 : 0;
+    const size_t iFull = strContent.size() + (iBreaks + 1) * iRow;
     std::string strWrapped;
-    try {
-        // Each piece needs at most one row of fill.
-        size_t iBreaks = 0;
-        for (char c : strContent) iBreaks += (c == '\n') ? 1 : 0;
-        const size_t iFull = strContent.size() + (iBreaks + 1) * iRow;
-        strWrapped.reserve(iFull < kWrappedTextMax ? iFull : kWrappedTextMax);
+    strWrapped.reserve(iFull < kWrappedTextMax ? iFull : kWrappedTextMax);
 
-        size_t iPieceStart = 0;
-        for (;;) {
-            size_t iBreak = strContent.find('\n', iPieceStart);
-            size_t n = (iBreak == std::string::npos ? strContent.size() : iBreak) - iPieceStart;
-            size_t iSapceNum = 0;
-            if (n < iRow) {
-                iSapceNum = iRow - n;
-            } else if (n % iRow != 0) {
-                iSapceNum = iRow - n % iRow;
-            }
-            strWrapped.append(strContent, iPieceStart, std::min(n, kWrappedTextMax - strWrapped.size()));
-            strWrapped.append(std::min(iSapceNum, kWrappedTextMax - strWrapped.size()), ' ');
-            if (iBreak == std::string::npos || strWrapped.size() >= kWrappedTextMax) break;
-            iPieceStart = iBreak + 1;
+    size_t iPieceStart = 0;
+    for (;;) {
+        size_t iBreak = strContent.find('\n', iPieceStart);
+        size_t n = (iBreak == std::string::npos ? strContent.size() : iBreak) - iPieceStart;
+        size_t iSapceNum = 0;
+        if (n < iRow) {
+            iSapceNum = iRow - n;
+        } else if (n % iRow != 0) {
+            iSapceNum = iRow - n % iRow;
         }
-    } catch (...) {
-        LOG_ERROR("Device[%s] wrap failed: out of memory.", ip);
-        return false;
+        strWrapped.append(strContent, iPieceStart, std::min(n, kWrappedTextMax - strWrapped.size()));
+        strWrapped.append(std::min(iSapceNum, kWrappedTextMax - strWrapped.size()), ' ');
+        if (iBreak == std::string::npos || strWrapped.size() >= kWrappedTextMax) break;
+        iPieceStart = iBreak + 1;
     }
     strContent.swap(strWrapped);
     return true;

@@ -110,6 +110,7 @@ public:
     // Protocol type from ".//LEDTypeConfig.xml" (TarvelDevice_LocalXml.cpp). Caller holds m_lockShowConfig.
     void LoadLocalXmlInfo();
     // Configuration document to line list (TarvelDevice_ParseConfig.cpp). Caller holds m_lockShowConfig.
+    // An allocation failure leaves as std::bad_alloc with the device and vlp unchanged.
     VXPR_INT32 ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp);
 
     // Colour and show-mode mapping (TarvelDevice_LineMapping.cpp); no device state.

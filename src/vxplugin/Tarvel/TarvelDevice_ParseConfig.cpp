@@ -311,29 +311,26 @@ bool CanBeSent(const DocRecord& doc, const std::string& strDevIp) {
 
 VXPR_INT32 CTarvelDevice::ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp) {
     VXPR_INT32 iRet = kDocErrValue;
-    try {
-        if (szConfigXml != nullptr) {
-            DocRecord doc;
-            iRet = ParseDocument(szConfigXml, m_strDevIp, doc);
-            // A document without any text is accepted and queues nothing, so
-            // there is nothing of it to lay out.
-            const bool bAnyText = iRet == 0 && HasText(doc.lines);
-            if (bAnyText && !CanBeSent(doc, m_strDevIp)) iRet = kDocErrValue;
-            if (iRet == 0) {
-                m_iWidth = doc.iWidth;
-                m_iHeight = doc.iHeight;
-                m_strProtoType.swap(doc.strProtoType);
-                if (bAnyText) {
-                    vlp.swap(doc.lines);
-                } else {
-                    vlp.clear();  // a document without any text empties the list
-                }
-                return 0;
+    if (szConfigXml != nullptr) {
+        // The document is applied only once it is whole, so an allocation
+        // failure on the way (it leaves as std::bad_alloc) changes nothing.
+        DocRecord doc;
+        iRet = ParseDocument(szConfigXml, m_strDevIp, doc);
+        // A document without any text is accepted and queues nothing, so
+        // there is nothing of it to lay out.
+        const bool bAnyText = iRet == 0 && HasText(doc.lines);
+        if (bAnyText && !CanBeSent(doc, m_strDevIp)) iRet = kDocErrValue;
+        if (iRet == 0) {
+            m_iWidth = doc.iWidth;
+            m_iHeight = doc.iHeight;
+            m_strProtoType.swap(doc.strProtoType);
+            if (bAnyText) {
+                vlp.swap(doc.lines);
+            } else {
+                vlp.clear();  // a document without any text empties the list
             }
+            return 0;
         }
-    } catch (...) {
-        // Out of memory or any other failure inside the libraries: the document is refused.
-        iRet = kDocErrValue;
     }
     LOG_ERRCODE(iRet);
     return iRet;

@@ -15,26 +15,21 @@ bool CTarvelDevice::SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam
 }
 
 bool CTarvelDevice::SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines) {
-    try {
-        if (pDeviceIp == nullptr) {
-            LOG_ERROR_AS(gen.pszFunc, "no screen address, nothing sent.");
-            return false;
-        }
-        // Width and height of one configuration, for the layout and the frame.
-        FrameBuilder::ScreenGeometry screen = {0, 0, pDeviceIp};
-        {
-            VXPR_Guard guard(&m_lockShowConfig);
-            screen.iWidth = m_iWidth.load();
-            screen.iHeight = m_iHeight.load();
-        }
-        FrameBuilder::Frame frame;
-        if (!FrameBuilder::Build(gen, screen, lines, frame)) return false;
-        const bool bSent = m_pLink.load()->Exchange(pDeviceIp, TARVEL_SCREEN_PORT, frame.aui8Bytes,
-                                                    static_cast<int>(frame.uiLength), FrameLimits::kScreenReplyLen);
-        FrameBuilder::LogSendResult(gen, pDeviceIp, bSent);
-        return bSent;
-    } catch (...) {
-        LOG_ERROR_AS(gen.pszFunc, "Device[%s] send failed: out of memory.", pDeviceIp);
+    if (pDeviceIp == nullptr) {
+        LOG_ERROR_AS(gen.pszFunc, "no screen address, nothing sent.");
         return false;
     }
+    // Width and height of one configuration, for the layout and the frame.
+    FrameBuilder::ScreenGeometry screen = {0, 0, pDeviceIp};
+    {
+        VXPR_Guard guard(&m_lockShowConfig);
+        screen.iWidth = m_iWidth.load();
+        screen.iHeight = m_iHeight.load();
+    }
+    FrameBuilder::Frame frame;
+    if (!FrameBuilder::Build(gen, screen, lines, frame)) return false;
+    const bool bSent = m_pLink.load()->Exchange(pDeviceIp, TARVEL_SCREEN_PORT, frame.aui8Bytes,
+                                                static_cast<int>(frame.uiLength), FrameLimits::kScreenReplyLen);
+    FrameBuilder::LogSendResult(gen, pDeviceIp, bSent);
+    return bSent;
 }
