@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> document(data, data + size);
     document.push_back('\0');
 
-    fuzz::FuzzDevice device;
+    CTarvelDevice device;
     const DEV_INT rc = device.SetRemoteConfig(nullptr, document.data(), static_cast<DEV_UINT>(size));
     if (rc != 0 && rc != -1) fuzz::Fail("SetRemoteConfig answered " + std::to_string(rc));
 
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!queued) return 0;
 
     // As the flush thread would send it.
-    const std::string protoType = device.m_strProtoType;
-    fuzz::ResetCapture();
-    device.SendAs(protoType, batch);
-    if (fuzz::Captured().size() != 1) fuzz::Fail("an accepted document was not sent: its lines cannot be laid out");
+    const std::string protoType = device.Snapshot().strProtoType;
+    fuzz::Link().Clear();
+    fuzz::SendAs(device, protoType, batch);
+    if (fuzz::Link().Count() != 1) fuzz::Fail("an accepted document was not sent: its lines cannot be laid out");
     fuzz::CheckCapturedFrames(protoType == TARVEL_PROTO_V6);
     return 0;
 }

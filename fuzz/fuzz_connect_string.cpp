@@ -83,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The device's reading of it, as Connect starts it: the host's text ends
     // at its first zero byte.
-    fuzz::FuzzDevice device;
+    CTarvelDevice device;
     std::string url(text.c_str());
     const std::map<std::string, std::string> got = Pairs(url);
     const DEV_INT rc = device.ParseUrlParam(&url[0]);
+    const TarvelDeviceState state = device.Snapshot();
     DEV_INT expected = 0;
     if (Get(got, "CONNECT") != "TCP/IP") {
         expected = DEV_ERR_PARAM_FORMAT;
@@ -96,11 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rc != expected) fuzz::Fail("ParseUrlParam answered " + std::to_string(rc) + ", expected " +
                                    std::to_string(expected));
     // The address is taken as soon as the transport is right, even when the port is missing.
-    if (expected != DEV_ERR_PARAM_FORMAT && !Get(got, "Target").empty() && device.m_strDevIp != Get(got, "Target")) {
-        fuzz::Fail("address [" + device.m_strDevIp + "], expected [" + Get(got, "Target") + "]");
+    if (expected != DEV_ERR_PARAM_FORMAT && !Get(got, "Target").empty() && state.strDevIp != Get(got, "Target")) {
+        fuzz::Fail("address [" + state.strDevIp + "], expected [" + Get(got, "Target") + "]");
     }
-    if (rc == 0 && device.m_iPort != PortOf(Get(got, "Port"))) {
-        fuzz::Fail("port " + std::to_string(device.m_iPort) + " from [" + Get(got, "Port") + "]");
+    if (rc == 0 && state.iPort != PortOf(Get(got, "Port"))) {
+        fuzz::Fail("port " + std::to_string(state.iPort) + " from [" + Get(got, "Port") + "]");
     }
     return 0;
 }

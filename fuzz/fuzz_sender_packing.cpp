@@ -1,5 +1,5 @@
-// The senders' packing of arbitrary line lists: whatever the lines, every
-// frame that goes out decodes with the strict decoder of the stand-in screen
+// The frame builder on arbitrary line lists and screens: whatever the lines,
+// every frame it builds decodes with the strict decoder of the stand-in screen
 // and is never longer than 536 bytes.
 //
 // Input layout (little-endian, zeros past the end):
@@ -11,8 +11,10 @@
 //     text length (16 bits), text bytes
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Tarvel/FrameBuilder.h"
 #include "byte_reader.h"
 #include "fuzz_support.h"
 
@@ -34,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool wide = (flags & 2) != 0;
     auto value = [&]() { return wide ? in.I32() : in.I16(); };
 
-    fuzz::FuzzDevice device;
-    device.m_iWidth = value();
-    device.m_iHeight = value();
+    const VXPR_INT32 iWidth = value();
+    const VXPR_INT32 iHeight = value();
 
     std::vector<CLineParam> lines;
     while (!in.Empty() && lines.size() < kMaxLines) {
@@ -53,10 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lines.push_back(line);
     }
 
-    fuzz::ResetCapture();
-    const bool sent = device.SendAs(v6 ? TARVEL_PROTO_V6 : "T1", lines);
-    if (fuzz::Captured().size() > 1) fuzz::Fail("one send made more than one exchange");
-    if (sent != !fuzz::Captured().empty()) fuzz::Fail("the sender's result disagrees with what it sent");
-    fuzz::CheckCapturedFrames(v6);
+    FrameBuilder::Frame frame;
+    const bool built =
+        FrameBuilder::Build(v6 ? kGenerationV6 : kGenerationV5, {iWidth, iHeight, "127.0.0.1"}, lines, frame);
+    if (!built) {
+        if (frame.uiLength != 0) fuzz::Fail("a refused list left a frame of " + std::to_string(frame.uiLength));
+        return 0;
+    }
+    fuzz::CheckFrame(std::vector<uint8_t>(frame.aui8Bytes, frame.aui8Bytes + frame.uiLength), v6);
     return 0;
 }

@@ -1,21 +1,21 @@
-// Shared helpers of the configuration tests: a device whose document fields
-// are reachable, and small builders for configuration documents.
+// Shared helpers of the configuration tests: small builders for configuration
+// documents, and a device's address given as Connect gives it.
 #ifndef TESTS_CONFIG_FIXTURES_H
 #define TESTS_CONFIG_FIXTURES_H
 
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "Tarvel/TarvelDevice.h"
 
-struct TestDevice : CTarvelDevice {
-    using CTarvelDevice::m_iHeight;
-    using CTarvelDevice::m_iWidth;
-    using CTarvelDevice::m_lockShowConfig;
-    using CTarvelDevice::m_strDevIp;
-    using CTarvelDevice::m_strProtoType;
-    using CTarvelDevice::m_vvlp;
-};
+// The address the device's log lines name, read from a connection string
+// without starting anything.
+inline void GiveAddress(CTarvelDevice& dev, const std::string& ip) {
+    std::string url = "CONNECT=TCP/IP;Target=" + ip + ";Port=10000;";
+    EXPECT_EQ(0, dev.ParseUrlParam(&url[0]));
+}
 
 namespace cfgdoc {
 

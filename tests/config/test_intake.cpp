@@ -2,17 +2,14 @@
 // the fallback to ".//LEDTypeConfig.xml" in the working directory.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "config_fixtures.h"
 #include "log_capture.h"
+#include "scratch_directory.h"
 
 using namespace cfgdoc;
 
@@ -22,21 +19,10 @@ namespace {
 // path is relative.
 class ConfigIntake : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(m_szOldDir, sizeof(m_szOldDir)), nullptr);
-        const char* tmp = getenv("TMPDIR");
-        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cfg_intake_XXXXXX";
-        m_dir.assign(templ.begin(), templ.end());
-        m_dir.push_back('\0');
-        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-        ASSERT_EQ(chdir(m_dir.data()), 0);
-        m_bMoved = true;
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.Enter("cfg_intake")); }
     void TearDown() override {
-        if (!m_bMoved) return;
         remove("LEDTypeConfig.xml");
-        EXPECT_EQ(chdir(m_szOldDir), 0);
-        rmdir(m_dir.data());
+        EXPECT_TRUE(m_dir.Leave());
     }
     static void WriteLocalFile(const std::string& content) {
         FILE* f = fopen("LEDTypeConfig.xml", "wb");
@@ -44,29 +30,24 @@ protected:
         fwrite(content.data(), 1, content.size(), f);
         fclose(f);
     }
-    static DEV_INT Set(TestDevice& dev, const std::string& doc) {
+    static DEV_INT Set(CTarvelDevice& dev, const std::string& doc) {
         std::string text = doc;
         return dev.SetRemoteConfig(nullptr, &text[0], static_cast<DEV_UINT>(text.size()));
     }
-    static size_t Queued(TestDevice& dev) {
-        VXPR_Guard guard(&dev.m_lockShowConfig);
-        return dev.m_vvlp.size();
-    }
+    static size_t Queued(CTarvelDevice& dev) { return dev.Snapshot().uiQueued; }
 
-    char m_szOldDir[PATH_MAX] = {0};
-    std::vector<char> m_dir;
-    bool m_bMoved = false;
+    ScratchDirectory m_dir;
 };
 
 const std::string kDocA = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed());
 const std::string kDocB = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "B") + "]," + Placed());
 
 TEST_F(ConfigIntake, NullDocumentIsFormatError) {
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(dev.SetRemoteConfig(nullptr, nullptr, 0), static_cast<DEV_INT>(0x82000007));
     EXPECT_EQ(Queued(dev), 0u);
-    EXPECT_EQ(dev.m_strProtoType, "T1");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
     const std::vector<LogLine> errs = log.Matching("[errorcode=0x82000007]");
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_EQ(errs[0].module, "driver_error");
@@ -77,15 +58,13 @@ TEST_F(ConfigIntake, NullDocumentIsFormatError) {
 }
 
 TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
-    TestDevice dev;
-    dev.m_strDevIp = "127.0.0.1";
+    CTarvelDevice dev;
+    GiveAddress(dev, "127.0.0.1");
     LogCapture log;
     EXPECT_EQ(Set(dev, kDocA), 0);
     EXPECT_EQ(Queued(dev), 1u);
     EXPECT_EQ(Set(dev, kDocB), 0);
     ASSERT_EQ(Queued(dev), 2u);
-    EXPECT_EQ(dev.m_vvlp[0][0].m_strSec, "A");
-    EXPECT_EQ(dev.m_vvlp[1][0].m_strSec, "B");
 
     EXPECT_TRUE(log.Contains("[SetRemoteConfig:"));
     EXPECT_EQ(log.Count("] - [DEBUG] Device[127.0.0.1] SetRemoteConfig data is[" + kDocA + "]"), 1u);
@@ -96,10 +75,15 @@ TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
     for (const char* func : {"[GetverAlign:", "[CalcXYPoint:", "[FillSpacesAndWrap:", "[SendTextToLedByNetV6:"}) {
         EXPECT_FALSE(log.Contains(func)) << func;
     }
+    std::vector<CLineParam> first, second;
+    ASSERT_TRUE(dev.PopVector(first));
+    ASSERT_TRUE(dev.PopVector(second));
+    EXPECT_EQ(first.at(0).m_strSec, "A");
+    EXPECT_EQ(second.at(0).m_strSec, "B");
 }
 
 TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
-    TestDevice dev;
+    CTarvelDevice dev;
     ASSERT_EQ(Set(dev, kDocA), 0);
     LogCapture log;
     EXPECT_EQ(Set(dev, Params(Head("trt8") + Contents({Line("")}))), 0);
@@ -109,10 +93,10 @@ TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
 
 TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
     WriteLocalFile("<LedConfig><ProtoType>trt8</ProtoType></LedConfig>");
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(Set(dev, "{not json"), -1);
-    EXPECT_EQ(dev.m_strProtoType, "trt8");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "trt8");
     EXPECT_EQ(Queued(dev), 0u);
 
     // The parser's line, then the local file's, then the intake's own.
@@ -134,10 +118,10 @@ TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
 }
 
 TEST_F(ConfigIntake, RejectedDocumentWithoutFileKeepsType) {
-    TestDevice dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(Set(dev, ""), -1);
-    EXPECT_EQ(dev.m_strProtoType, "T1");
+    EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
     EXPECT_TRUE(log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[] Get m_strProtoType data is[T1]"));
 }
 
@@ -157,10 +141,10 @@ class ConfigIntakeLocalFile : public ConfigIntake, public ::testing::WithParamIn
 TEST_P(ConfigIntakeLocalFile, SettlesProtocolType) {
     const LocalFileCase& c = GetParam();
     if (c.file != nullptr) WriteLocalFile(c.file);
-    TestDevice dev;
+    CTarvelDevice dev;
     ASSERT_EQ(Set(dev, OneLine("V5X", "\"tagTexts\":[" + Tag(1, "A") + "]," + Placed())), 0);
     EXPECT_EQ(Set(dev, Params(Head("trt8") + "\"x\":0")), -1);
-    EXPECT_EQ(dev.m_strProtoType, c.proto);
+    EXPECT_EQ(dev.Snapshot().strProtoType, c.proto);
     EXPECT_EQ(Queued(dev), 1u);
 }
 

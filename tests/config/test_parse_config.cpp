@@ -23,7 +23,7 @@ std::vector<CLineParam> SentinelList() {
     return std::vector<CLineParam>(1, keep);
 }
 
-VXPR_INT32 Parse(TestDevice& dev, const std::string& doc, std::vector<CLineParam>& vlp) {
+VXPR_INT32 Parse(CTarvelDevice& dev, const std::string& doc, std::vector<CLineParam>& vlp) {
     std::string text = doc;
     return dev.ParseConfig(&text[0], vlp);
 }
@@ -129,18 +129,19 @@ class ParseConfigReject : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ParseConfigReject, ReturnsCodeAndChangesNothing) {
     const RejectCase& c = GetParam();
-    TestDevice dev;
-    dev.m_iWidth = 7;
-    dev.m_iHeight = 9;
-    dev.m_strProtoType = "T0";
-    std::vector<CLineParam> vlp = SentinelList();
+    CTarvelDevice dev;
+    std::vector<CLineParam> vlp;
+    // An earlier document gave the device a size and a type of its own.
+    ASSERT_EQ(Parse(dev, Params("\"width\":7,\"height\":9,\"treatyTypeId\":\"T0\"," + Contents({})), vlp), 0);
+    vlp = SentinelList();
     LogCapture log;
 
     EXPECT_EQ(Parse(dev, c.doc, vlp), c.code);
 
-    EXPECT_EQ(dev.m_iWidth.load(), 7);
-    EXPECT_EQ(dev.m_iHeight.load(), 9);
-    EXPECT_EQ(dev.m_strProtoType, "T0");
+    const TarvelDeviceState state = dev.Snapshot();
+    EXPECT_EQ(state.iWidth, 7);
+    EXPECT_EQ(state.iHeight, 9);
+    EXPECT_EQ(state.strProtoType, "T0");
     ASSERT_EQ(vlp.size(), 1u);
     EXPECT_EQ(vlp[0].m_strSec, "keep");
 
@@ -234,7 +235,7 @@ class ParseConfigLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ParseConfigLine, BuildsRecord) {
     const LineCase& c = GetParam();
-    TestDevice dev;
+    CTarvelDevice dev;
     std::vector<CLineParam> vlp;
     ASSERT_EQ(Parse(dev, c.doc, vlp), 0);
     ASSERT_EQ(vlp.size(), 1u);
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, ParseConfigLine, ::testing::ValuesIn(LineCas
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(ParseConfig, StoresSizeProtocolAndAreaAndReplacesList) {
-    TestDevice dev;
+    CTarvelDevice dev;
     std::vector<CLineParam> vlp = SentinelList();
     const std::string doc = Params(
         "\"width\":128,\"height\":48,\"treatyTypeId\":\"trt8\"," +
@@ -261,9 +262,10 @@ TEST(ParseConfig, StoresSizeProtocolAndAreaAndReplacesList) {
                   Line(Fields("\"tagTexts\":[" + Tag(2, "two") + "]")),
                   Line(Fields("\"customTexts\":[" + Custom(1, "three") + "]"))}));
     ASSERT_EQ(Parse(dev, doc, vlp), 0);
-    EXPECT_EQ(dev.m_iWidth.load(), 128);
-    EXPECT_EQ(dev.m_iHeight.load(), 48);
-    EXPECT_EQ(dev.m_strProtoType, "trt8");
+    const TarvelDeviceState state = dev.Snapshot();
+    EXPECT_EQ(state.iWidth, 128);
+    EXPECT_EQ(state.iHeight, 48);
+    EXPECT_EQ(state.strProtoType, "trt8");
     ASSERT_EQ(vlp.size(), 3u) << "one record per entry, the old list replaced";
     EXPECT_EQ(vlp[0].m_strSec, "one");
     EXPECT_EQ(vlp[1].m_strSec, ",two");
@@ -285,7 +287,7 @@ TEST(ParseConfig, DocumentWithoutTextEmptiesList) {
         Params(Head("T1") + Contents({Line(""), "{}", Line("\"tagTexts\":[],\"customTexts\":null")})),
     };
     for (const std::string& doc : docs) {
-        TestDevice dev;
+        CTarvelDevice dev;
         std::vector<CLineParam> vlp = SentinelList();
         EXPECT_EQ(Parse(dev, doc, vlp), 0) << doc;
         EXPECT_TRUE(vlp.empty()) << doc;
@@ -293,8 +295,8 @@ TEST(ParseConfig, DocumentWithoutTextEmptiesList) {
 }
 
 TEST(ParseConfig, LogsEachLine) {
-    TestDevice dev;
-    dev.m_strDevIp = "10.0.0.5";
+    CTarvelDevice dev;
+    GiveAddress(dev, "10.0.0.5");
     std::vector<CLineParam> vlp;
     LogCapture log;
     const std::string doc = OneLine(
@@ -321,7 +323,7 @@ TEST(ParseConfig, LogsEachLine) {
 
 TEST(ParseConfig, NestingWithinLimitIsAccepted) {
     // Deep but bounded nesting under an ignored key does not disturb the document.
-    TestDevice dev;
+    CTarvelDevice dev;
     std::vector<CLineParam> vlp;
     const std::string doc = Params(Head("trt8") + "\"extra\":" + std::string(500, '[') + std::string(500, ']') + "," +
                                    Contents({Line(kText)}));
@@ -331,7 +333,7 @@ TEST(ParseConfig, NestingWithinLimitIsAccepted) {
 }
 
 TEST(ParseConfig, NullTextIsRefused) {
-    TestDevice dev;
+    CTarvelDevice dev;
     std::vector<CLineParam> vlp = SentinelList();
     EXPECT_EQ(dev.ParseConfig(nullptr, vlp), kCodeA);
     EXPECT_EQ(vlp.size(), 1u);

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "device_probe.h"
+#include "device_helpers.h"
 #include "log_capture.h"
 
 namespace {
@@ -26,23 +26,23 @@ TEST_P(ConnectionString, ParseAndConnect) {
     if (c.url != nullptr) url.assign(c.url, c.url + strlen(c.url) + 1);
     DEV_STR text = c.url != nullptr ? url.data() : nullptr;
     {
-        DeviceProbe dev;
+        CTarvelDevice dev;
         EXPECT_EQ(dev.ParseUrlParam(text), c.parse);
         EXPECT_EQ(dev.GetDeviceIP(), c.ip);
-        EXPECT_EQ(dev.m_iPort, c.port);
+        EXPECT_EQ(dev.Snapshot().iPort, c.port);
     }
     // Connect answers any refusal of the string with 0x82000006 and stays idle.
-    DeviceProbe dev;
+    CTarvelDevice dev;
     LogCapture log;
     DEV_INT r = dev.Connect(text);
     if (c.parse == 0) {
         EXPECT_EQ(r, 0);
-        EXPECT_TRUE(dev.m_bIsLogin);
+        EXPECT_TRUE(dev.Snapshot().bIsLogin);
         EXPECT_EQ(dev.DisConnect(), 0);
     } else {
         EXPECT_EQ(r, DEV_ERR_NULL_PARAM);
-        EXPECT_FALSE(dev.m_bIsLogin);
-        EXPECT_EQ(dev.m_hFrushThread, VXPR_INVALID_HANDLE);
+        EXPECT_FALSE(dev.Snapshot().bIsLogin);
+        EXPECT_FALSE(dev.Snapshot().bFlushThread);
         char parseLine[64];
         snprintf(parseLine, sizeof parseLine, "[errorcode=0x%08x]", static_cast<unsigned>(c.parse));
         EXPECT_EQ(log.Matching("[ParseUrlParam:").size(), c.url != nullptr ? 2u : 1u);
@@ -87,7 +87,7 @@ void OnStatus(DEV_HANDLE h, DEV_INT status, DEV_CHAR* info, void* user) {
 }
 
 TEST(Connection, StateAcrossConnectAndDisConnect) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     Notice notice;
     ASSERT_EQ(dev.SetConnStatusCallBack(OnStatus, &notice), 0);
     DEV_INT state = -1;
@@ -98,19 +98,19 @@ TEST(Connection, StateAcrossConnectAndDisConnect) {
     ASSERT_EQ(dev.Connect(url), 0);
     EXPECT_EQ(dev.GetConnectStatus(&state, nullptr), 0);
     EXPECT_EQ(state, 0);
-    EXPECT_NE(dev.m_hFrushThread, VXPR_INVALID_HANDLE);
+    EXPECT_TRUE(dev.Snapshot().bFlushThread);
 
     LogCapture log;
     char other[] = "CONNECT=TCP/IP;Target=127.0.7.21;Port=503;";
     EXPECT_EQ(dev.Connect(other), 0);
     EXPECT_TRUE(log.Contains("] - Device has logined"));
     EXPECT_EQ(dev.GetDeviceIP(), "127.0.7.20");
-    EXPECT_EQ(dev.m_iPort, 502);
+    EXPECT_EQ(dev.Snapshot().iPort, 502);
 
     EXPECT_EQ(dev.DisConnect(), 0);
     EXPECT_EQ(dev.GetConnectStatus(&state, nullptr), 0);
     EXPECT_EQ(state, 1);
-    EXPECT_EQ(dev.m_hFrushThread, VXPR_INVALID_HANDLE);
+    EXPECT_FALSE(dev.Snapshot().bFlushThread);
     EXPECT_TRUE(log.Contains("] - Device[127.0.7.20] Flush led thread end."));
     EXPECT_TRUE(log.Contains("] - Device DisConnect suc."));
 
@@ -123,7 +123,7 @@ TEST(Connection, StateAcrossConnectAndDisConnect) {
 }
 
 TEST(Connection, DisConnectWhileIdleNotifiesAndSucceeds) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     Notice notice;
     dev.SetConnStatusCallBack(OnStatus, &notice);
     EXPECT_EQ(dev.DisConnect(), 0);
@@ -134,19 +134,19 @@ TEST(Connection, DisConnectWhileIdleNotifiesAndSucceeds) {
 }
 
 TEST(Connection, ReconnectStartsAFreshThread) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     char first[] = "CONNECT=TCP/IP;Target=127.0.7.22;Port=1;";
     char second[] = "CONNECT=TCP/IP;Target=127.0.7.23;Port=2;";
     ASSERT_EQ(dev.Connect(first), 0);
     ASSERT_EQ(dev.DisConnect(), 0);
     ASSERT_EQ(dev.Connect(second), 0);
     EXPECT_EQ(dev.GetDeviceIP(), "127.0.7.23");
-    EXPECT_TRUE(dev.m_bIsLogin);
+    EXPECT_TRUE(dev.Snapshot().bIsLogin);
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 
 TEST(Connection, NullStatusPointer) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(dev.GetConnectStatus(nullptr, nullptr), DEV_ERR_NULL_PARAM);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000006]"));
@@ -155,7 +155,7 @@ TEST(Connection, NullStatusPointer) {
 TEST(Connection, DestroyingAConnectedDeviceEndsItsThreadSilently) {
     LogCapture log;
     Notice notice;
-    DeviceProbe* dev = new DeviceProbe();
+    CTarvelDevice* dev = new CTarvelDevice();
     dev->SetConnStatusCallBack(OnStatus, &notice);
     char url[] = "CONNECT=TCP/IP;Target=127.0.7.24;Port=1;";
     ASSERT_EQ(dev->Connect(url), 0);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarvel/TarvelDevMgr.h"
-#include "device_probe.h"
+#include "device_helpers.h"
 #include "log_capture.h"
 
 namespace {
@@ -23,9 +23,9 @@ TEST(DeviceManager, CreatedDevicesAreNotRegistered) {
 TEST(DeviceManager, RegistryByAddress) {
     CTarvelDevMgr& mgr = CTarvelDevMgr::Instance();
     ASSERT_EQ(mgr.Init(), 0);
-    DeviceProbe first, second;
-    first.m_strDevIp = "127.0.7.90";
-    second.m_strDevIp = "127.0.7.90";
+    CTarvelDevice first, second;
+    Place(first, "127.0.7.90", 10000);
+    Place(second, "127.0.7.90", 10000);
     LogCapture log;
     EXPECT_EQ(mgr.AddDevice(&first), 0);
     EXPECT_TRUE(log.Contains("] - Device[127.0.7.90] add suc."));

@@ -1,23 +1,23 @@
 // A display device's construction, its interfaces and its display queue.
 #include <gtest/gtest.h>
 
-#include "device_probe.h"
+#include "device_helpers.h"
 #include "log_capture.h"
 
 namespace {
 
 TEST(DeviceObject, FreshDevice) {
     LogCapture log;
-    DeviceProbe dev;
+    CTarvelDevice dev;
     for (const char* key : {"Device.IConnect", "Device.IConfig", "Device.IControl", "Device.IStatus", "Device.IManage"})
         EXPECT_NE(dev.GetInterface(key), nullptr) << key;
-    EXPECT_FALSE(dev.m_bIsLogin);
-    EXPECT_EQ(dev.m_hFrushThread, VXPR_INVALID_HANDLE);
-    EXPECT_EQ(dev.m_strProtoType, "T1");
-    EXPECT_EQ(dev.m_iPort, 10000);
+    EXPECT_FALSE(dev.Snapshot().bIsLogin);
+    EXPECT_FALSE(dev.Snapshot().bFlushThread);
+    EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
+    EXPECT_EQ(dev.Snapshot().iPort, 10000);
     EXPECT_EQ(dev.GetDeviceIP(), "");
-    EXPECT_EQ(dev.QueueLength(), 0u);
-    EXPECT_EQ(dev.m_iWidth, 0);
+    EXPECT_EQ(dev.Snapshot().uiQueued, 0u);
+    EXPECT_EQ(dev.Snapshot().iWidth, 0);
     EXPECT_TRUE(log.Contains("[CTarvelDevice:"));
     EXPECT_TRUE(log.Contains("] - create a device inst"));
     // The handle is the device's base part.
@@ -37,13 +37,13 @@ TEST(DeviceObject, FreshLineRecord) {
 }
 
 TEST(DisplayQueue, EmptyListIsNotQueued) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     dev.PushVector({});
-    EXPECT_EQ(dev.QueueLength(), 0u);
+    EXPECT_EQ(dev.Snapshot().uiQueued, 0u);
 }
 
 TEST(DisplayQueue, FirstInFirstOut) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     dev.PushVector(Lines("one"));
     dev.PushVector(Lines("two", 2));
     std::vector<CLineParam> out;
@@ -59,7 +59,7 @@ TEST(DisplayQueue, FirstInFirstOut) {
 }
 
 TEST(DisplayQueue, PopReplacesTheCallersLines) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     dev.PushVector(Lines("queued"));
     std::vector<CLineParam> out = Lines("old", 3);
     ASSERT_TRUE(dev.PopVector(out));
@@ -68,7 +68,7 @@ TEST(DisplayQueue, PopReplacesTheCallersLines) {
 }
 
 TEST(DisplayQueue, QueuedListIsACopy) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     std::vector<CLineParam> mine = Lines("before");
     dev.PushVector(mine);
     mine[0].m_strDisContent = "after";

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "device_probe.h"
+#include "device_helpers.h"
 #include "standin_screen.h"
 
 namespace {
@@ -37,7 +37,7 @@ DEV_INT Give(CTarvelDevice& dev, const std::string& doc) {
 TEST(Connection, DocumentWakesAnIdleDevice) {
     screen::StandinScreen s("127.0.41.5");
     ASSERT_TRUE(s.Start()) << s.LastError();
-    DeviceProbe dev;
+    CTarvelDevice dev;
     char url[] = "CONNECT=TCP/IP;Target=127.0.41.5;Port=10000;";
     ASSERT_EQ(dev.Connect(url), 0);
     std::mt19937 random(14);
@@ -61,7 +61,7 @@ TEST(Connection, StoppingAnIdleDeviceIsPrompt) {
     std::mt19937 random(41);
     std::uniform_int_distribution<int> gap(5, 60);
     for (int k = 0; k < 6; ++k) {
-        DeviceProbe* dev = new DeviceProbe();
+        CTarvelDevice* dev = new CTarvelDevice();
         char url[] = "CONNECT=TCP/IP;Target=127.0.41.6;Port=10000;";
         ASSERT_EQ(dev->Connect(url), 0);
         std::this_thread::sleep_for(milliseconds(gap(random)));
@@ -69,7 +69,7 @@ TEST(Connection, StoppingAnIdleDeviceIsPrompt) {
         if (k % 2 == 0) {
             EXPECT_EQ(dev->DisConnect(), 0);
             EXPECT_LT(Clock::now() - stop, kPrompt) << "DisConnect " << k;
-            EXPECT_EQ(dev->m_hFrushThread, VXPR_INVALID_HANDLE);
+            EXPECT_FALSE(dev->Snapshot().bFlushThread);
             delete dev;
         } else {
             delete dev;

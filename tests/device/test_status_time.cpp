@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "device_probe.h"
+#include "device_helpers.h"
 #include "log_capture.h"
 #include "loopback_listener.h"
 
@@ -12,7 +12,7 @@ namespace {
 const char kReachable[] = "{\"code\":\"0\",\"data\":{\"deviceTypeCode\":\"screen\"}}";
 const char kUnreachable[] = "{\"code\":\"0x0190004a\"}";
 
-std::string StatusOf(DeviceProbe& dev) {
+std::string StatusOf(CTarvelDevice& dev) {
     char reply[DEV_STATUS_INFO_SIZE];
     memset(reply, 'Z', sizeof reply);
     DEV_INT value = 1234;
@@ -22,15 +22,10 @@ std::string StatusOf(DeviceProbe& dev) {
     return reply;
 }
 
-void Place(DeviceProbe& dev, const char* ip, VXPR_INT32 port) {
-    dev.m_strDevIp = ip;
-    dev.m_iPort = port;
-}
-
 TEST(Status, ListeningScreenIsReachable) {
     LoopbackListener screen("127.0.7.30", 0);
     ASSERT_TRUE(screen.Ok());
-    DeviceProbe dev;
+    CTarvelDevice dev;
     Place(dev, "127.0.7.30", screen.Port());
     EXPECT_EQ(StatusOf(dev), kReachable);
     EXPECT_EQ(strlen(kReachable), 47u);
@@ -39,35 +34,38 @@ TEST(Status, ListeningScreenIsReachable) {
 TEST(Status, LargePortIsProbedAtItsLow16Bits) {
     LoopbackListener screen("127.0.7.31", 0);
     ASSERT_TRUE(screen.Ok());
-    DeviceProbe dev;
+    CTarvelDevice dev;
     Place(dev, "127.0.7.31", 65536 * 3 + screen.Port());
     EXPECT_EQ(StatusOf(dev), kReachable);
 }
 
 TEST(Status, UnreachableScreens) {
+    // Nothing listens on the discard port here. A connection string without
+    // an address leaves the device's own empty one and its port 10000.
     struct Case {
         const char* ip;
+        int port;
         bool unusable;  // refused before any connection attempt
-    } cases[] = {{"127.0.7.32", false}, {"224.0.0.1", true}, {"not an address", true}, {"", true}};
+    } cases[] = {{"127.0.7.32", 9, false}, {"224.0.0.1", 9, true}, {"not an address", 9, true}, {"", 10000, true}};
     for (const Case& c : cases) {
-        DeviceProbe dev;
-        Place(dev, c.ip, 9);  // nothing listens on the discard port here
+        CTarvelDevice dev;
+        if (*c.ip != '\0') Place(dev, c.ip, c.port);
         LogCapture log;
         EXPECT_EQ(StatusOf(dev), kUnreachable) << c.ip;
         char line[96];
-        snprintf(line, sizeof line, "] [0x0190003e] - Device [ip=%s,port=9] Connect fail.", c.ip);
+        snprintf(line, sizeof line, "] [0x0190003e] - Device [ip=%s,port=%d] Connect fail.", c.ip, c.port);
         EXPECT_TRUE(log.Contains(line)) << c.ip;
         EXPECT_EQ(log.Contains("addr is unuseful"), c.unusable) << c.ip;
     }
 }
 
 TEST(Status, FreshDeviceProbesTheEmptyAddress) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     EXPECT_EQ(StatusOf(dev), kUnreachable);
 }
 
 TEST(Status, NullReplyBuffer) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     LogCapture log;
     EXPECT_EQ(dev.GetStatus(nullptr, 0, nullptr, nullptr), DEV_ERR_NULL_PARAM);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000006]"));
@@ -103,7 +101,7 @@ TEST(Time, RangesOfTheTimeRecord) {
 }
 
 TEST(Time, SetAndGetByLoginState) {
-    DeviceProbe dev;
+    CTarvelDevice dev;
     DEV_TIME bad = ValidTime();
     bad.tm_mon = 12;
     // Idle: SetDevTime checks the time first, GetDevTime the login first.
@@ -111,7 +109,8 @@ TEST(Time, SetAndGetByLoginState) {
     EXPECT_EQ(dev.SetDevTime(ValidTime()), DEV_ERR_NOT_LOGIN);
     EXPECT_EQ(dev.GetDevTime(nullptr), DEV_ERR_NOT_LOGIN);
 
-    dev.m_bIsLogin = true;  // logged in without a thread: these read only the flag
+    char url[] = "CONNECT=TCP/IP;Target=127.0.7.33;Port=10000;";
+    ASSERT_EQ(dev.Connect(url), 0);  // its thread sends nothing: the queue is empty
     DEV_TIME day31 = ValidTime();
     day31.tm_mon = 3;  // April has 30 days; not checked
     day31.tm_mday = 31;
@@ -123,13 +122,17 @@ TEST(Time, SetAndGetByLoginState) {
     DEV_TIME copy = mine;
     EXPECT_EQ(dev.GetDevTime(&mine), 0);
     EXPECT_EQ(memcmp(&mine, &copy, sizeof mine), 0);
-    dev.m_bIsLogin = false;
+    EXPECT_EQ(dev.DisConnect(), 0);
 }
 
 TEST(FixedAnswers, InEitherState) {
     for (bool login : {false, true}) {
-        DeviceProbe dev;
-        dev.m_bIsLogin = login;
+        CTarvelDevice dev;
+        char url[] = "CONNECT=TCP/IP;Target=127.0.7.34;Port=10000;";
+        if (login) {
+            ASSERT_EQ(dev.Connect(url), 0);
+        }
+        ASSERT_EQ(login, dev.Snapshot().bIsLogin);
         LogCapture log;
         char text[8] = "x";
         DEV_INT value = 0;
@@ -145,7 +148,9 @@ TEST(FixedAnswers, InEitherState) {
         EXPECT_EQ(dev.SetDevConfigCallBack(nullptr, nullptr), 0);
         EXPECT_EQ(dev.SetStatusCallBack(nullptr, nullptr), 0);
         EXPECT_TRUE(log.Lines().empty());
-        dev.m_bIsLogin = false;
+        if (login) {
+            EXPECT_EQ(dev.DisConnect(), 0);
+        }
     }
 }
 

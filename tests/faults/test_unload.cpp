@@ -3,15 +3,14 @@
 // wrote their error lines.
 //
 // This program replaces operator new and delete to count the blocks alive
-// (the plugin's allocations resolve to these as well), which is why it is a
-// program of its own.
+// (replaced_new.h), which is why it is a program of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "plugin_host.h"
+#include "replaced_new.h"
 
 namespace {
 
@@ -19,33 +18,16 @@ std::atomic<long> g_liveBlocks{0};
 
 }  // namespace
 
-// Every plain form is replaced, so that no block is taken by one allocator
-// and given back to another. Kept out of line, so that the compiler never
-// pairs an inlined free with a new.
-__attribute__((noinline)) void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(n != 0 ? n : 1);
+void* AllocateBlock(std::size_t n) noexcept {
+    void* p = std::malloc(n);
     if (p != nullptr) ++g_liveBlocks;
     return p;
 }
 
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
+void FreeBlock(void* p) noexcept {
     --g_liveBlocks;
     std::free(p);
 }
-
-void* operator new(std::size_t n) {
-    void* p = operator new(n, std::nothrow);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 

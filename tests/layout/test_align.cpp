@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout_device.h"
+#include "layout_screen.h"
 #include "log_capture.h"
 
 namespace {
@@ -44,7 +44,6 @@ class GetverAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(GetverAlignTest, MovesOnlyTheLeftEdge) {
     const AlignCase& c = GetParam();
-    LayoutDevice device(128, 64);
     CLineParam line;
     line.m_strDisContent = c.text;
     line.m_iSecFontSize = c.iFont;
@@ -55,7 +54,7 @@ TEST_P(GetverAlignTest, MovesOnlyTheLeftEdge) {
     line.stArea.iHeight = 16;
 
     LogCapture log;
-    EXPECT_TRUE(device.GetverAlign(line));
+    EXPECT_TRUE(Layout::GetverAlign(kReport, line));
     EXPECT_EQ(c.iExpectX, line.stArea.iXBegin);
     EXPECT_EQ(c.iLength, line.stArea.iLength);
     EXPECT_EQ(8, line.stArea.iYBegin);
@@ -81,14 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Layout, GetverAlignTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
 
 TEST(GetverAlignLog, MultiLinePiecesAndCentrePoint) {
-    LayoutDevice device(128, 64);
     CLineParam line;
     line.m_strDisContent = "a\nbbb\nccc\nd";
     line.m_iSecFontSize = 16;
     line.m_iCenterStyle = 1;
     line.stArea.iLength = 128;
     LogCapture log;
-    ASSERT_TRUE(device.GetverAlign(line));
+    ASSERT_TRUE(Layout::GetverAlign(kReport, line));
     // The longest piece so far, the next piece's start and the next break from there.
     EXPECT_EQ(1u, log.Count("strLineTemp is a,iPos:2,iPosNext:5 "));
     EXPECT_EQ(1u, log.Count("strLineTemp is bbb,iPos:6,iPosNext:9 "));
@@ -103,14 +101,13 @@ TEST(GetverAlignLog, MultiLinePiecesAndCentrePoint) {
 }
 
 TEST(GetverAlignLimits, FontSizeZeroLeavesTheAreaAlone) {
-    LayoutDevice device(128, 64);
     CLineParam line;
     line.m_strDisContent = "AB";
     line.m_iCenterStyle = 2;
     line.stArea.iLength = 128;
     line.stArea.iXBegin = 16;
     LogCapture log;
-    EXPECT_TRUE(device.GetverAlign(line));
+    EXPECT_TRUE(Layout::GetverAlign(kReport, line));
     EXPECT_EQ(16, line.stArea.iXBegin);
     EXPECT_EQ(1u, log.Count("[WARN] Device[127.0.6.250] GetverAlign skipped, m_iSecFontSize is 0"));
 }

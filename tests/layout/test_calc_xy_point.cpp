@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout_device.h"
+#include "layout_screen.h"
 #include "log_capture.h"
 
 namespace {
@@ -58,21 +58,19 @@ class CalcXYPointTest : public ::testing::TestWithParam<CalcCase> {};
 
 TEST_P(CalcXYPointTest, ComputesCornersOrRefuses) {
     const CalcCase& c = GetParam();
-    LayoutDevice device(128, 64);
     LED_PARAM_S stArea;
     stArea.iXBegin = c.iXBegin;
     stArea.iYBegin = c.iYBegin;
     stArea.iLength = c.iLength;
     stArea.iHeight = c.iHeight;
-    int x = -1, y = -1, xx = kXxBefore, yy = kYyBefore, iFont = c.iFont;
+    int x = -1, y = -1, xx = kXxBefore, yy = kYyBefore;
 
     LogCapture log;
-    EXPECT_EQ(c.bOk, device.CalcXYPoint(x, y, xx, yy, iFont, stArea));
+    EXPECT_EQ(c.bOk, Layout::CalcXYPoint(kScreen, kReport, x, y, xx, yy, c.iFont, stArea));
     EXPECT_EQ(c.x, x);
     EXPECT_EQ(c.y, y);
     EXPECT_EQ(c.xx, xx);
     EXPECT_EQ(c.yy, yy);
-    EXPECT_EQ(c.iFont, iFont);
 
     if (c.warn != nullptr) {
         EXPECT_EQ(1u, log.Count(c.warn));
@@ -88,7 +86,6 @@ INSTANTIATE_TEST_SUITE_P(Layout, CalcXYPointTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
 
 TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
-    LayoutDevice device(128, 64);
     LED_PARAM_S stArea;
     stArea.iXBegin = 10;
     stArea.iYBegin = 8;
@@ -96,7 +93,7 @@ TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
     stArea.iHeight = 16;
     int x = 1, y = 2, xx = 3, yy = 4, iFont = 16;
     LogCapture log;
-    ASSERT_TRUE(device.CalcXYPoint(x, y, xx, yy, iFont, stArea));
+    ASSERT_TRUE(Layout::CalcXYPoint(kScreen, kReport, x, y, xx, yy, iFont, stArea));
     std::vector<LogLine> lines = log.Lines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(VXLOG_LEVEL_INFO, lines[0].level);
@@ -109,14 +106,13 @@ TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
 
 TEST(CalcXYPointLimits, ExtremeAreaValuesDoNotWrap) {
     // Widths near the integer limit still clip to the screen instead of overflowing.
-    LayoutDevice device(128, 64);
     LED_PARAM_S stArea;
     stArea.iXBegin = 8;
     stArea.iYBegin = 0;
     stArea.iLength = 2147483647;
     stArea.iHeight = 2147483647;
     int x = 0, y = 0, xx = 0, yy = 0, iFont = 16;
-    EXPECT_TRUE(device.CalcXYPoint(x, y, xx, yy, iFont, stArea));
+    EXPECT_TRUE(Layout::CalcXYPoint(kScreen, kReport, x, y, xx, yy, iFont, stArea));
     EXPECT_EQ(127, xx);
     EXPECT_EQ(63, yy);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layout_device.h"
+#include "layout_screen.h"
 #include "log_capture.h"
 
 namespace {
@@ -48,10 +48,9 @@ class FillSpacesAndWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(FillSpacesAndWrapTest, RewritesOrRefuses) {
     const WrapCase& c = GetParam();
-    LayoutDevice device(128, 64);
     std::string text = c.in;
     LogCapture log;
-    EXPECT_EQ(c.bOk, device.FillSpacesAndWrap(16, c.iAreaWidth, c.iSize, text));
+    EXPECT_EQ(c.bOk, Layout::FillSpacesAndWrap(kReport, 16, c.iAreaWidth, c.iSize, text));
     EXPECT_EQ(c.out, text);
     if (c.logLine != nullptr) {
         EXPECT_EQ(1u, log.Count(c.logLine));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/TypeDefine.h"
 #include "frame_decoder.h"
 
@@ -179,3 +180,15 @@ TEST(DecoderAgainstRecords, FieldValuesSurviveTheRoundTrip) {
 }
 
 }  // namespace
+
+// The decoder keeps constants of its own, written from the wire format alone;
+// they must be the sizes of the plugin's records.
+static_assert(screen::kFrameHeaderBytes == TARVEL_FRAME_HEAD_LEN, "frame header");
+static_assert(screen::kFrameOverheadBytes == TARVEL_FRAME_OVERHEAD, "frame overhead");
+static_assert(screen::kFrameContentMax == TARVEL_FRAME_CONTENT_MAX, "frame content");
+static_assert(screen::kV5TransferBytes == FrameLimits::kFrameBufferSize, "V5 transfer");
+static_assert(screen::kSectionDataMax == TARVEL_PROG_SECTION_MAX, "program section area");
+static_assert(screen::kSectionHeaderBytes == TARVEL_SECTION_HEAD_LEN, "section header");
+static_assert(screen::kSectionTextMax == TARVEL_SECTION_TEXT_MAX, "section text");
+static_assert(screen::kProgramHeaderBytes == TARVEL_PROG_HEAD_LEN, "program header");
+static_assert(screen::kParameterHeaderBytes == TARVEL_PARAM_HEAD_LEN, "set-parameter header");

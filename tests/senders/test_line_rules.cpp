@@ -1,6 +1,6 @@
 // Per-line rules of both senders: which lines are aligned, a line that fails
-// layout stops the send before any connection, the fixed port, transport
-// failure, and the wrapping width.
+// layout stops the send before any exchange, the fixed port (over the
+// network), a failed exchange, and the wrapping width.
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@
 
 #include "log_capture.h"
 #include "sender_fixture.h"
+#include "standin_screen.h"
 
 namespace {
 
@@ -35,15 +36,12 @@ class SenderAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(SenderAlignTest, OnlyStaticLinesAreCentred) {
     const AlignCase& c = GetParam();
-    screen::StandinScreen screen(c.ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
-    SenderDevice device(128, 16);
     std::vector<CLineParam> lines{MakeLine("AB", c.showCode, 0, 0, 128, 16)};
     lines[0].m_iCenterStyle = 1;
 
     LogCapture log;
-    ASSERT_TRUE(device.Send(c.gen, c.ip, lines));
-    screen::ReceivedFrame got = OnlyFrame(screen);
+    const BuiltFrame got = Build(c.gen, c.ip, 128, 16, lines);
+    ASSERT_TRUE(got.ok);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
     ASSERT_EQ(1u, got.decoded.frame.program.sections.size());
     const screen::SectionInfo& s = got.decoded.frame.program.sections[0];
@@ -79,15 +77,13 @@ class SenderLayoutFailureTest : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(SenderLayoutFailureTest, NothingReachesTheScreen) {
     const FailCase& c = GetParam();
-    screen::StandinScreen screen(c.ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
     SenderDevice device(64, 32);
     std::vector<CLineParam> lines{MakeLine("AB"), c.bad, MakeLine("EF\nGH", 1, 0, 0)};
 
     LogCapture log;
     EXPECT_FALSE(device.Send(c.gen, c.ip, lines));
     // The send is synchronous: a frame would have been exchanged before it returned.
-    EXPECT_EQ(0u, screen.Connections());
+    EXPECT_EQ(0u, device.link.Count());
     const std::string warn = std::string("] - [WARN] Device[") + c.ip + "] param is err.";
     // The sender's own line ends there; the layout's refusals say more after it.
     size_t iSenderLines = 0;
@@ -104,6 +100,8 @@ TEST_P(SenderLayoutFailureTest, NothingReachesTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Senders, SenderLayoutFailureTest, ::testing::ValuesIn(kFailCases),
                          [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
+// Over the network, through the device's default link: the screens' port,
+// whatever port the connection string named.
 TEST(SenderPort, FrameGoesToPort10000WhateverTheDevicePort) {
     const std::string ip = "127.0.6.50";
     screen::StandinScreen screen(ip);
@@ -111,25 +109,34 @@ TEST(SenderPort, FrameGoesToPort10000WhateverTheDevicePort) {
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     ASSERT_TRUE(other.Start()) << other.LastError();
     SenderDevice device(64, 16);
-    device.m_iPort = 10001;
+    device.device.SetScreenLink(nullptr);
+    char url[] = "CONNECT=TCP/IP;Target=127.0.6.50;Port=10001;";
+    ASSERT_EQ(0, device.device.ParseUrlParam(url));
+    ASSERT_EQ(10001, device.device.Snapshot().iPort);
     for (Gen g : {Gen::V5, Gen::V6}) {
         std::vector<CLineParam> lines{MakeLine("AB")};
         EXPECT_TRUE(device.Send(g, ip, lines)) << GenName(g);
     }
     EXPECT_TRUE(screen.WaitForFrames(2, std::chrono::seconds(5)));
-    EXPECT_EQ(2u, screen.Frames().size());
+    ASSERT_EQ(2u, screen.Frames().size());
+    EXPECT_EQ(WorkedV5Transfer(), screen.Frames()[0].raw);
+    EXPECT_EQ(WorkedV6Frame(), screen.Frames()[1].raw);
     EXPECT_EQ(0u, other.Connections());
+    EXPECT_EQ(0u, device.link.Count());
 }
 
 class SenderTransportFailureTest : public ::testing::TestWithParam<std::pair<Gen, const char*>> {};
 
-TEST_P(SenderTransportFailureTest, NoScreenListeningIsAnError) {
+TEST_P(SenderTransportFailureTest, FailedExchangeIsAnError) {
     const Gen g = GetParam().first;
     const std::string ip = GetParam().second;
     SenderDevice device(64, 16);
+    CaptureLink unreachable(false);
+    device.device.SetScreenLink(&unreachable);
     std::vector<CLineParam> lines{MakeLine("AB")};
     LogCapture log;
     EXPECT_FALSE(device.Send(g, ip, lines));
+    EXPECT_EQ(1u, unreachable.Count());
     std::vector<LogLine> failed = log.Matching("] [0x0190003e] - send led " + ip + " failed");
     ASSERT_EQ(1u, failed.size());
     EXPECT_EQ(VXLOG_LEVEL_ERROR, failed[0].level);
@@ -146,13 +153,10 @@ INSTANTIATE_TEST_SUITE_P(Senders, SenderTransportFailureTest,
 
 TEST(SenderWrapping, Font15WrapsAtSevenPixelsAByteAndKeepsItsSize) {
     const std::string ip = "127.0.6.53";
-    screen::StandinScreen screen(ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
-    SenderDevice device(128, 16);
     // Width 63: the span is 64 columns, 9 bytes of 7 pixels a row.
     std::vector<CLineParam> lines{MakeLine("AB\nC", 94, 0, 0, 63, 16, 15)};
-    ASSERT_TRUE(device.Send(Gen::V6, ip, lines));
-    screen::ReceivedFrame got = OnlyFrame(screen);
+    const BuiltFrame got = Build(Gen::V6, ip, 128, 16, lines);
+    ASSERT_TRUE(got.ok);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
     const screen::SectionInfo& s = got.decoded.frame.program.sections.at(0);
     EXPECT_EQ("AB" + std::string(7, ' ') + "C" + std::string(8, ' '), s.text);
@@ -163,16 +167,13 @@ TEST(SenderWrapping, Font15WrapsAtSevenPixelsAByteAndKeepsItsSize) {
 
 TEST(SenderCorners, EachLineStartsFromThePreviousCorners) {
     const std::string ip = "127.0.6.54";
-    screen::StandinScreen screen(ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
-    SenderDevice device(128, 64);
     std::vector<CLineParam> lines{MakeLine("AB", 1, 10, 8, 50, 16), MakeLine("CD", 1, 64, 32, 64, 32)};
     LogCapture log;
-    ASSERT_TRUE(device.Send(Gen::V5, ip, lines));
+    const BuiltFrame got = Build(Gen::V5, ip, 128, 64, lines);
+    ASSERT_TRUE(got.ok);
     long first = log.IndexOf("Device current point is [0,0]");
     ASSERT_GE(first, 0);
     EXPECT_GT(log.IndexOf("Device current point is [8,55]", static_cast<size_t>(first)), first);
-    screen::ReceivedFrame got = OnlyFrame(screen);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
     ASSERT_EQ(2u, got.decoded.frame.program.sections.size());
     const screen::SectionInfo& second = got.decoded.frame.program.sections[1];

@@ -1,5 +1,6 @@
 // How lines become sections: the text budget, the V5 room check, the cut at
-// the records' capacities and the bytes that go on the wire.
+// the records' capacities and the bytes that go on the wire, as the frame
+// builder makes them.
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct PackCase {
     Gen gen;
     const char* ip;
     std::function<std::vector<CLineParam>()> lines;
-    size_t wireBytes;          // bytes the screen read
+    size_t wireBytes;          // bytes that go on the wire
     uint32_t contentLength;    // the frame's content length
     uint8_t announced;         // sections the program record announces
     size_t sections;           // sections the screen found, or kAnyCount
@@ -131,20 +132,17 @@ const PackCase kCases[] = {
 
 class SenderPackingTest : public ::testing::TestWithParam<PackCase> {};
 
-TEST_P(SenderPackingTest, ScreenReceivesTheExpectedFrame) {
+TEST_P(SenderPackingTest, BuildsTheExpectedFrame) {
     const PackCase& c = GetParam();
-    screen::StandinScreen screen(c.ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
-    SenderDevice device(64, 32);
     std::vector<CLineParam> lines = c.lines();
 
     LogCapture log;
-    ASSERT_TRUE(device.Send(c.gen, c.ip, lines));
-    screen::ReceivedFrame got = OnlyFrame(screen);
+    const BuiltFrame got = Build(c.gen, c.ip, 64, 32, lines);
+    ASSERT_TRUE(got.ok);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
     const screen::FrameInfo& f = got.decoded.frame;
     EXPECT_EQ(c.gen == Gen::V5 ? screen::Generation::V5 : screen::Generation::V6, f.generation);
-    EXPECT_EQ(c.wireBytes, got.raw.size());
+    EXPECT_EQ(c.wireBytes, got.wire.size());
     EXPECT_EQ(c.contentLength, f.totalLength);
     EXPECT_EQ(c.announced, f.program.announcedSections);
     if (c.sections != kAnyCount) {

@@ -1,5 +1,6 @@
 // One line "AB" in area (0,0)-(63,15), colour 1, static, font 16 on a 64 x 16
-// screen, byte for byte as the screen receives it, and the send's log lines.
+// screen, byte for byte as the device hands it to its link, and the send's
+// log lines.
 #include <string>
 #include <vector>
 
@@ -16,19 +17,24 @@ TEST(SenderWorkedExample, FrameSizes) {
     EXPECT_EQ(107u, WorkedV6Frame().size());
 }
 
-TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
-    const std::string ip = "127.0.6.1";
-    screen::StandinScreen screen(ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
+// Sends the worked line through a 64 x 16 screen's device; the bytes its link
+// got, checked for where they went and that the screen's decoder takes them.
+std::vector<uint8_t> SendWorkedLine(Gen g, const std::string& ip) {
     SenderDevice device(64, 16);
     std::vector<CLineParam> lines{MakeLine("AB")};
+    EXPECT_TRUE(device.Send(g, ip, lines));
+    const CaptureLink::Exchanged got = device.OnlyExchange();
+    const screen::DecodeResult decoded = screen::DecodeFrame(got.bytes);
+    EXPECT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(ip, got.ip);
+    EXPECT_EQ(10000, got.port);
+    EXPECT_EQ(18, got.replyLen);
+    return got.bytes;
+}
 
+TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
     LogCapture log;
-    EXPECT_TRUE(device.Send(Gen::V5, ip, lines));
-    screen::ReceivedFrame got = OnlyFrame(screen);
-    EXPECT_EQ(WorkedV5Transfer(), got.raw);
-    EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
-    EXPECT_EQ(0u, got.bytesAfterFrame);
+    EXPECT_EQ(WorkedV5Transfer(), SendWorkedLine(Gen::V5, "127.0.6.1"));
 
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.1] start V5 to send text[size=1] to led by net."));
     EXPECT_EQ(1u, log.Count("] - m_strDisContent is[AB]"));
@@ -53,18 +59,8 @@ TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
 }
 
 TEST(SenderWorkedExample, V6FrameIsSentWithoutPadding) {
-    const std::string ip = "127.0.6.2";
-    screen::StandinScreen screen(ip);
-    ASSERT_TRUE(screen.Start()) << screen.LastError();
-    SenderDevice device(64, 16);
-    std::vector<CLineParam> lines{MakeLine("AB")};
-
     LogCapture log;
-    EXPECT_TRUE(device.Send(Gen::V6, ip, lines));
-    screen::ReceivedFrame got = OnlyFrame(screen);
-    EXPECT_EQ(WorkedV6Frame(), got.raw);
-    EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
-    EXPECT_EQ(0u, got.bytesAfterFrame);
+    EXPECT_EQ(WorkedV6Frame(), SendWorkedLine(Gen::V6, "127.0.6.2"));
 
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.2] start V6 to send text[size=1] to led by net."));
     EXPECT_EQ(0u, log.Count("] - m_strDisContent is["));

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "Tarvel/ScreenLink.h"
 #include "utils/log.h"
 
 namespace {
@@ -27,7 +28,8 @@ CTarvelDevice::CTarvelDevice()
       m_bIsLogin(false),
       m_iPort(TARVEL_SCREEN_PORT),
       m_iWidth(0),
-      m_iHeight(0) {
+      m_iHeight(0),
+      m_pLink(&DefaultScreenLink()) {
     CDevConnect::Bind(this);
     CDevConfig::Bind(this);
     CDevControl::Bind(this);
@@ -83,4 +85,15 @@ void CTarvelDevice::WaitForQueue() {
 std::string CTarvelDevice::GetDeviceIP() const {
     VXPR_Guard guard(&m_lockShowConfig);
     return m_strDevIp;
+}
+
+TarvelDeviceState CTarvelDevice::Snapshot() const {
+    VXPR_Guard connection(&m_lockConnection);
+    VXPR_Guard guard(&m_lockShowConfig);
+    return TarvelDeviceState{m_bIsLogin.load(), m_hFrushThread != VXPR_INVALID_HANDLE, m_strDevIp, m_iPort,
+                             m_iWidth.load(), m_iHeight.load(), m_strProtoType, m_vvlp.size()};
+}
+
+void CTarvelDevice::SetScreenLink(ScreenLink* pLink) {
+    m_pLink = pLink != nullptr ? pLink : &DefaultScreenLink();
 }

@@ -18,16 +18,29 @@
 #include "DevPlus/DevPlus_Manage.h"
 #include "DevPlus/DevPlus_Status.h"
 #include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
 #include "vxpr.h"
 
-// Protocol type that selects the V6 generation; every other type is V5.
-#define TARVEL_PROTO_V6 "trt8"
+class ScreenLink;
+
 // The port every frame goes to, whatever the connection string named.
 #define TARVEL_SCREEN_PORT 10000
 
 // True when every checked member of the time record lies in its range.
 bool PluginTimeRight(const DEV_TIME* pTime);
+
+// A copy of what a device holds, taken at one moment, for those who watch it.
+struct TarvelDeviceState {
+    bool bIsLogin;               // logged in
+    bool bFlushThread;           // a flush thread is started and not yet waited for
+    std::string strDevIp;
+    VXPR_INT32 iPort;
+    VXPR_INT32 iWidth;
+    VXPR_INT32 iHeight;
+    std::string strProtoType;
+    size_t uiQueued;             // line lists in the display queue
+};
 
 class CTarvelDevice : public CDevBase,
                       public CDevConnect,
@@ -82,6 +95,14 @@ public:
     void WaitForQueue();
     // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
     std::string GetDeviceIP() const;
+    // A copy of the device's state, taken under both locks: not for callers
+    // that hold either, and it waits for a Connect, DisConnect or GetStatus
+    // under way.
+    TarvelDeviceState Snapshot() const;
+
+    // Where the senders' frames go (ScreenLink.h). Null restores the network;
+    // the link must outlive its use by this device.
+    void SetScreenLink(ScreenLink* pLink);
 
     // Connection string (TarvelDevice_Connect.cpp).
     DEV_INT ParseUrlParam(DEV_STR szURL);
@@ -89,6 +110,7 @@ public:
     // Protocol type from ".//LEDTypeConfig.xml" (TarvelDevice_LocalXml.cpp). Caller holds m_lockShowConfig.
     void LoadLocalXmlInfo();
     // Configuration document to line list (TarvelDevice_ParseConfig.cpp). Caller holds m_lockShowConfig.
+    // An allocation failure leaves as std::bad_alloc with the device and vlp unchanged.
     VXPR_INT32 ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp);
 
     // Colour and show-mode mapping (TarvelDevice_LineMapping.cpp); no device state.
@@ -101,12 +123,12 @@ public:
     static VXPR_VOIDPTR FlushLedThread(VXPR_VOIDPTR pThreadParam);
     void FlushLedThreadproc();
 
-    // Layout (TarvelDevice_Layout.cpp).
+    // Layout (TarvelDevice_Layout.cpp): Layout.h on the device's screen size, naming its address.
     bool CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea);
     bool GetverAlign(CLineParam& lineParam);
     bool FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
 
-    // Text senders (TarvelDevice_Send*.cpp): one frame for the whole list, one exchange.
+    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, one exchange through the screen link.
     bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines);
     bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
 
@@ -116,10 +138,13 @@ public:
 
 protected:
     void StopFlushThread();
+    // The send of either generation: the lines built into one frame for the
+    // screen's size, handed to the screen link.
+    bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines);
 
     mutable VXPR_Mutex m_lockShowConfig;         // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)
-    VXPR_Mutex m_lockConnection;                 // serialises Connect, DisConnect and GetStatus; taken first
+    mutable VXPR_Mutex m_lockConnection;         // serialises Connect, DisConnect and GetStatus; taken first
     std::vector<CLineParam> m_vlp;               // never filled; its size is logged
     std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
     std::condition_variable_any m_cvQueue;       // on m_lockShowConfig: a push, or the run flags cleared
@@ -134,6 +159,7 @@ protected:
     std::atomic<VXPR_INT32> m_iWidth;
     std::atomic<VXPR_INT32> m_iHeight;
     std::string m_strProtoType;
+    std::atomic<ScreenLink*> m_pLink;            // where the senders' frames go
 };
 
 #endif

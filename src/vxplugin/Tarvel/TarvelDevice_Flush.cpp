@@ -36,7 +36,8 @@ void CTarvelDevice::FlushLedThreadproc() {
                 batch.clear();
             }
         } catch (...) {
-            // Out of memory while copying a batch: drop it and go on.
+            // Out of memory anywhere in a batch, its layout or its protocol
+            // type's copy: drop it and go on with the next.
             LOG_ERROR("Device[%s] batch dropped: out of memory.", m_strDevIp.c_str());
             batch.clear();
         }

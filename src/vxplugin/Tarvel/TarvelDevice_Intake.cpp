@@ -54,9 +54,10 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigX
                  static_cast<int>(m_vlp.size()), iQueued);
         return 0;
     } catch (const std::exception& e) {
+        // Out of memory anywhere in the intake: the document is refused and
+        // nothing of it is queued. (When the queue's copy is what fails, the
+        // document's screen size and type are already applied.)
         LOG_ERROR("Device[%s] SetRemoteConfig fail! %s", GetDeviceIP().c_str(), e.what());
-    } catch (...) {
-        LOG_ERROR("Device[%s] SetRemoteConfig fail! unknown error", GetDeviceIP().c_str());
     }
     return -1;
 }

@@ -3,8 +3,8 @@
 //
 // The text of the root's first "ProtoType" child replaces m_strProtoType; a
 // missing or unreadable file, or an empty or missing element, keeps it.
-// The file is only read, never written.
-#include <exception>
+// The file is only read, never written. An allocation failure leaves as
+// std::bad_alloc, the type as it was.
 #include <string>
 
 #include <tinyxml.h>
@@ -17,24 +17,18 @@ const char* const kLocalXmlPath = ".//LEDTypeConfig.xml";
 }
 
 void CTarvelDevice::LoadLocalXmlInfo() {
-    try {
-        TiXmlDocument doc;
-        // A load failure leaves the document without a root and is seen as such.
-        doc.LoadFile(kLocalXmlPath);
-        const TiXmlElement* pRoot = doc.RootElement();
-        const TiXmlElement* pProto = pRoot != nullptr ? pRoot->FirstChildElement("ProtoType") : nullptr;
-        const char* szProto = pProto != nullptr ? pProto->GetText() : nullptr;
-        if (szProto != nullptr && *szProto != '\0') m_strProtoType = szProto;
+    TiXmlDocument doc;
+    // A load failure leaves the document without a root and is seen as such.
+    doc.LoadFile(kLocalXmlPath);
+    const TiXmlElement* pRoot = doc.RootElement();
+    const TiXmlElement* pProto = pRoot != nullptr ? pRoot->FirstChildElement("ProtoType") : nullptr;
+    const char* szProto = pProto != nullptr ? pProto->GetText() : nullptr;
+    if (szProto != nullptr && *szProto != '\0') m_strProtoType = szProto;
 
-        TiXmlPrinter printer;
-        printer.SetIndent("    ");
-        printer.SetLineBreak("\n");
-        doc.Accept(&printer);
-        LOG_INFO("[DEBUG] LoadLocalXmlInfo LEDTypeConfig is[%s] Get m_strProtoType data is[%s]", printer.CStr(),
-                 m_strProtoType.c_str());
-    } catch (const std::exception& e) {
-        LOG_ERROR("LoadLocalXmlInfo fail! %s", e.what());
-    } catch (...) {
-        LOG_ERROR("LoadLocalXmlInfo fail! unknown error");
-    }
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    doc.Accept(&printer);
+    LOG_INFO("[DEBUG] LoadLocalXmlInfo LEDTypeConfig is[%s] Get m_strProtoType data is[%s]", printer.CStr(),
+             m_strProtoType.c_str());
 }

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "TCPSocket/TCPSocket.h"
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/HexDump.h"
 #include "Tarvel/TarvelDevice.h"
 #include "Tarvel/TypeDefine.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
+// The reply buffer; a reply asked for must fit it.
 const int kReplyBufferLen = 578;
-const int kScreenReplyLen = 18;
 
 }  // namespace
 
@@ -44,7 +45,7 @@ bool CTarvelDevice::SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsi
             sock.DisConnect();
             return false;
         }
-        if (recvlen == kScreenReplyLen) {
+        if (recvlen == FrameLimits::kScreenReplyLen) {
             _tagRecvFrameT2 reply;
             int ret = reply.UnpacketData(revData, static_cast<UINT32>(recvlen));
             LOG_INFO("[UnpacketData return=%d] send content.", ret);

@@ -17,8 +17,9 @@
 
 #include <json/json.h>
 
+#include "Tarvel/FrameBuilder.h"
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/TarvelDevice.h"
-#include "Tarvel/TextSender.h"
 #include "plugin/plugin_error.h"
 #include "string/utf8coder.h"
 #include "utils/log.h"
@@ -31,11 +32,10 @@ const VXPR_INT32 kDocErrValue = 0x04335385;
 // wrong type, or any holder (object or array) of the wrong kind.
 const VXPR_INT32 kDocErrStructure = 0x04335017;
 
-// Highest column a text field may name. A field in column N is preceded by
-// N - 1 separators, and a section carries at most 461 text bytes, so nothing
-// placed beyond column 461 could ever reach the screen. Capping it here also
-// keeps a hostile column number from building a line of billions of commas.
-const int kMaxColumn = 461;
+// Highest column a text field may name: nothing placed beyond could ever
+// reach the screen. Capping it here also keeps a hostile column number from
+// building a line of billions of commas.
+const int kMaxColumn = FrameLimits::kMaxColumn;
 
 // Nesting depth the JSON reader accepts; deeper documents are refused instead
 // of recursing further.
@@ -303,38 +303,34 @@ bool HasText(const std::vector<CLineParam>& lines) {
 // True when the sender of the document's generation could lay its lines out on
 // the document's own screen. Only the reason for a refusal is logged.
 bool CanBeSent(const DocRecord& doc, const std::string& strDevIp) {
-    const Layout::ScreenSize screen = {doc.iWidth, doc.iHeight};
-    return doc.strProtoType == TARVEL_PROTO_V6 ? TextSender::CanSendV6(screen, strDevIp.c_str(), doc.lines)
-                                               : TextSender::CanSendV5(screen, strDevIp.c_str(), doc.lines);
+    const FrameBuilder::ScreenGeometry screen = {doc.iWidth, doc.iHeight, strDevIp.c_str()};
+    return FrameBuilder::CanBuild(GenerationFor(doc.strProtoType), screen, doc.lines);
 }
 
 }  // namespace
 
 VXPR_INT32 CTarvelDevice::ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp) {
     VXPR_INT32 iRet = kDocErrValue;
-    try {
-        if (szConfigXml != nullptr) {
-            DocRecord doc;
-            iRet = ParseDocument(szConfigXml, m_strDevIp, doc);
-            // A document without any text is accepted and queues nothing, so
-            // there is nothing of it to lay out.
-            const bool bAnyText = iRet == 0 && HasText(doc.lines);
-            if (bAnyText && !CanBeSent(doc, m_strDevIp)) iRet = kDocErrValue;
-            if (iRet == 0) {
-                m_iWidth = doc.iWidth;
-                m_iHeight = doc.iHeight;
-                m_strProtoType.swap(doc.strProtoType);
-                if (bAnyText) {
-                    vlp.swap(doc.lines);
-                } else {
-                    vlp.clear();  // a document without any text empties the list
-                }
-                return 0;
+    if (szConfigXml != nullptr) {
+        // The document is applied only once it is whole, so an allocation
+        // failure on the way (it leaves as std::bad_alloc) changes nothing.
+        DocRecord doc;
+        iRet = ParseDocument(szConfigXml, m_strDevIp, doc);
+        // A document without any text is accepted and queues nothing, so
+        // there is nothing of it to lay out.
+        const bool bAnyText = iRet == 0 && HasText(doc.lines);
+        if (bAnyText && !CanBeSent(doc, m_strDevIp)) iRet = kDocErrValue;
+        if (iRet == 0) {
+            m_iWidth = doc.iWidth;
+            m_iHeight = doc.iHeight;
+            m_strProtoType.swap(doc.strProtoType);
+            if (bAnyText) {
+                vlp.swap(doc.lines);
+            } else {
+                vlp.clear();  // a document without any text empties the list
             }
+            return 0;
         }
-    } catch (...) {
-        // Out of memory or any other failure inside the libraries: the document is refused.
-        iRet = kDocErrValue;
     }
     LOG_ERRCODE(iRet);
     return iRet;

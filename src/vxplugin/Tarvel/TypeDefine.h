@@ -36,6 +36,16 @@ typedef uint32_t UINT32;
 #define TARVEL_SECTION_HEAD_LEN 26
 #define TARVEL_PARAM_HEAD_LEN 30
 
+// How the capacities nest: a section is its header and its text, a program
+// record its header and its sections, a frame its header, content, check and tail.
+static_assert(TARVEL_SECTION_HEAD_LEN + TARVEL_SECTION_TEXT_MAX == TARVEL_PROG_SECTION_MAX,
+              "a full section fills the program record's section area");
+static_assert(TARVEL_PROG_HEAD_LEN + TARVEL_PROG_SECTION_MAX == TARVEL_FRAME_CONTENT_MAX,
+              "a full program record fills the frame content");
+static_assert(TARVEL_PARAM_PROG_MAX == TARVEL_FRAME_CONTENT_MAX,
+              "a set-parameter record holds a program record as large as a frame's content");
+static_assert(TARVEL_FRAME_HEAD_LEN + 4 == TARVEL_FRAME_OVERHEAD, "check and tail take 4 bytes");
+
 #define TARVEL_PACKET_HEAD 0x0000AA55u
 #define TARVEL_PACKET_TAIL 0x0A0Du
 #define TARVEL_CMD_DOWNLOAD 0xDA00u

@@ -1,0 +1,54 @@
+// Limits of a send that follow from the sizes of the protocol records
+// (TypeDefine.h). Each is written once here, derived from the records where
+// it relates to them, so that the layout, the parser, the frame builder and
+// the transport agree.
+#ifndef TARVEL_FRAME_LIMITS_H
+#define TARVEL_FRAME_LIMITS_H
+
+#include <cstddef>
+
+#include "Tarvel/TypeDefine.h"
+
+namespace FrameLimits {
+
+// The serialised frame at its largest: 24 + 512 bytes. A V5 transfer is
+// always this long.
+constexpr UINT32 kFrameBufferSize = TARVEL_FRAME_OVERHEAD + TARVEL_FRAME_CONTENT_MAX;
+
+// The work buffer of a send holds each packed record in turn; the largest is
+// a set-parameter record carrying a full program record: 30 + 512 bytes.
+constexpr UINT32 kWorkBufferSize = TARVEL_PARAM_HEAD_LEN + TARVEL_PARAM_PROG_MAX;
+
+// The text budget of a send: it starts at 20 bytes per line plus one and
+// grows by each line's text; a line's text goes into its section while the
+// budget stays at or below one byte short of the program record's section area.
+constexpr long long kBudgetPerLine = 20;
+constexpr long long kBudgetStart = 1;
+constexpr long long kTextBudget = TARVEL_PROG_SECTION_MAX - 1;
+
+// The wrapped text of a line is built up to this many bytes and no further.
+// A text this long is already past the budget, so its section goes without
+// text and every later line's budget is past it too: cutting it changes no
+// frame, and a vast area with line breaks cannot make gigabytes of blanks.
+constexpr size_t kWrappedTextMax = TARVEL_FRAME_CONTENT_MAX;
+
+// Highest column a text field of a document may name. A field in column N
+// is preceded by N - 1 separators and a section carries at most 461 text
+// bytes, so nothing placed beyond could ever reach the screen.
+constexpr int kMaxColumn = TARVEL_SECTION_TEXT_MAX;
+
+// The screen's answer to a frame.
+constexpr int kScreenReplyLen = 18;
+
+static_assert(kFrameBufferSize == 536, "a full frame is 536 bytes");
+static_assert(kWorkBufferSize >= kFrameBufferSize, "the work buffer holds a full frame");
+static_assert(kTextBudget == 486, "the text budget of a send");
+static_assert(kBudgetStart + kBudgetPerLine + TARVEL_SECTION_TEXT_MAX <= kTextBudget,
+              "a lone line with a section's full text is within the budget");
+static_assert(static_cast<long long>(kWrappedTextMax) > kTextBudget,
+              "a wrapped text cut at its limit is past the budget, as the whole text would be");
+static_assert(kMaxColumn == 461, "the parser's column limit");
+
+}  // namespace FrameLimits
+
+#endif
