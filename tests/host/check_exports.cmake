@@ -1,37 +1,83 @@
-# Fails when the plugin's dynamic symbol table defines anything beyond the
-# entry function and the text functions.
-execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# Holds the plugin to its export list (src/exports.list), both ways:
+#   - the built library's dynamic symbol table defines exactly the listed
+#     symbols;
+#   - the plugin's objects (the static archive of the same objects) give
+#     exactly the listed symbols default visibility. The sources build with
+#     hidden visibility, so those are the declarations marked for export in
+#     the headers: a marked declaration missing from the list, or a listed
+#     symbol whose declaration is not marked, fails.
+#
+#   cmake -DLIST=exports.list -DLIBRARY=libtarvel_screen.so -DOBJECTS=libtarvel_static.a -P check_exports.cmake
+
+# A symbol's C++ name for the messages.
+function(readable symbol out)
+  execute_process(COMMAND c++filt ${symbol} OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(name STREQUAL "" OR name STREQUAL symbol)
+    set(${out} "${symbol}" PARENT_SCOPE)
+  else()
+    set(${out} "${symbol} (${name})" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Reports what one side has and the list has not, and the reverse.
+function(compare what found)
+  foreach(symbol ${found})
+    list(FIND listed "${symbol}" at)
+    if(at EQUAL -1)
+      readable(${symbol} name)
+      message(SEND_ERROR "${what} ${name}, which src/exports.list does not list")
+    endif()
+  endforeach()
+  foreach(symbol ${listed})
+    list(FIND found "${symbol}" at)
+    if(at EQUAL -1)
+      readable(${symbol} name)
+      message(SEND_ERROR "src/exports.list lists ${name}, but not ${what}")
+    endif()
+  endforeach()
+endfunction()
+
+file(STRINGS ${LIST} lines REGEX "^[^#]")
+set(listed "")
+foreach(line ${lines})
+  string(STRIP "${line}" line)
+  if(line)
+    list(APPEND listed "${line}")
+  endif()
+endforeach()
+list(LENGTH listed count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${LIST} lists no symbol")
+endif()
+
+# What the library exports.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
-set(allowed
-  "VXPLUGIN_GetPluginInterface"
-  "GBcode_Unicode(unsigned char*, unsigned char*)"
-  "Unicode_GBcode(unsigned char*, unsigned char*)"
-  "UnicodeToUTF_8(unsigned char*, unsigned char*)"
-  "UTF_8ToGB2312(unsigned char*, int, unsigned char*, int)"
-  "GB2312ToUTF_8(unsigned char*, int, unsigned char*, int)"
-  "is_str_utf8(char const*, int)"
-  "base64_encode[abi:cxx11](unsigned char const*, unsigned int)"
-  "base64_decode(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)")
-string(REPLACE "\n" ";" lines "${out}")
-set(found "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
-  if(name STREQUAL "")
-    continue()
-  endif()
-  list(FIND allowed "${name}" idx)
-  if(idx EQUAL -1)
-    message(SEND_ERROR "unexpected exported symbol: ${name}")
-  endif()
-  list(APPEND found "${name}")
-endforeach()
-foreach(name ${allowed})
-  list(FIND found "${name}" idx)
-  if(idx EQUAL -1)
-    message(SEND_ERROR "missing exported symbol: ${name}")
+string(REPLACE "\n" ";" out "${out}")
+set(exported "")
+foreach(line ${out})
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-list(LENGTH found n)
-message(STATUS "${n} exported symbols, all published")
+compare("the library exports" "${exported}")
+
+# What the objects mark for export: defined global symbols of default
+# visibility. The standard library's template instances are weak, not global.
+execute_process(COMMAND readelf -sW ${OBJECTS} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${OBJECTS}")
+endif()
+string(REPLACE "\n" ";" out "${out}")
+set(marked "")
+foreach(line ${out})
+  if(line MATCHES "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +GLOBAL +DEFAULT +[0-9]+ (.+)$")
+    list(APPEND marked "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES marked)
+compare("the sources mark for export" "${marked}")
+
+message(STATUS "${count} exported symbols, each listed and marked")
