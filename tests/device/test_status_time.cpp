@@ -52,7 +52,7 @@ TEST(Status, UnreachableScreens) {
     for (const Case& c : cases) {
         DeviceProbe dev;
         Place(dev, c.ip, 9);  // nothing listens on the discard port here
-        LogCapture log;
+        host::LogCapture log;
         EXPECT_EQ(StatusOf(dev), kUnreachable) << c.ip;
         char line[96];
         snprintf(line, sizeof line, "] [0x0190003e] - Device [ip=%s,port=9] Connect fail.", c.ip);
@@ -68,7 +68,7 @@ TEST(Status, FreshDeviceProbesTheEmptyAddress) {
 
 TEST(Status, NullReplyBuffer) {
     DeviceProbe dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(dev.GetStatus(nullptr, 0, nullptr, nullptr), DEV_ERR_NULL_PARAM);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000006]"));
 }
@@ -130,7 +130,7 @@ TEST(FixedAnswers, InEitherState) {
     for (bool login : {false, true}) {
         DeviceProbe dev;
         dev.m_bIsLogin = login;
-        LogCapture log;
+        host::LogCapture log;
         char text[8] = "x";
         DEV_INT value = 0;
         DEV_UINT size = 8;

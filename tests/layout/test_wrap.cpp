@@ -50,7 +50,7 @@ TEST_P(FillSpacesAndWrapTest, RewritesOrRefuses) {
     const WrapCase& c = GetParam();
     LayoutDevice device(128, 64);
     std::string text = c.in;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(c.bOk, device.FillSpacesAndWrap(16, c.iAreaWidth, c.iSize, text));
     EXPECT_EQ(c.out, text);
     if (c.logLine != nullptr) {

@@ -41,7 +41,7 @@ TEST_P(SenderAlignTest, OnlyStaticLinesAreCentred) {
     std::vector<CLineParam> lines{MakeLine("AB", c.showCode, 0, 0, 128, 16)};
     lines[0].m_iCenterStyle = 1;
 
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_TRUE(device.Send(c.gen, c.ip, lines));
     screen::ReceivedFrame got = OnlyFrame(screen);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
@@ -84,14 +84,14 @@ TEST_P(SenderLayoutFailureTest, NothingReachesTheScreen) {
     SenderDevice device(64, 32);
     std::vector<CLineParam> lines{MakeLine("AB"), c.bad, MakeLine("EF\nGH", 1, 0, 0)};
 
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_FALSE(device.Send(c.gen, c.ip, lines));
     // The send is synchronous: a frame would have been exchanged before it returned.
     EXPECT_EQ(0u, screen.Connections());
     const std::string warn = std::string("] - [WARN] Device[") + c.ip + "] param is err.";
     // The sender's own line ends there; the layout's refusals say more after it.
     size_t iSenderLines = 0;
-    for (const LogLine& l : log.Matching(warn)) {
+    for (const host::LogLine& l : log.Matching(warn)) {
         if (l.text.size() == l.text.find(warn) + warn.size()) ++iSenderLines;
     }
     EXPECT_EQ(1u, iSenderLines);
@@ -128,9 +128,9 @@ TEST_P(SenderTransportFailureTest, NoScreenListeningIsAnError) {
     const std::string ip = GetParam().second;
     SenderDevice device(64, 16);
     std::vector<CLineParam> lines{MakeLine("AB")};
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_FALSE(device.Send(g, ip, lines));
-    std::vector<LogLine> failed = log.Matching("] [0x0190003e] - send led " + ip + " failed");
+    std::vector<host::LogLine> failed = log.Matching("] [0x0190003e] - send led " + ip + " failed");
     ASSERT_EQ(1u, failed.size());
     EXPECT_EQ(VXLOG_LEVEL_ERROR, failed[0].level);
     EXPECT_EQ("driver_error", failed[0].module);
@@ -167,7 +167,7 @@ TEST(SenderCorners, EachLineStartsFromThePreviousCorners) {
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     SenderDevice device(128, 64);
     std::vector<CLineParam> lines{MakeLine("AB", 1, 10, 8, 50, 16), MakeLine("CD", 1, 64, 32, 64, 32)};
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_TRUE(device.Send(Gen::V5, ip, lines));
     long first = log.IndexOf("Device current point is [0,0]");
     ASSERT_GE(first, 0);

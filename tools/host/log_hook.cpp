@@ -1,0 +1,24 @@
+#include "log_hook.h"
+
+#include "vxlog_hook.h"
+
+namespace host {
+
+LogHook::LogHook(LogSink& sink) : m_sink(sink) {
+    vxlog_set_hook(&LogHook::Forward, this);
+}
+
+LogHook::~LogHook() {
+    vxlog_set_hook(nullptr, nullptr);
+}
+
+void LogHook::Forward(VXLOG_LEVEL level, const char* module, const char* message, void* user) {
+    if (message == nullptr) return;
+    try {
+        static_cast<LogHook*>(user)->m_sink.Take(LogLine{level, module != nullptr ? module : "", message});
+    } catch (...) {
+        return;  // the logging library is C: nothing may be thrown back into it
+    }
+}
+
+}  // namespace host
