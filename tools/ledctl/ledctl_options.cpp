@@ -27,33 +27,29 @@ bool AddTarget(const char* option, const std::string& v, CtlOptions& o, std::str
 // Each option with the OptionBit of the commands that take it (0: every
 // command) as its tag; help lines of at most 60 characters.
 const cli::OptionTable<CtlOptions>& Options() {
-    using cli::Flag;
-    using cli::Number;
-    using cli::Path;
-    using cli::Text;
     static const cli::OptionTable<CtlOptions> table = {
-        {"--plugin", nullptr, "PATH", Path(&CtlOptions::plugin),
+        {"--plugin", nullptr, "PATH", cli::Path(&CtlOptions::plugin),
          "the plugin library (default: the one built or installed\nwith ledctl)"},
         {"--target", nullptr, "ADDR", AddTarget,
          "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", kOptTarget},
-        {"--port", nullptr, "N", Number(1, 65535, "port number", &CtlOptions::port),
+        {"--port", nullptr, "N", cli::Number(1, 65535, "port number", &CtlOptions::port),
          "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
          kOptPort},
-        {"--wait", nullptr, "S", Number(1, 600, "number of seconds", &CtlOptions::waitSeconds),
+        {"--wait", nullptr, "S", cli::Number(1, 600, "number of seconds", &CtlOptions::waitSeconds),
          "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", kOptWait},
-        {"--json", nullptr, nullptr, Flag(&CtlOptions::json),
+        {"--json", nullptr, nullptr, cli::Flag(&CtlOptions::json),
          "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
          kOptJson},
-        {"--strict", nullptr, nullptr, Flag(&CtlOptions::strict),
+        {"--strict", nullptr, nullptr, cli::Flag(&CtlOptions::strict),
          "check: a warning refuses the document as an error does", kOptStrict},
         // preview reads its --size when it runs.
-        {"--png", nullptr, "PATH", Text(&CtlOptions::png), "preview: the picture (preview.png)", kOptPicture},
-        {"--gif", nullptr, "PATH", Text(&CtlOptions::gif), "preview: also the animation, as a GIF", kOptPicture},
-        {"--size", nullptr, "WxH", Text(&CtlOptions::size), "preview: the screen's size, for V5 documents",
+        {"--png", nullptr, "PATH", cli::Text(&CtlOptions::png), "preview: the picture (preview.png)", kOptPicture},
+        {"--gif", nullptr, "PATH", cli::Text(&CtlOptions::gif), "preview: also the animation, as a GIF", kOptPicture},
+        {"--size", nullptr, "WxH", cli::Text(&CtlOptions::size), "preview: the screen's size, for V5 documents",
          kOptPicture},
-        {"--verbose", "-v", nullptr, Flag(&CtlOptions::verbose), "pass the plugin's log lines to standard error"},
-        {"--help", "-h", nullptr, Flag(&CtlOptions::help), "print this text"},
-        {"--version", nullptr, nullptr, Flag(&CtlOptions::version), "print ledctl's own version"},
+        {"--verbose", "-v", nullptr, cli::Flag(&CtlOptions::verbose), "pass the plugin's log lines to standard error"},
+        {"--help", "-h", nullptr, cli::Flag(&CtlOptions::help), "print this text"},
+        {"--version", nullptr, nullptr, cli::Flag(&CtlOptions::version), "print ledctl's own version"},
     };
     return table;
 }

@@ -95,45 +95,41 @@ bool SetHttp(const char* option, const std::string& v, SimParse& p, std::string&
 // The screen options first, then the emulator's own, as the help lists
 // them; --help is not listed.
 const cli::OptionTable<SimParse>& Options() {
-    using cli::Flag;
-    using cli::Number;
-    using cli::Path;
-    using cli::Text;
     static const cli::OptionTable<SimParse> table = {
         {"--bind", nullptr, "ADDR", AddScreen,
          "add a screen listening on this IPv4 address (default: one\n"
          "screen on 127.0.0.1); the screen options after it are its own,\n"
          "those before the first --bind apply to every screen"},
         {"--port", nullptr, "N",
-         Number<SimParse>(0, 65535, "port number",
-                          [](SimParse& p, long n) { p.Current().port = static_cast<uint16_t>(n); }),
+         cli::Number<SimParse>(0, 65535, "port number",
+                               [](SimParse& p, long n) { p.Current().port = static_cast<uint16_t>(n); }),
          "TCP port (10000; 0 takes a free port)"},
         {"--size", nullptr, "WxH", SetSize,
          "screen size for V5 frames, which carry none\n(default: the extent of the frame's sections)"},
         {"--no-reply", nullptr, nullptr, Reply(ReplyMode::NoReply), "read each frame but never answer"},
         {"--close", nullptr, nullptr, Reply(ReplyMode::Close), "close each connection at once, reading nothing"},
         {"--delay", nullptr, "MS",
-         Number<SimParse>(0, 600000, "number of milliseconds",
-                          [](SimParse& p, long n) {
-                              p.Current().reply = ReplyMode::Answer;
-                              p.Current().delayMs = static_cast<int>(n);
-                              ++p.replyChoices;
-                          }),
+         cli::Number<SimParse>(0, 600000, "number of milliseconds",
+                               [](SimParse& p, long n) {
+                                   p.Current().reply = ReplyMode::Answer;
+                                   p.Current().delayMs = static_cast<int>(n);
+                                   ++p.replyChoices;
+                               }),
          "wait MS milliseconds before answering"},
-        {"--png", nullptr, "PATH", Path<SimParse>(&SimOptions::png),
+        {"--png", nullptr, "PATH", cli::Path<SimParse>(&SimOptions::png),
          "picture file (ledscreen.png); {n} in PATH becomes the frame\n"
          "number, {addr} the receiving screen's address",
          0, true},
-        {"--gif", nullptr, "PATH", Path<SimParse>(&SimOptions::gif),
+        {"--gif", nullptr, "PATH", cli::Path<SimParse>(&SimOptions::gif),
          "also an animated GIF of each frame's effects; {n}, {addr} as for --png"},
         {"--http", nullptr, "[ADDR:]PORT", SetHttp,
          "serve a live page of every screen (address 127.0.0.1;\nport 0 takes a free one)"},
-        {"--tty", nullptr, nullptr, Flag<SimParse>(&SimOptions::tty),
+        {"--tty", nullptr, nullptr, cli::Flag<SimParse>(&SimOptions::tty),
          "draw the screens in this terminal, updated in place"},
-        {"--once", nullptr, nullptr, Flag<SimParse>(&SimOptions::once), "stop after the first frame"},
-        {"--font", nullptr, "FILE", Text<SimParse>(&SimOptions::font), "draw text with this font first"},
-        {"--help", "-h", nullptr, Flag<SimParse>(&SimOptions::help), nullptr},
-        {"--version", nullptr, nullptr, Flag<SimParse>(&SimOptions::version), "print the emulator's version"},
+        {"--once", nullptr, nullptr, cli::Flag<SimParse>(&SimOptions::once), "stop after the first frame"},
+        {"--font", nullptr, "FILE", cli::Text<SimParse>(&SimOptions::font), "draw text with this font first"},
+        {"--help", "-h", nullptr, cli::Flag<SimParse>(&SimOptions::help), nullptr},
+        {"--version", nullptr, nullptr, cli::Flag<SimParse>(&SimOptions::version), "print the emulator's version"},
     };
     return table;
 }
