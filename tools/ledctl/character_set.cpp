@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "plugin_library.h"
+
 namespace ledctl {
 
 namespace {

@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "plugin_library.h"
+namespace host {
+class PluginLibrary;
+}
 
 namespace ledctl {
 
