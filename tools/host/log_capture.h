@@ -13,7 +13,7 @@
 namespace host {
 
 // Installs the log hook for its lifetime; only one may be live at a time.
-class LogCapture : public LogSink {
+class LogCapture {
 public:
     LogCapture() = default;
     LogCapture(const LogCapture&) = delete;
@@ -29,11 +29,12 @@ public:
     void Clear();
 
 private:
-    void Take(const LogLine& line) override;
+    void Take(const LogLine& line);
 
     mutable std::mutex m_lock;
     std::vector<LogLine> m_lines;
-    LogHook m_hook{*this};  // last: lines arrive only once the rest is built, and stop before it goes
+    // Last: lines arrive only once the rest is built, and stop before it goes.
+    LogHook m_hook{[this](const LogLine& line) { Take(line); }};
 };
 
 }  // namespace host

@@ -1,10 +1,11 @@
 // The plugin's log lines as a host sees them: the logging stand-in hands
 // every line it formats to one hook (vxlog_hook.h, our extension of the
-// platform's interface), and LogHook passes each on to a sink, on the thread
-// that logged it.
+// platform's interface), and LogHook passes each on to whatever reads them,
+// on the thread that logged it.
 #ifndef HOST_LOG_HOOK_H
 #define HOST_LOG_HOOK_H
 
+#include <functional>
 #include <string>
 
 #include "vxlog.h"
@@ -19,28 +20,21 @@ struct LogLine {
     std::string text;
 };
 
-// Whatever reads the lines.
-class LogSink {
-public:
-    virtual void Take(const LogLine& line) = 0;
-
-protected:
-    ~LogSink() = default;
-};
-
-// Hands every line to the sink from construction to destruction. The
-// stand-in keeps one hook, so only one LogHook may be live at a time. A line
-// the sink cannot take for want of memory is dropped.
+// Hands every line to take from construction to destruction. The stand-in
+// keeps one hook, so only one LogHook may be live at a time. A line that
+// cannot be taken for want of memory is dropped.
 class LogHook {
 public:
-    explicit LogHook(LogSink& sink);
+    using Take = std::function<void(const LogLine& line)>;
+
+    explicit LogHook(Take take);
     ~LogHook();
     LogHook(const LogHook&) = delete;
     LogHook& operator=(const LogHook&) = delete;
 
 private:
     static void Forward(VXLOG_LEVEL level, const char* module, const char* message, void* user);
-    LogSink& m_sink;
+    const Take m_take;
 };
 
 }  // namespace host

@@ -62,7 +62,7 @@ std::string MessageBody(const std::string& message);
 
 // Reads the lines from construction to destruction; only one may be live at
 // a time, as the logging library keeps one hook.
-class DeliveryLog : public host::LogSink {
+class DeliveryLog {
 public:
     DeliveryLog() = default;
     DeliveryLog(const DeliveryLog&) = delete;
@@ -88,7 +88,7 @@ private:
         std::string step;     // the transport's failed step of the send in progress
         std::string warning;  // the last layout warning of the send in progress
     };
-    void Take(const host::LogLine& line) override;
+    void Take(const host::LogLine& line);
     void AddWord(const std::string& addr, SendOutcome outcome, std::string detail);
 
     std::mutex m_intake;  // one handover at a time
@@ -97,7 +97,8 @@ private:
     std::vector<std::string> m_parserLines;                  // bodies of the parser's lines
     std::map<std::string, std::vector<SendResult>> m_words;  // per address, in order
     std::map<std::string, Pending> m_pending;                // per address
-    host::LogHook m_hook{*this};  // last: lines arrive only once the rest is built, and stop before it goes
+    // Last: lines arrive only once the rest is built, and stop before it goes.
+    host::LogHook m_hook{[this](const host::LogLine& line) { Take(line); }};
 };
 
 }  // namespace ledctl
