@@ -37,8 +37,8 @@
 #include "bench_documents.h"
 #include "fast_screen.h"
 #include "harness_io.h"
+#include "hosted_device.h"
 #include "plain_client.h"
-#include "plugin_host.h"
 
 namespace {
 
@@ -177,17 +177,17 @@ int main(int argc, char** argv) {
         fprintf(stderr, "bench_burst: %s\n", screen.LastError().c_str());
         return 1;
     }
-    PluginHost host;
-    if (!host.Loaded() || host.Table()->Init() != 0) {
-        fprintf(stderr, "bench_burst: the plugin does not load: %s\n", host.Error().c_str());
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    if (!plugin.Loaded() || plugin.Table()->Init() != 0) {
+        fprintf(stderr, "bench_burst: the plugin does not load: %s\n", plugin.Error().c_str());
         return 1;
     }
 
     std::string out;
     {
-        std::vector<std::unique_ptr<HostedDevice>> devices;
+        std::vector<std::unique_ptr<host::HostedDevice>> devices;
         for (int i = 0; i < opt.devices; ++i) {
-            devices.emplace_back(new HostedDevice(host));
+            devices.emplace_back(new host::HostedDevice(plugin));
             if (devices.back()->handle == nullptr ||
                 devices.back()->Connect("CONNECT=TCP/IP;Target=" + addresses[i] + ";Port=10000;") != 0) {
                 fprintf(stderr, "bench_burst: device %d does not connect\n", i);
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
         std::vector<Clock::time_point> begun(n), handed(n);
         Crowd hosts(opt.devices, [&](int i) {
             begun[i] = Clock::now();
-            refused[i] += devices[i]->SetConfig(doc) != 0;
+            refused[i] += devices[i]->SetRemoteConfig(doc) != 0;
             handed[i] = Clock::now();
         });
         Crowd clients(opt.devices, [&](int i) {
@@ -257,9 +257,9 @@ int main(int argc, char** argv) {
             out += text;
         }
         out += "]}}";
-        for (std::unique_ptr<HostedDevice>& d : devices) d->DisConnect();
+        for (std::unique_ptr<host::HostedDevice>& d : devices) d->DisConnect();
     }
-    host.Table()->Uninit();
+    plugin.Table()->Uninit();
     screen.Stop();
     printf("%s\n", out.c_str());
     return 0;

@@ -38,8 +38,8 @@
 #include "Tarvel/TarvelDevice.h"
 #include "bench_documents.h"
 #include "harness_io.h"
+#include "hosted_device.h"
 #include "plain_client.h"
-#include "plugin_host.h"
 #include "standin_screen.h"
 
 namespace {
@@ -64,15 +64,15 @@ struct Round {
 
 class GenerationRun {
 public:
-    GenerationRun(PluginHost& host, const char* proto, const char* address, const Options& opt)
-        : m_host(host), m_proto(proto), m_address(address), m_opt(opt), m_screen(address) {}
+    GenerationRun(host::PluginLibrary& plugin, const char* proto, const char* address, const Options& opt)
+        : m_plugin(plugin), m_proto(proto), m_address(address), m_opt(opt), m_screen(address) {}
 
     bool Prepare(std::string& error) {
         if (!m_screen.Start()) {
             error = m_screen.LastError();
             return false;
         }
-        m_device.reset(new HostedDevice(m_host));
+        m_device.reset(new host::HostedDevice(m_plugin));
         if (m_device->handle == nullptr) {
             error = "CreateInstance failed";
             return false;
@@ -89,7 +89,7 @@ public:
     bool DeviceArm(double& seconds, std::string& error) {
         m_screen.Clear();
         for (const std::string& doc : m_documents) {
-            if (m_device->SetConfig(doc) != 0) {
+            if (m_device->SetRemoteConfig(doc) != 0) {
                 error = "a document was refused";
                 return false;
             }
@@ -183,21 +183,21 @@ public:
     }
 
 private:
-    PluginHost& m_host;
+    host::PluginLibrary& m_plugin;
     std::string m_proto;
     std::string m_address;
     Options m_opt;
     screen::StandinScreen m_screen;
-    std::unique_ptr<HostedDevice> m_device;
+    std::unique_ptr<host::HostedDevice> m_device;
     std::vector<std::string> m_documents;
     std::vector<std::vector<uint8_t>> m_frames;
     struct sockaddr_in m_addr;
 };
 
 // One generation's rounds as a JSON object; empty text and an error on failure.
-std::string RunGeneration(PluginHost& host, const char* name, const char* proto, const char* address,
+std::string RunGeneration(host::PluginLibrary& plugin, const char* name, const char* proto, const char* address,
                           const Options& opt, std::string& error) {
-    GenerationRun run(host, proto, address, opt);
+    GenerationRun run(plugin, proto, address, opt);
     if (!run.Prepare(error)) return std::string();
     std::vector<Round> rounds(static_cast<std::size_t>(opt.rounds));
     // The arms take turns to go first; the first round's device arm supplies
@@ -251,12 +251,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* level = getenv("VXLOG_LEVEL");
-    PluginHost host;
-    if (!host.Loaded()) {
-        fprintf(stderr, "bench_delivery: %s\n", host.Error().c_str());
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    if (!plugin.Loaded()) {
+        fprintf(stderr, "bench_delivery: %s\n", plugin.Error().c_str());
         return 1;
     }
-    if (host.Table()->Init() != 0) {
+    if (plugin.Table()->Init() != 0) {
         fprintf(stderr, "bench_delivery: Init failed\n");
         return 1;
     }
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     const char* const gens[2][3] = {{"V5", "T1", "127.0.12.2"}, {"V6", "trt8", "127.0.12.3"}};
     for (int g = 0; g < 2; ++g) {
         std::string error;
-        std::string item = RunGeneration(host, gens[g][0], gens[g][1], gens[g][2], opt, error);
+        std::string item = RunGeneration(plugin, gens[g][0], gens[g][1], gens[g][2], opt, error);
         if (item.empty()) {
             fprintf(stderr, "bench_delivery: %s: %s\n", gens[g][0], error.c_str());
             return 1;
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
         out += (g == 0 ? "" : ", ") + item;
     }
     out += "]}";
-    host.Table()->Uninit();
+    plugin.Table()->Uninit();
     printf("%s\n", out.c_str());
     return 0;
 }

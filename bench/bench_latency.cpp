@@ -25,8 +25,8 @@
 #include "bench_documents.h"
 #include "fast_screen.h"
 #include "harness_io.h"
+#include "hosted_device.h"
 #include "plain_client.h"
-#include "plugin_host.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ double Ms(Clock::duration d) {
 
 class LatencyRun {
 public:
-    LatencyRun(PluginHost& host, const Options& opt) : m_opt(opt), m_screen({kAddress}, true, 1), m_device(host) {}
+    LatencyRun(host::PluginLibrary& plugin, const Options& opt) : m_opt(opt), m_screen({kAddress}, true, 1), m_device(plugin) {}
 
     bool Prepare(std::string& error) {
         if (!m_screen.Start()) {
@@ -122,7 +122,7 @@ private:
 
     Options m_opt;
     bench::FastScreen m_screen;
-    HostedDevice m_device;
+    host::HostedDevice m_device;
     std::vector<std::vector<char>> m_documents;
     std::vector<std::vector<uint8_t>> m_frames;
     sockaddr_in m_addr = {};
@@ -138,14 +138,14 @@ int main(int argc, char** argv) {
                             {{"--documents", &opt.documents, nullptr, 1}, {"--rounds", &opt.rounds, nullptr, 1}})) {
         return 2;
     }
-    PluginHost host;
-    if (!host.Loaded() || host.Table()->Init() != 0) {
-        fprintf(stderr, "bench_latency: the plugin does not load: %s\n", host.Error().c_str());
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    if (!plugin.Loaded() || plugin.Table()->Init() != 0) {
+        fprintf(stderr, "bench_latency: the plugin does not load: %s\n", plugin.Error().c_str());
         return 1;
     }
     std::string out;
     {
-        LatencyRun run(host, opt);
+        LatencyRun run(plugin, opt);
         std::string error;
         if (!run.Prepare(error)) {
             fprintf(stderr, "bench_latency: %s\n", error.c_str());
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         out += "]}}";
         run.Finish();
     }
-    host.Table()->Uninit();
+    plugin.Table()->Uninit();
     printf("%s\n", out.c_str());
     return 0;
 }

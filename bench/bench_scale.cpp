@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "harness_io.h"
-#include "plugin_host.h"
+#include "hosted_device.h"
 
 namespace {
 
@@ -138,16 +138,16 @@ std::string AddressOf(int i) {
 }
 
 int DeviceArm(const Channel& ch, const Options& opt) {
-    PluginHost host;
-    if (!host.Loaded() || host.Table()->Init() != 0) {
-        fprintf(stderr, "bench_scale: the plugin does not load: %s\n", host.Error().c_str());
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    if (!plugin.Loaded() || plugin.Table()->Init() != 0) {
+        fprintf(stderr, "bench_scale: the plugin does not load: %s\n", plugin.Error().c_str());
         return 1;
     }
     Measure m;
     m.rssBeforeKiB = StatusValue("VmRSS");
-    std::vector<std::unique_ptr<HostedDevice>> devices;
+    std::vector<std::unique_ptr<host::HostedDevice>> devices;
     for (int i = 0; i < opt.devices; ++i) {
-        devices.emplace_back(new HostedDevice(host));
+        devices.emplace_back(new host::HostedDevice(plugin));
         if (devices.back()->handle == nullptr ||
             devices.back()->Connect("CONNECT=TCP/IP;Target=" + AddressOf(i) + ";Port=10000;") != 0) {
             fprintf(stderr, "bench_scale: device %d does not connect\n", i);
@@ -160,7 +160,7 @@ int DeviceArm(const Channel& ch, const Options& opt) {
 
     // Every idle device stopped and destroyed, one after the other.
     const double stop0 = WallSeconds();
-    for (std::unique_ptr<HostedDevice>& d : devices) {
+    for (std::unique_ptr<host::HostedDevice>& d : devices) {
         if (d->DisConnect() != 0 || d->Destroy() != 0) {
             fprintf(stderr, "bench_scale: a device does not stop\n");
             return 1;
@@ -171,7 +171,7 @@ int DeviceArm(const Channel& ch, const Options& opt) {
     char extra[64];
     snprintf(extra, sizeof extra, ", \"stop_s\": %.6f", stopSeconds);
     WriteText(ch.toParent[1], Report("devices", m, opt.devices, extra));
-    host.Table()->Uninit();
+    plugin.Table()->Uninit();
     return 0;
 }
 

@@ -15,16 +15,14 @@
 #include "block_glyphs.h"
 #include "board_image.h"
 #include "emulator.h"
-#include "frame_bytes.h"
 #include "frame_client.h"
 #include "headless_chromium.h"
 #include "live_server.h"
 #include "live_state.h"
 #include "sim_options.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 constexpr char kScreen[] = "127.0.17.40";
 constexpr char kLabel[] = "127.0.17.40:10000";
@@ -87,7 +85,7 @@ TEST(LivePage, CanvasShowsTheFrameOnceItArrives) {
     moving.showCode = 97;
     moving.yBegin = 16;
     moving.yEnd = 31;
-    EXPECT_EQ(tooltest::SendFrame(kScreen, tooltest::V6Frame({still, moving}, kWidth, kHeight), 3000).size(), 18u);
+    EXPECT_EQ(tooltest::SendFrame(kScreen, V6Frame({still, moving}, kWidth, kHeight), 3000).size(), 18u);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5))) << reports.str();
     ASSERT_TRUE(browser.WaitUntil("window.ledsim.drawn['" + std::string(kLabel) + "'] === 1", 10000, error)) << error;
 
@@ -125,7 +123,7 @@ TEST(LivePage, CanvasShowsTheFrameOnceItArrives) {
     EXPECT_EQ(text.asString().rfind("frame 1: V6, ", 0), 0u) << text.asString();
 
     // A malformed frame is listed, marked, and the picture stays.
-    std::vector<uint8_t> bad = tooltest::V6Frame({still}, kWidth, kHeight);
+    std::vector<uint8_t> bad = V6Frame({still}, kWidth, kHeight);
     bad.back() = 0x0B;
     tooltest::SendFrame(kScreen, bad, 3000);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));

@@ -44,11 +44,11 @@ const std::string kDocB = OneLine("trt8", "\"tagTexts\":[" + Tag(1, "B") + "]," 
 
 TEST_F(ConfigIntake, NullDocumentIsFormatError) {
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(dev.SetRemoteConfig(nullptr, nullptr, 0), static_cast<DEV_INT>(0x82000007));
     EXPECT_EQ(Queued(dev), 0u);
     EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
-    const std::vector<LogLine> errs = log.Matching("[errorcode=0x82000007]");
+    const std::vector<host::LogLine> errs = log.Matching("[errorcode=0x82000007]");
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_EQ(errs[0].module, "driver_error");
     EXPECT_EQ(errs[0].text.rfind("[SetRemoteConfig:", 0), 0u) << errs[0].text;
@@ -60,7 +60,7 @@ TEST_F(ConfigIntake, NullDocumentIsFormatError) {
 TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
     CTarvelDevice dev;
     GiveAddress(dev, "127.0.0.1");
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(Set(dev, kDocA), 0);
     EXPECT_EQ(Queued(dev), 1u);
     EXPECT_EQ(Set(dev, kDocB), 0);
@@ -85,7 +85,7 @@ TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
 TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
     CTarvelDevice dev;
     ASSERT_EQ(Set(dev, kDocA), 0);
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(Set(dev, Params(Head("trt8") + Contents({Line("")}))), 0);
     EXPECT_EQ(Queued(dev), 1u);
     EXPECT_TRUE(log.Contains("current showText buffer size = [0][1]"));
@@ -94,7 +94,7 @@ TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {
 TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
     WriteLocalFile("<LedConfig><ProtoType>trt8</ProtoType></LedConfig>");
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(Set(dev, "{not json"), -1);
     EXPECT_EQ(dev.Snapshot().strProtoType, "trt8");
     EXPECT_EQ(Queued(dev), 0u);
@@ -119,7 +119,7 @@ TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
 
 TEST_F(ConfigIntake, RejectedDocumentWithoutFileKeepsType) {
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(Set(dev, ""), -1);
     EXPECT_EQ(dev.Snapshot().strProtoType, "T1");
     EXPECT_TRUE(log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[] Get m_strProtoType data is[T1]"));

@@ -134,7 +134,7 @@ TEST_P(ParseConfigReject, ReturnsCodeAndChangesNothing) {
     // An earlier document gave the device a size and a type of its own.
     ASSERT_EQ(Parse(dev, Params("\"width\":7,\"height\":9,\"treatyTypeId\":\"T0\"," + Contents({})), vlp), 0);
     vlp = SentinelList();
-    LogCapture log;
+    host::LogCapture log;
 
     EXPECT_EQ(Parse(dev, c.doc, vlp), c.code);
 
@@ -147,7 +147,7 @@ TEST_P(ParseConfigReject, ReturnsCodeAndChangesNothing) {
 
     char expected[80];
     snprintf(expected, sizeof(expected), "] [0x0190003e] - [errorcode=0x%08x] ", static_cast<unsigned>(c.code));
-    const std::vector<LogLine> errs = log.Matching("[errorcode=");
+    const std::vector<host::LogLine> errs = log.Matching("[errorcode=");
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_EQ(errs[0].level, VXLOG_LEVEL_ERROR);
     EXPECT_EQ(errs[0].module, "driver_error");
@@ -298,7 +298,7 @@ TEST(ParseConfig, LogsEachLine) {
     CTarvelDevice dev;
     GiveAddress(dev, "10.0.0.5");
     std::vector<CLineParam> vlp;
-    LogCapture log;
+    host::LogCapture log;
     const std::string doc = OneLine(
         "trt8", "\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") +
                     "],\"showConfig\":{\"horAlign\":1},\"fontConfig\":{\"size\":8},\"textArea\":{\"x\":1,"
@@ -312,7 +312,7 @@ TEST(ParseConfig, LogsEachLine) {
     ASSERT_GT(align, text);
     ASSERT_GT(area, align);
     for (long i : {text, align, area}) {
-        const LogLine l = log.Lines()[static_cast<size_t>(i)];
+        const host::LogLine l = log.Lines()[static_cast<size_t>(i)];
         EXPECT_EQ(l.text.rfind("[ParseConfig:", 0), 0u) << l.text;
         EXPECT_EQ(l.module, "driver");
         EXPECT_EQ(l.level, VXLOG_LEVEL_INFO);

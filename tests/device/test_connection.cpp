@@ -33,7 +33,7 @@ TEST_P(ConnectionString, ParseAndConnect) {
     }
     // Connect answers any refusal of the string with 0x82000006 and stays idle.
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     DEV_INT r = dev.Connect(text);
     if (c.parse == 0) {
         EXPECT_EQ(r, 0);
@@ -48,7 +48,7 @@ TEST_P(ConnectionString, ParseAndConnect) {
         EXPECT_EQ(log.Matching("[ParseUrlParam:").size(), c.url != nullptr ? 2u : 1u);
         EXPECT_TRUE(log.Contains(parseLine));
         bool connectLine = false;
-        for (const LogLine& l : log.Matching("[errorcode=0x82000006] Plugin: the param is null"))
+        for (const host::LogLine& l : log.Matching("[errorcode=0x82000006] Plugin: the param is null"))
             connectLine = connectLine || l.text.rfind("[Connect:", 0) == 0;
         EXPECT_TRUE(connectLine);
     }
@@ -100,7 +100,7 @@ TEST(Connection, StateAcrossConnectAndDisConnect) {
     EXPECT_EQ(state, 0);
     EXPECT_TRUE(dev.Snapshot().bFlushThread);
 
-    LogCapture log;
+    host::LogCapture log;
     char other[] = "CONNECT=TCP/IP;Target=127.0.7.21;Port=503;";
     EXPECT_EQ(dev.Connect(other), 0);
     EXPECT_TRUE(log.Contains("] - Device has logined"));
@@ -147,13 +147,13 @@ TEST(Connection, ReconnectStartsAFreshThread) {
 
 TEST(Connection, NullStatusPointer) {
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(dev.GetConnectStatus(nullptr, nullptr), DEV_ERR_NULL_PARAM);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000006]"));
 }
 
 TEST(Connection, DestroyingAConnectedDeviceEndsItsThreadSilently) {
-    LogCapture log;
+    host::LogCapture log;
     Notice notice;
     CTarvelDevice* dev = new CTarvelDevice();
     dev->SetConnStatusCallBack(OnStatus, &notice);

@@ -10,7 +10,7 @@ namespace {
 TEST(DeviceManager, CreatedDevicesAreNotRegistered) {
     CTarvelDevMgr& mgr = CTarvelDevMgr::Instance();
     ASSERT_EQ(mgr.Init(), 0);
-    LogCapture log;
+    host::LogCapture log;
     CDevBase* dev = nullptr;
     ASSERT_EQ(mgr.CreateInstance(&dev), 0);
     ASSERT_NE(dev, nullptr);
@@ -26,7 +26,7 @@ TEST(DeviceManager, RegistryByAddress) {
     CTarvelDevice first, second;
     Place(first, "127.0.7.90", 10000);
     Place(second, "127.0.7.90", 10000);
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(mgr.AddDevice(&first), 0);
     EXPECT_TRUE(log.Contains("] - Device[127.0.7.90] add suc."));
     EXPECT_EQ(mgr.AddDevice(&second), 0);  // the same address replaces the entry

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(DeviceObject, FreshDevice) {
-    LogCapture log;
+    host::LogCapture log;
     CTarvelDevice dev;
     for (const char* key : {"Device.IConnect", "Device.IConfig", "Device.IControl", "Device.IStatus", "Device.IManage"})
         EXPECT_NE(dev.GetInterface(key), nullptr) << key;

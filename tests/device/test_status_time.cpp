@@ -50,7 +50,7 @@ TEST(Status, UnreachableScreens) {
     for (const Case& c : cases) {
         CTarvelDevice dev;
         if (*c.ip != '\0') Place(dev, c.ip, c.port);
-        LogCapture log;
+        host::LogCapture log;
         EXPECT_EQ(StatusOf(dev), kUnreachable) << c.ip;
         char line[96];
         snprintf(line, sizeof line, "] [0x0190003e] - Device [ip=%s,port=%d] Connect fail.", c.ip, c.port);
@@ -66,7 +66,7 @@ TEST(Status, FreshDeviceProbesTheEmptyAddress) {
 
 TEST(Status, NullReplyBuffer) {
     CTarvelDevice dev;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(dev.GetStatus(nullptr, 0, nullptr, nullptr), DEV_ERR_NULL_PARAM);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000006]"));
 }
@@ -133,7 +133,7 @@ TEST(FixedAnswers, InEitherState) {
             ASSERT_EQ(dev.Connect(url), 0);
         }
         ASSERT_EQ(login, dev.Snapshot().bIsLogin);
-        LogCapture log;
+        host::LogCapture log;
         char text[8] = "x";
         DEV_INT value = 0;
         DEV_UINT size = 8;

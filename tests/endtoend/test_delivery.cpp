@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "documents.h"
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 #include "standin_screen.h"
 
 namespace {
@@ -32,10 +32,10 @@ std::string UrlFor(const std::string& address, int port = 10000) {
 class Delivery : public ::testing::TestWithParam<GenCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
     }
-    void TearDown() override { EXPECT_EQ(host.Table()->Uninit(), 0); }
+    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
 
     std::string Doc(const std::string& text) { return Document(GetParam().proto, {LineJson(text)}); }
     void ExpectFrames(const screen::StandinScreen& s, const std::vector<std::string>& texts) {
@@ -48,19 +48,19 @@ protected:
         }
     }
 
-    PluginHost host;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 TEST_P(Delivery, QueuedBeforeAndAfterConnectArriveInOrder) {
     std::string address = std::string(GetParam().address) + "1";
     screen::StandinScreen s(address);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
-    EXPECT_EQ(dev.SetConfig(Doc("AB")), 0);
-    EXPECT_EQ(dev.SetConfig(Doc("CD")), 0);
+    host::HostedDevice dev(plugin);
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("AB")), 0);
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("CD")), 0);
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     ExpectFrames(s, {"AB", "CD"});
-    EXPECT_EQ(dev.SetConfig(Doc("EF")), 0);  // picked up by the thread's next poll
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("EF")), 0);  // picked up by the thread's next poll
     ExpectFrames(s, {"AB", "CD", "EF"});
     EXPECT_EQ(dev.DisConnect(), 0);
 }
@@ -69,11 +69,11 @@ TEST_P(Delivery, DisConnectKeepsTheQueueForTheNextConnect) {
     std::string address = std::string(GetParam().address) + "2";
     screen::StandinScreen s(address);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
+    host::HostedDevice dev(plugin);
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     ASSERT_EQ(dev.DisConnect(), 0);
-    EXPECT_EQ(dev.SetConfig(Doc("GH")), 0);
-    EXPECT_EQ(dev.SetConfig(Doc("IJ")), 0);
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("GH")), 0);
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("IJ")), 0);
     EXPECT_EQ(s.Connections(), 0u);  // nothing is sent while disconnected
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     ExpectFrames(s, {"GH", "IJ"});
@@ -84,8 +84,8 @@ TEST_P(Delivery, TheConnectionStringsPortDoesNotMatter) {
     std::string address = std::string(GetParam().address) + "3";
     screen::StandinScreen s(address);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
-    EXPECT_EQ(dev.SetConfig(Doc("KL")), 0);
+    host::HostedDevice dev(plugin);
+    EXPECT_EQ(dev.SetRemoteConfig(Doc("KL")), 0);
     ASSERT_EQ(dev.Connect(UrlFor(address, 4321)), 0);
     ExpectFrames(s, {"KL"});
     EXPECT_EQ(dev.DisConnect(), 0);
@@ -108,27 +108,27 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         folder = tmpl;
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
     }
     void TearDown() override {
-        EXPECT_EQ(host.Table()->Uninit(), 0);
+        EXPECT_EQ(plugin.Table()->Uninit(), 0);
         unlink((folder + "/LEDTypeConfig.xml").c_str());
         EXPECT_EQ(chdir(saved.c_str()), 0);
         rmdir(folder.c_str());
     }
     std::string saved, folder;
-    PluginHost host;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 TEST_F(InTempFolder, LocalFileSwitchesTheGenerationAfterARejectedDocument) {
     std::ofstream("LEDTypeConfig.xml") << "<?xml version=\"1.0\"?>\n<Config><ProtoType>trt8</ProtoType></Config>\n";
     screen::StandinScreen s("127.0.7.61");
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
-    LogCapture log;
-    EXPECT_EQ(dev.SetConfig(Document("T1", {LineJson("AB")})), 0);  // queued as a V5 screen
-    EXPECT_EQ(dev.SetConfig("{ not json"), -1);                     // the file now says V6
+    host::HostedDevice dev(plugin);
+    host::LogCapture log;
+    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);  // queued as a V5 screen
+    EXPECT_EQ(dev.SetRemoteConfig("{ not json"), -1);                     // the file now says V6
     EXPECT_TRUE(log.Contains("] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ { not json ]"));
     EXPECT_TRUE(log.Contains("Get m_strProtoType data is[trt8]"));
     ASSERT_EQ(dev.Connect(UrlFor("127.0.7.61")), 0);
@@ -140,9 +140,9 @@ TEST_F(InTempFolder, LocalFileSwitchesTheGenerationAfterARejectedDocument) {
 TEST_F(InTempFolder, WithoutTheFileARejectedDocumentKeepsTheGeneration) {
     screen::StandinScreen s("127.0.7.62");
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
-    EXPECT_EQ(dev.SetConfig(Document("trt8", {LineJson("AB")})), 0);
-    EXPECT_EQ(dev.SetConfig("[]"), -1);
+    host::HostedDevice dev(plugin);
+    EXPECT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("AB")})), 0);
+    EXPECT_EQ(dev.SetRemoteConfig("[]"), -1);
     ASSERT_EQ(dev.Connect(UrlFor("127.0.7.62")), 0);
     ASSERT_TRUE(s.WaitForFrames(1, seconds(10)));
     EXPECT_EQ(s.Frames()[0].raw, WorkedV6Frame("AB"));
@@ -150,14 +150,14 @@ TEST_F(InTempFolder, WithoutTheFileARejectedDocumentKeepsTheGeneration) {
 }
 
 TEST(DeliveryWithHanzi, TextArrivesInGb2312) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
         screen::StandinScreen s("127.0.7.63");
         ASSERT_TRUE(s.Start()) << s.LastError();
-        HostedDevice dev(host);
-        EXPECT_EQ(dev.SetConfig(Document("trt8", {LineJson("\xe4\xb8\xad\xe6\x96\x87")})), 0);  // 中文
+        host::HostedDevice dev(plugin);
+        EXPECT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("\xe4\xb8\xad\xe6\x96\x87")})), 0);  // 中文
         ASSERT_EQ(dev.Connect(UrlFor("127.0.7.63")), 0);
         ASSERT_TRUE(s.WaitForFrames(1, seconds(10)));
         screen::ReceivedFrame f = s.Frames()[0];
@@ -166,7 +166,7 @@ TEST(DeliveryWithHanzi, TextArrivesInGb2312) {
         EXPECT_EQ(f.decoded.frame.program.sections[0].text, "\xD6\xD0\xCE\xC4");
         EXPECT_EQ(dev.DisConnect(), 0);
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

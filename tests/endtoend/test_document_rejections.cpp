@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "documents.h"
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 #include "standin_screen.h"
 
 namespace {
@@ -46,30 +46,30 @@ std::vector<Rejection> Rejections() {
 }
 
 TEST(DocumentRejections, EachIsRefusedAndNothingIsSent) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
         screen::StandinScreen s("127.0.7.80");
         ASSERT_TRUE(s.Start()) << s.LastError();
-        HostedDevice dev(host);
+        host::HostedDevice dev(plugin);
         for (const Rejection& r : Rejections()) {
-            LogCapture log;
-            EXPECT_EQ(dev.SetConfig(r.document), -1) << r.what;
+            host::LogCapture log;
+            EXPECT_EQ(dev.SetRemoteConfig(r.document), -1) << r.what;
             bool parserLine = false;
-            for (const LogLine& l : log.Matching(r.code)) parserLine = parserLine || l.text.rfind("[ParseConfig:", 0) == 0;
+            for (const host::LogLine& l : log.Matching(r.code)) parserLine = parserLine || l.text.rfind("[ParseConfig:", 0) == 0;
             EXPECT_TRUE(parserLine) << r.what;
             EXPECT_TRUE(log.Contains("ParseConfigXml fail!")) << r.what;
         }
         // A valid document after all of them is the only thing the screen gets.
-        EXPECT_EQ(dev.SetConfig(Document("T1", {LineJson("OK")})), 0);
+        EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("OK")})), 0);
         ASSERT_EQ(dev.Connect("CONNECT=TCP/IP;Target=127.0.7.80;Port=10000;"), 0);
         ASSERT_TRUE(s.WaitForFrames(1, std::chrono::seconds(10)));
         EXPECT_EQ(dev.DisConnect(), 0);
         ASSERT_EQ(s.Frames().size(), 1u);
         EXPECT_EQ(s.Frames()[0].raw, WorkedV5Transfer("OK"));
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 // One line "text" in column 1, static, with its own font size and area.
@@ -118,14 +118,14 @@ std::vector<Unsendable> UnsendableDocuments() {
 class RefusalsOnAScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
     }
-    void TearDown() override { EXPECT_EQ(host.Table()->Uninit(), 0); }
+    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
 
     // Connects the device to the screen (if it is not yet), waits for one
     // frame, disconnects, and gives the only frame the screen got.
-    static screen::ReceivedFrame OnlyFrame(HostedDevice& dev, screen::StandinScreen& s) {
+    static screen::ReceivedFrame OnlyFrame(host::HostedDevice& dev, screen::StandinScreen& s) {
         dev.Connect("CONNECT=TCP/IP;Target=" + s.Address() + ";Port=10000;");
         EXPECT_TRUE(s.WaitForFrames(1, std::chrono::seconds(10)));
         EXPECT_EQ(dev.DisConnect(), 0);
@@ -136,7 +136,7 @@ protected:
         return frames[0];
     }
 
-    PluginHost host;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 // A document no sender could lay out is refused at intake like any other:
@@ -146,16 +146,16 @@ TEST_F(RefusalsOnAScreen, NeverSendableDocumentsAreRefused) {
     const char* ip = "127.0.41.2";
     screen::StandinScreen s(ip);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
+    host::HostedDevice dev(plugin);
     ASSERT_EQ(dev.Connect("CONNECT=TCP/IP;Target=127.0.41.2;Port=10000;"), 0);
     for (const Unsendable& u : UnsendableDocuments()) {
         for (const char* proto : {"T1", "trt8"}) {
             SCOPED_TRACE(std::string(u.what) + ", " + proto);
-            LogCapture log;
-            EXPECT_EQ(dev.SetConfig(Document(proto, u.lines)), -1);
+            host::LogCapture log;
+            EXPECT_EQ(dev.SetRemoteConfig(Document(proto, u.lines)), -1);
 
             const std::string reason = "] - [WARN] Device[" + std::string(ip) + "] " + u.reason;
-            const std::vector<LogLine> reasons = log.Matching(reason);
+            const std::vector<host::LogLine> reasons = log.Matching(reason);
             ASSERT_EQ(reasons.size(), 1u);
             EXPECT_EQ(reasons[0].text.rfind("[" + std::string(u.func) + ":", 0), 0u) << reasons[0].text;
             const long at = log.IndexOf(reason);
@@ -173,7 +173,7 @@ TEST_F(RefusalsOnAScreen, NeverSendableDocumentsAreRefused) {
         }
     }
     // A valid document after all of them is the only thing the screen gets.
-    EXPECT_EQ(dev.SetConfig(Document("T1", {LineJson("OK")})), 0);
+    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("OK")})), 0);
     EXPECT_EQ(OnlyFrame(dev, s).raw, WorkedV5Transfer("OK"));
 }
 
@@ -183,13 +183,13 @@ TEST_F(RefusalsOnAScreen, NeverSendableDocumentsAreRefused) {
 TEST_F(RefusalsOnAScreen, LinesPastTheV5RoomAreNotLaidOut) {
     screen::StandinScreen s("127.0.41.4");
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
+    host::HostedDevice dev(plugin);
     std::vector<std::string> lines;
     for (int i = 0; i < 19; ++i) lines.push_back(LineJson(std::string(1, static_cast<char>('a' + i))));
     lines.push_back(SizedLine("T", 0, 0, 0, 64, 16));  // the 20th: no font size
 
-    EXPECT_EQ(dev.SetConfig(Document("trt8", lines)), -1);
-    EXPECT_EQ(dev.SetConfig(Document("T1", lines)), 0);
+    EXPECT_EQ(dev.SetRemoteConfig(Document("trt8", lines)), -1);
+    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", lines)), 0);
     const screen::ReceivedFrame f = OnlyFrame(dev, s);
     EXPECT_EQ(f.decoded.frame.generation, screen::Generation::V5);
     EXPECT_EQ(f.decoded.frame.program.announcedSections, 20);
@@ -201,11 +201,11 @@ TEST_F(RefusalsOnAScreen, LinesPastTheV5RoomAreNotLaidOut) {
 TEST_F(RefusalsOnAScreen, RefusedDocumentLeavesTheQueuedOneAsItWas) {
     screen::StandinScreen s("127.0.41.3");
     ASSERT_TRUE(s.Start()) << s.LastError();
-    HostedDevice dev(host);
-    ASSERT_EQ(dev.SetConfig(Document("trt8", {LineJson("AB")}, 128, 32)), 0);
+    host::HostedDevice dev(plugin);
+    ASSERT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("AB")}, 128, 32)), 0);
     // "T1" and another size, refused for a key after them, and for a line that cannot be laid out.
-    EXPECT_EQ(dev.SetConfig("{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"T1\",\"contents\":5}}"), -1);
-    EXPECT_EQ(dev.SetConfig(Document("T1", {SizedLine("AB", 0, 0, 0, 64, 16)})), -1);
+    EXPECT_EQ(dev.SetRemoteConfig("{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"T1\",\"contents\":5}}"), -1);
+    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {SizedLine("AB", 0, 0, 0, 64, 16)})), -1);
     const screen::ReceivedFrame f = OnlyFrame(dev, s);
     EXPECT_EQ(f.decoded.frame.generation, screen::Generation::V6);
     ASSERT_TRUE(f.decoded.frame.hasParameters);
@@ -214,17 +214,17 @@ TEST_F(RefusalsOnAScreen, RefusedDocumentLeavesTheQueuedOneAsItWas) {
 }
 
 TEST(DocumentRejections, NullDocument) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
-        HostedDevice dev(host);
-        LogCapture log;
+        host::HostedDevice dev(plugin);
+        host::LogCapture log;
         char id[] = "";
         EXPECT_EQ(dev.config->SetRemoteConfig(dev.handle, id, nullptr, 0), DEV_ERR_PARAM_FORMAT);
         EXPECT_TRUE(log.Contains("[errorcode=0x82000007] Plugin: param's format is wrong, xml:null"));
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

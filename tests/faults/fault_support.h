@@ -17,9 +17,9 @@ inline std::string UrlFor(const std::string& address) {
 }
 
 // Lines that contain every one of the fragments.
-inline size_t CountLines(const LogCapture& log, std::initializer_list<std::string> fragments) {
+inline size_t CountLines(const host::LogCapture& log, std::initializer_list<std::string> fragments) {
     size_t n = 0;
-    for (const LogLine& l : log.Lines()) {
+    for (const host::LogLine& l : log.Lines()) {
         bool all = true;
         for (const std::string& f : fragments) all = all && l.text.find(f) != std::string::npos;
         n += all ? 1 : 0;
@@ -28,7 +28,7 @@ inline size_t CountLines(const LogCapture& log, std::initializer_list<std::strin
 }
 
 // True once some line contains every one of the fragments.
-inline bool WaitForLine(const LogCapture& log, std::initializer_list<std::string> fragments,
+inline bool WaitForLine(const host::LogCapture& log, std::initializer_list<std::string> fragments,
                         std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (CountLines(log, fragments) == 0) {

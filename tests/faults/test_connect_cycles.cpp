@@ -12,7 +12,7 @@
 
 #include "documents.h"
 #include "fault_support.h"
-#include "plugin_host.h"
+#include "hosted_device.h"
 #include "standin_screen.h"
 
 namespace {
@@ -25,21 +25,21 @@ const int kCyclesEach = 5;  // 100 cycles in all
 std::string AddressOf(int device) { return "127.0.11." + std::to_string(100 + device); }
 
 TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
         std::vector<std::unique_ptr<screen::StandinScreen>> screens;
-        std::vector<std::unique_ptr<HostedDevice>> devices;
+        std::vector<std::unique_ptr<host::HostedDevice>> devices;
         for (int i = 0; i < kDevices; ++i) {
             screens.emplace_back(new screen::StandinScreen(AddressOf(i)));
             ASSERT_TRUE(screens.back()->Start()) << screens.back()->LastError();
-            devices.emplace_back(new HostedDevice(host));
+            devices.emplace_back(new host::HostedDevice(plugin));
             ASSERT_NE(devices.back()->handle, nullptr);
         }
 
         // One cycle first, so that whatever the plugin sets up once is not counted.
-        ASSERT_EQ(devices[0]->SetConfig(Document("trt8", {LineJson("WARM")})), 0);
+        ASSERT_EQ(devices[0]->SetRemoteConfig(Document("trt8", {LineJson("WARM")})), 0);
         ASSERT_EQ(devices[0]->Connect(UrlFor(AddressOf(0))), 0);
         ASSERT_TRUE(screens[0]->WaitForFrames(1, seconds(10)));
         ASSERT_EQ(devices[0]->DisConnect(), 0);
@@ -54,13 +54,13 @@ TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
         std::vector<std::thread> workers;
         for (int i = 0; i < kDevices; ++i) {
             workers.emplace_back([&, i] {
-                HostedDevice& dev = *devices[i];
+                host::HostedDevice& dev = *devices[i];
                 screen::StandinScreen& s = *screens[i];
                 const size_t already = s.Frames().size();
                 size_t sent = 0;
                 for (int c = 0; c < kCyclesEach; ++c) {
                     const bool withDocument = c % 2 == 0;
-                    if (withDocument && dev.SetConfig(Document("T1", {LineJson("C" + std::to_string(c))})) != 0) {
+                    if (withDocument && dev.SetRemoteConfig(Document("T1", {LineJson("C" + std::to_string(c))})) != 0) {
                         ++failures;
                     }
                     if (dev.Connect(UrlFor(AddressOf(i))) != 0) ++failures;
@@ -81,7 +81,7 @@ TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
             EXPECT_EQ(screens[i]->Frames().size(), expected) << AddressOf(i);
         }
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

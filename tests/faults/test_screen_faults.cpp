@@ -10,8 +10,8 @@
 
 #include "documents.h"
 #include "fault_support.h"
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 #include "standin_screen.h"
 
 namespace {
@@ -41,10 +41,10 @@ const FaultCase kFaults[] = {
 class HostedPlugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
     }
-    void TearDown() override { EXPECT_EQ(host.Table()->Uninit(), 0); }
+    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
 
     // The text of the one section a frame carries.
     static std::string TextOf(const screen::ReceivedFrame& f) {
@@ -53,7 +53,7 @@ protected:
         return sections.size() == 1 ? sections[0].text : "<" + std::to_string(sections.size()) + " sections>";
     }
 
-    PluginHost host;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 class ScreenFault : public HostedPlugin, public ::testing::WithParamInterface<FaultCase> {};
@@ -69,9 +69,9 @@ TEST_P(ScreenFault, CostsOnlyItsOwnTransfer) {
         ASSERT_TRUE(s.Start()) << s.LastError();
     }
 
-    LogCapture log;
-    HostedDevice dev(host);
-    ASSERT_EQ(dev.SetConfig(Document(c.proto, {LineJson("VICTIM")})), 0);
+    host::LogCapture log;
+    host::HostedDevice dev(plugin);
+    ASSERT_EQ(dev.SetRemoteConfig(Document(c.proto, {LineJson("VICTIM")})), 0);
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     ASSERT_TRUE(WaitForLine(log, {"send led " + address + " failed"}, seconds(10)));
 
@@ -81,8 +81,8 @@ TEST_P(ScreenFault, CostsOnlyItsOwnTransfer) {
     } else {
         ASSERT_TRUE(s.Start()) << s.LastError();
     }
-    ASSERT_EQ(dev.SetConfig(Document(c.proto, {LineJson("LATER1")})), 0);
-    ASSERT_EQ(dev.SetConfig(Document(c.proto, {LineJson("LATER2")})), 0);
+    ASSERT_EQ(dev.SetRemoteConfig(Document(c.proto, {LineJson("LATER1")})), 0);
+    ASSERT_EQ(dev.SetRemoteConfig(Document(c.proto, {LineJson("LATER2")})), 0);
     const size_t victims = c.victimFrameRead ? 1 : 0;
     ASSERT_TRUE(s.WaitForFrames(victims + 2, seconds(10)));
     EXPECT_EQ(dev.DisConnect(), 0);  // every send has ended once it returns
@@ -111,10 +111,10 @@ TEST_F(HostedPlugin, SlowReplyWithinTheWaitsLosesNothing) {
     screen::StandinScreen s(address, screen::StandinScreen::kDefaultPort, slow);
     ASSERT_TRUE(s.Start()) << s.LastError();
 
-    LogCapture log;
-    HostedDevice dev(host);
-    ASSERT_EQ(dev.SetConfig(Document("T1", {LineJson("SLOW1")})), 0);
-    ASSERT_EQ(dev.SetConfig(Document("T1", {LineJson("SLOW2")})), 0);
+    host::LogCapture log;
+    host::HostedDevice dev(plugin);
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("SLOW1")})), 0);
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("SLOW2")})), 0);
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     ASSERT_TRUE(s.WaitForFrames(2, seconds(10)));
     EXPECT_EQ(dev.DisConnect(), 0);

@@ -8,6 +8,7 @@
 
 #include "documents.h"
 #include "fault_support.h"
+#include "hosted_device.h"
 #include "log_capture.h"
 #include "plugin_fixture.h"
 #include "standin_screen.h"
@@ -36,10 +37,10 @@ TEST_P(StopDuringSend, ReturnsOnceTheSendHasEnded) {
     screen::StandinScreen s(address, screen::StandinScreen::kDefaultPort, slow);
     ASSERT_TRUE(s.Start()) << s.LastError();
 
-    LogCapture log;
-    HostedDevice dev(host);
-    ASSERT_EQ(dev.SetConfig(Document("trt8", {LineJson("FIRST")})), 0);
-    ASSERT_EQ(dev.SetConfig(Document("trt8", {LineJson("SECOND")})), 0);
+    host::LogCapture log;
+    host::HostedDevice dev(plugin);
+    ASSERT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("FIRST")})), 0);
+    ASSERT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("SECOND")})), 0);
     ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
     const std::string started = "Device[" + address + "] start V6 to send text";
     ASSERT_TRUE(WaitForLine(log, {started}, seconds(10)));

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "plugin_host.h"
+#include "hosted_device.h"
 #include "replaced_new.h"
 
 namespace {
@@ -33,17 +33,17 @@ namespace {
 
 // One load: a device, refusals that write error lines, and the way out.
 void LoadUseUnload() {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
-        HostedDevice dev(host);
+        host::HostedDevice dev(plugin);
         ASSERT_NE(dev.handle, nullptr);
-        EXPECT_EQ(dev.SetConfig("{ not json"), -1);
+        EXPECT_EQ(dev.SetRemoteConfig("{ not json"), -1);
         EXPECT_NE(dev.Connect("CONNECT=UDP;"), 0);
         EXPECT_EQ(dev.Destroy(), 0);
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 TEST(Unload, EachUnloadGivesBackWhatTheLoadAllocated) {

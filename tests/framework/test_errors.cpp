@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/plugin_error.h"
 #include "log_capture.h"
+#include "plugin/plugin_error.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST(ErrorTexts, KnownAndUnknownCodes) {
 }
 
 TEST(ErrorTexts, TheSharedErrorLine) {
-    LogCapture log;
+    host::LogCapture log;
     LOG_ERRCODE(DEV_ERR_NULL_HANDLE);
-    std::vector<LogLine> lines = log.Lines();
+    std::vector<host::LogLine> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].module, "driver_error");
     EXPECT_EQ(lines[0].level, VXLOG_LEVEL_ERROR);

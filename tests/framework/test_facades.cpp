@@ -70,9 +70,9 @@ TEST_P(FacadesRefuse, EveryEntryPointUnderItsOwnName) {
     }
     const int liveBefore = TestDevice::s_live;
     for (const NullHandleCase& c : AllEntryPoints()) {
-        LogCapture log;
+        host::LogCapture log;
         EXPECT_EQ(c.call(h), DEV_ERR_NULL_HANDLE) << c.entry;
-        std::vector<LogLine> lines = log.Lines();
+        std::vector<host::LogLine> lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u) << c.entry;
         EXPECT_EQ(lines[0].level, VXLOG_LEVEL_ERROR);
         EXPECT_EQ(lines[0].module, "driver_error");
@@ -96,13 +96,13 @@ TEST(Facades, AHandleWithoutTheInterfaceIsRefusedToo) {
     LiveTestDevice bare;
     testfamily::createBare = false;
     ASSERT_NE(bare.Handle(), nullptr);
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(connectIntf.DisConnect(bare.Handle()), DEV_ERR_NULL_HANDLE);
     EXPECT_TRUE(log.Contains("[DisConnectImpl:"));
 }
 
 TEST(Facades, SetOSDConfigAcceptsAnything) {
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(configIntf.SetOSDConfig(nullptr, nullptr, nullptr, 0, 0), 0);
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -117,7 +117,7 @@ TEST(Facades, UnsupportedOperationsAnswerTheDefault) {
         if (name == "SetConnStatusCallBackImpl" || name == "SetStatusCallBackImpl" ||
             name == "SetQueryDevResInfoCallBackImpl" || name == "ConnectImpl" || name == "StartUpgradeImpl")
             continue;
-        LogCapture log;
+        host::LogCapture log;
         EXPECT_EQ(c.call(h), DEV_ERR_NOT_SUPPORT) << name;
         EXPECT_TRUE(log.Lines().empty()) << name;
     }
@@ -278,14 +278,14 @@ TEST(Facades, StopOfARecordWhoseDeviceIsGoneIsRefusedAndTheRecordStays) {
         char file[] = "fw.bin";
         ASSERT_EQ(manageIntf.StartUpgrade(live.Handle(), file, HostProgress, nullptr, &hostUpgrade), 0);
     }
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(manageIntf.StopUpgrade(hostUpgrade), DEV_ERR_NULL_HANDLE);
     EXPECT_EQ(log.Count("[StopUpgradeImpl:"), 1u);
     delete static_cast<tagDEVPLUS_UPGRADE_INFO*>(hostUpgrade);  // still the host's
 }
 
 TEST(Facades, ProgressAndStopWithoutARecord) {
-    LogCapture log;
+    host::LogCapture log;
     DevUpgradeCallBackImpl(nullptr, 10, nullptr);
     EXPECT_TRUE(log.Contains("[errorcode=0x82000005]"));
     EXPECT_EQ(manageIntf.StopUpgrade(nullptr), DEV_ERR_NULL_HANDLE);

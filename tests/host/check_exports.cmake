@@ -1,37 +1,81 @@
-# Fails when the plugin's dynamic symbol table defines anything beyond the
-# entry function and the text functions.
-execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+# Holds the plugin to its export list (src/exports.list), both ways:
+#   - the built library's dynamic symbol table defines exactly the listed
+#     symbols;
+#   - the plugin's objects (the static archive of the same objects) give
+#     exactly the listed symbols default visibility. The sources build with
+#     hidden visibility, so those are the declarations marked for export in
+#     the headers: a marked declaration missing from the list, or a listed
+#     symbol whose declaration is not marked, fails.
+#
+#   cmake -DLIST=exports.list -DLIBRARY=libtarvel_screen.so -DOBJECTS=libtarvel_static.a -P check_exports.cmake
+
+# A symbol's C++ name for the messages.
+function(readable symbol out)
+  execute_process(COMMAND c++filt ${symbol} OUTPUT_VARIABLE name OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(name STREQUAL "" OR name STREQUAL symbol)
+    set(${out} "${symbol}" PARENT_SCOPE)
+  else()
+    set(${out} "${symbol} (${name})" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Reports what one side has and the list has not, and the reverse.
+set(mismatches 0)
+function(compare what found)
+  set(unlisted ${found})
+  list(REMOVE_ITEM unlisted ${listed})
+  set(absent ${listed})
+  if(found)
+    list(REMOVE_ITEM absent ${found})
+  endif()
+  foreach(symbol ${unlisted})
+    readable(${symbol} name)
+    message(SEND_ERROR "${what} ${name}, which src/exports.list does not list")
+  endforeach()
+  foreach(symbol ${absent})
+    readable(${symbol} name)
+    message(SEND_ERROR "src/exports.list lists ${name}, but not ${what}")
+  endforeach()
+  list(LENGTH unlisted a)
+  list(LENGTH absent b)
+  math(EXPR n "${mismatches} + ${a} + ${b}")
+  set(mismatches ${n} PARENT_SCOPE)
+endfunction()
+
+# The symbols a command lists, one a line: the first group of regex.
+function(symbols_of command regex out)
+  execute_process(COMMAND ${command} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${command} failed")
+  endif()
+  string(REPLACE "\n" ";" lines "${text}")
+  set(symbols "")
+  foreach(line ${lines})
+    if(line MATCHES "${regex}")
+      list(APPEND symbols "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES symbols)
+  set(${out} "${symbols}" PARENT_SCOPE)
+endfunction()
+
+get_filename_component(list_folder ${LIST} DIRECTORY)
+include(${list_folder}/export_list.cmake)
+read_export_list(${LIST} listed)
+list(LENGTH listed count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${LIST} lists no symbol")
 endif()
-set(allowed
-  "VXPLUGIN_GetPluginInterface"
-  "GBcode_Unicode(unsigned char*, unsigned char*)"
-  "Unicode_GBcode(unsigned char*, unsigned char*)"
-  "UnicodeToUTF_8(unsigned char*, unsigned char*)"
-  "UTF_8ToGB2312(unsigned char*, int, unsigned char*, int)"
-  "GB2312ToUTF_8(unsigned char*, int, unsigned char*, int)"
-  "is_str_utf8(char const*, int)"
-  "base64_encode[abi:cxx11](unsigned char const*, unsigned int)"
-  "base64_decode(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)")
-string(REPLACE "\n" ";" lines "${out}")
-set(found "")
-foreach(line ${lines})
-  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
-  if(name STREQUAL "")
-    continue()
-  endif()
-  list(FIND allowed "${name}" idx)
-  if(idx EQUAL -1)
-    message(SEND_ERROR "unexpected exported symbol: ${name}")
-  endif()
-  list(APPEND found "${name}")
-endforeach()
-foreach(name ${allowed})
-  list(FIND found "${name}" idx)
-  if(idx EQUAL -1)
-    message(SEND_ERROR "missing exported symbol: ${name}")
-  endif()
-endforeach()
-list(LENGTH found n)
-message(STATUS "${n} exported symbols, all published")
+
+# What the library exports.
+symbols_of("nm;-D;--defined-only;${LIBRARY}" "^[0-9a-f]+ [A-Za-z] (.+)$" exported)
+compare("the library exports" "${exported}")
+
+# What the objects mark for export: defined global symbols of default
+# visibility. The standard library's template instances are weak, not global.
+symbols_of("readelf;-sW;${OBJECTS}" "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +GLOBAL +DEFAULT +[0-9]+ (.+)$" marked)
+compare("the sources mark for export" "${marked}")
+
+if(mismatches EQUAL 0)
+  message(STATUS "${count} exported symbols, each listed and marked")
+endif()

@@ -1,25 +1,25 @@
 // The display device's five interface tables, reached as a host reaches them.
 #include <gtest/gtest.h>
 
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 
 namespace {
 
 class DeviceTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
-        dev.reset(new HostedDevice(host));
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
+        dev.reset(new host::HostedDevice(plugin));
         ASSERT_NE(dev->handle, nullptr);
     }
     void TearDown() override {
         dev.reset();
-        EXPECT_EQ(host.Table()->Uninit(), 0);
+        EXPECT_EQ(plugin.Table()->Uninit(), 0);
     }
-    PluginHost host;
-    std::unique_ptr<HostedDevice> dev;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    std::unique_ptr<host::HostedDevice> dev;
 };
 
 TEST_F(DeviceTables, AllFiveTablesAreThere) {
@@ -54,9 +54,9 @@ TEST_F(DeviceTables, ConnectionStatusThroughTheTable) {
 }
 
 TEST_F(DeviceTables, NullHandleIsLoggedUnderTheEntryName) {
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(dev->connect->Connect(nullptr, nullptr), DEV_ERR_NULL_HANDLE);
-    std::vector<LogLine> lines = log.Matching("[errorcode=0x82000005] Plugin: handle is null");
+    std::vector<host::LogLine> lines = log.Matching("[errorcode=0x82000005] Plugin: handle is null");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.rfind("[ConnectImpl:", 0), 0u);
 }

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 
 namespace {
 
@@ -68,21 +68,21 @@ class DocumentBuffer : public ::testing::TestWithParam<BufferCase> {};
 
 TEST_P(DocumentBuffer, OnlyTheBufferIsRead) {
     const BufferCase& c = GetParam();
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
-        HostedDevice dev(host);
+        host::HostedDevice dev(plugin);
         ASSERT_NE(dev.handle, nullptr);
         GuardedBuffer buffer;
         ASSERT_TRUE(buffer.Ok());
         char* text = buffer.Place(c.bytes);
         char id[] = "";
-        LogCapture log;
+        host::LogCapture log;
         EXPECT_EQ(dev.config->SetRemoteConfig(dev.handle, id, text, c.size), c.result);
         EXPECT_EQ(log.Count("SetRemoteConfig data is[" + c.read + "]"), 1u);
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

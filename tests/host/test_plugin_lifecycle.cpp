@@ -2,16 +2,16 @@
 // the key list, the version and the device manager's log lines.
 #include <gtest/gtest.h>
 
+#include "hosted_device.h"
 #include "log_capture.h"
-#include "plugin_host.h"
 
 namespace {
 
 TEST(PluginLifecycle, EntryTableBeforeAndAfterInit) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    vxplugin_export_interface_t* table = host.Table();
-    auto entry = reinterpret_cast<Vxplugin_GetPluginInterface>(host.Symbol(VXPLUGIN_ENTRY_SYMBOL));
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    vxplugin_export_interface_t* table = plugin.Table();
+    auto entry = reinterpret_cast<Vxplugin_GetPluginInterface>(plugin.Symbol(VXPLUGIN_ENTRY_SYMBOL));
     EXPECT_EQ(entry(), table);
 
     EXPECT_STREQ(table->GetFileVersion(), "V1.0.0.0");
@@ -25,7 +25,7 @@ TEST(PluginLifecycle, EntryTableBeforeAndAfterInit) {
     EXPECT_EQ(table->CreateInstance(&h), -1);
     EXPECT_EQ(h, nullptr);
 
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_EQ(table->Init(), 0);
     EXPECT_TRUE(log.Contains("[TarvelDev_Init:"));
     EXPECT_TRUE(log.Contains("] - Init CTarvelDevMgr."));
@@ -58,12 +58,12 @@ TEST(PluginLifecycle, EntryTableBeforeAndAfterInit) {
 }
 
 TEST(PluginLifecycle, DestroyingAConnectedDeviceWaitsForItsThread) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
-    LogCapture log;
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
+    host::LogCapture log;
     {
-        HostedDevice dev(host);
+        host::HostedDevice dev(plugin);
         ASSERT_EQ(dev.Connect("CONNECT=TCP/IP;Target=127.0.8.1;Port=10000;"), 0);
         EXPECT_EQ(dev.Destroy(), 0);
     }
@@ -71,7 +71,7 @@ TEST(PluginLifecycle, DestroyingAConnectedDeviceWaitsForItsThread) {
     long ended = log.IndexOf("] - Device[127.0.8.1] Flush led thread end.");
     ASSERT_GE(notFound, 0);
     EXPECT_GT(ended, notFound);
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

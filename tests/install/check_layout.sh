@@ -33,7 +33,7 @@ for lib in libvxlog.so libvxpr.so; do
 done
 [ "$(runpath "$plugin")" = '$ORIGIN' ] || problem "the plugin's run path is '$(runpath "$plugin")', not \$ORIGIN"
 
-for header in vxplug/vxplugin.h dev/DEV_Types.h string/utf8coder.h string/GlobalBase64Fun.h; do
+for header in vxplug/vxplugin.h dev/DEV_Types.h dev/DEV_Errors.h string/utf8coder.h string/GlobalBase64Fun.h; do
     [ -f "$prefix/include/ledscreen/$header" ] || problem "header $header is missing"
 done
 [ -z "$(find "$prefix/include" -name '*.cpp')" ] || problem "sources installed among the headers"

@@ -53,7 +53,7 @@ TEST_P(GetverAlignTest, MovesOnlyTheLeftEdge) {
     line.stArea.iYBegin = 8;
     line.stArea.iHeight = 16;
 
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_TRUE(Layout::GetverAlign(kReport, line));
     EXPECT_EQ(c.iExpectX, line.stArea.iXBegin);
     EXPECT_EQ(c.iLength, line.stArea.iLength);
@@ -65,7 +65,7 @@ TEST_P(GetverAlignTest, MovesOnlyTheLeftEdge) {
     EXPECT_EQ(bOne ? 1u : 0u, log.Count("Device[127.0.6.250] enter one line "));
     EXPECT_EQ(bOne ? 0u : 1u, log.Count("Device[127.0.6.250] enter Mutil line "));
     if (c.errLine != nullptr) {
-        std::vector<LogLine> err = log.Matching(c.errLine);
+        std::vector<host::LogLine> err = log.Matching(c.errLine);
         ASSERT_EQ(1u, err.size());
         // The two messages differ only in the trailing blanks.
         EXPECT_EQ(std::string(c.errLine), err[0].text.substr(err[0].text.find("] - ") + 4));
@@ -85,7 +85,7 @@ TEST(GetverAlignLog, MultiLinePiecesAndCentrePoint) {
     line.m_iSecFontSize = 16;
     line.m_iCenterStyle = 1;
     line.stArea.iLength = 128;
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_TRUE(Layout::GetverAlign(kReport, line));
     // The longest piece so far, the next piece's start and the next break from there.
     EXPECT_EQ(1u, log.Count("strLineTemp is a,iPos:2,iPosNext:5 "));
@@ -106,7 +106,7 @@ TEST(GetverAlignLimits, FontSizeZeroLeavesTheAreaAlone) {
     line.m_iCenterStyle = 2;
     line.stArea.iLength = 128;
     line.stArea.iXBegin = 16;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_TRUE(Layout::GetverAlign(kReport, line));
     EXPECT_EQ(16, line.stArea.iXBegin);
     EXPECT_EQ(1u, log.Count("[WARN] Device[127.0.6.250] GetverAlign skipped, m_iSecFontSize is 0"));

@@ -65,7 +65,7 @@ TEST_P(CalcXYPointTest, ComputesCornersOrRefuses) {
     stArea.iHeight = c.iHeight;
     int x = -1, y = -1, xx = kXxBefore, yy = kYyBefore;
 
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(c.bOk, Layout::CalcXYPoint(kScreen, kReport, x, y, xx, yy, c.iFont, stArea));
     EXPECT_EQ(c.x, x);
     EXPECT_EQ(c.y, y);
@@ -92,9 +92,9 @@ TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
     stArea.iLength = 50;
     stArea.iHeight = 16;
     int x = 1, y = 2, xx = 3, yy = 4, iFont = 16;
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_TRUE(Layout::CalcXYPoint(kScreen, kReport, x, y, xx, yy, iFont, stArea));
-    std::vector<LogLine> lines = log.Lines();
+    std::vector<host::LogLine> lines = log.Lines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(VXLOG_LEVEL_INFO, lines[0].level);
     EXPECT_EQ("driver", lines[0].module);

@@ -16,7 +16,7 @@ TEST(LayoutMembers, UseTheDevicesScreenAndAddress) {
     std::string doc = "{\"params\":{\"width\":96,\"height\":24,\"treatyTypeId\":\"T1\",\"contents\":[]}}";
     ASSERT_EQ(0, device.SetRemoteConfig(nullptr, &doc[0], static_cast<DEV_UINT>(doc.size())));
 
-    LogCapture log;
+    host::LogCapture log;
     LED_PARAM_S stArea;
     stArea.iLength = 200;
     stArea.iHeight = 200;

@@ -49,7 +49,7 @@ class FillSpacesAndWrapTest : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(FillSpacesAndWrapTest, RewritesOrRefuses) {
     const WrapCase& c = GetParam();
     std::string text = c.in;
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(c.bOk, Layout::FillSpacesAndWrap(kReport, 16, c.iAreaWidth, c.iSize, text));
     EXPECT_EQ(c.out, text);
     if (c.logLine != nullptr) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "documents.h"
-#include "plugin_host.h"
+#include "hosted_device.h"
 #include "standin_screen.h"
 #include "vxlog_hook.h"
 
@@ -56,21 +56,21 @@ TEST(Load, TwoHundredScreensGetEveryDocumentInOrder) {
     RaiseDescriptorLimit();
 
     const Clock::time_point start = Clock::now();
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     {
         std::vector<std::unique_ptr<screen::StandinScreen>> screens;
-        std::vector<std::unique_ptr<HostedDevice>> devices;
+        std::vector<std::unique_ptr<host::HostedDevice>> devices;
         for (int d = 0; d < kDevices; ++d) {
             screens.emplace_back(new screen::StandinScreen(AddressOf(d)));
             ASSERT_TRUE(screens.back()->Start()) << screens.back()->LastError();
-            devices.emplace_back(new HostedDevice(host));
+            devices.emplace_back(new host::HostedDevice(plugin));
             ASSERT_NE(devices.back()->handle, nullptr);
             // Half the screens of each generation; all queued before Connect.
             const char* proto = d % 2 == 0 ? "T1" : "trt8";
             for (int k = 0; k < kDocuments; ++k) {
-                ASSERT_EQ(devices.back()->SetConfig(Document(proto, {LineJson(TextOf(d, k))})), 0);
+                ASSERT_EQ(devices.back()->SetRemoteConfig(Document(proto, {LineJson(TextOf(d, k))})), 0);
             }
         }
 
@@ -108,7 +108,7 @@ TEST(Load, TwoHundredScreensGetEveryDocumentInOrder) {
         RecordProperty("delivery_ms", static_cast<int>(deliveryMs));
         RecordProperty("peak_rss_kib", static_cast<int>(usage.ru_maxrss));
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

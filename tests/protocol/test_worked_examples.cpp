@@ -10,9 +10,6 @@ namespace {
 
 const UINT8 kAB[] = {0x41, 0x42};
 
-const char* const kV6Section = "01 1C 00 00 00 0E 00 00 00 00 3F 00 0F 00 01 00 00 01 0A 03 00 10 02 00 00 00 41 42";
-const char* const kV5Section = "01 1C 00 00 00 0E 00 00 00 00 3F 00 0F 00 01 00 00 01 FF 32 01 10 02 00 00 00 41 42";
-
 struct Packed {
     std::vector<uint8_t> sections, program, parameters, frame;
     std::vector<uint8_t> buffer;  // the 536-byte work buffer after the frame was packed
@@ -75,29 +72,20 @@ Packed PackV5(int count) {
 
 TEST(WorkedExampleV6, OneLineABPacksByteForByte) {
     Packed p = PackV6(1, 64, 16);
-    std::vector<uint8_t> section = Hex(kV6Section);
-    std::vector<uint8_t> program = Cat({Hex("00 35 00 00 00 01 00 00 00"), Zeros(16), section});
-    std::vector<uint8_t> params = Cat({Zeros(16), Hex("40 00 10 00 01 01"), Zeros(8), program});
-    std::vector<uint8_t> frame =
-        Cat({Hex("55 AA 00 00 01 01 00 DA 00 00 00 00 00 00 53 00 00 00 53 00"), params, Hex("00 00 0D 0A")});
-    EXPECT_EQ(ToHex(p.sections), ToHex(section));
-    EXPECT_EQ(ToHex(p.program), ToHex(program));
-    EXPECT_EQ(ToHex(p.parameters), ToHex(params));
+    EXPECT_EQ(ToHex(p.sections), ToHex(WorkedV6Section("AB")));
+    EXPECT_EQ(ToHex(p.program), ToHex(WorkedV6Program("AB")));
+    EXPECT_EQ(ToHex(p.parameters), ToHex(WorkedV6Parameters("AB")));
     ASSERT_EQ(p.frame.size(), 107u);
-    EXPECT_EQ(ToHex(p.frame), ToHex(frame));
+    EXPECT_EQ(ToHex(p.frame), ToHex(WorkedV6Frame("AB")));
     EXPECT_EQ(ToHex(std::vector<uint8_t>(p.buffer.begin() + 107, p.buffer.end())), ToHex(Zeros(536 - 107)));
 }
 
 TEST(WorkedExampleV5, OneLineABPacksByteForByte) {
     Packed p = PackV5(1);
-    std::vector<uint8_t> section = Hex(kV5Section);
-    std::vector<uint8_t> program = Cat({Hex("01 01 34 00 00 00 01"), Zeros(18), section});
-    std::vector<uint8_t> frame =
-        Cat({Hex("55 AA 00 00 00 00 00 DA 00 00 35 00 00 00 01 01 35 00 00 00"), program, Hex("00 00 0D 0A")});
-    EXPECT_EQ(ToHex(p.sections), ToHex(section));
-    EXPECT_EQ(ToHex(p.program), ToHex(program));
+    EXPECT_EQ(ToHex(p.sections), ToHex(WorkedV5Section("AB")));
+    EXPECT_EQ(ToHex(p.program), ToHex(WorkedV5Program("AB")));
     ASSERT_EQ(p.frame.size(), 77u);
-    EXPECT_EQ(ToHex(p.frame), ToHex(frame));
+    EXPECT_EQ(ToHex(p.frame), ToHex(WorkedV5Frame("AB")));
     EXPECT_EQ(ToHex(std::vector<uint8_t>(p.buffer.begin() + 77, p.buffer.end())), ToHex(Zeros(459)));
 }
 

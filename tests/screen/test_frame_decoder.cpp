@@ -4,10 +4,9 @@
 
 #include <functional>
 
-#include "frame_builders.h"
 #include "frame_decoder.h"
+#include "wire_bytes.h"
 
-using namespace frames;
 using screen::DecodeFrame;
 using screen::DecodeResult;
 using screen::Generation;
@@ -15,7 +14,7 @@ using screen::Generation;
 namespace {
 
 TEST(FrameDecoder, ReadsTheV6ExampleFieldByField) {
-    DecodeResult r = DecodeFrame(V6Example());
+    DecodeResult r = DecodeFrame(WorkedV6Frame());
     ASSERT_TRUE(r.ok) << r.error;
     const screen::FrameInfo& f = r.frame;
     EXPECT_EQ(f.generation, Generation::V6);
@@ -44,9 +43,9 @@ TEST(FrameDecoder, ReadsTheV6ExampleFieldByField) {
 }
 
 TEST(FrameDecoder, ReadsTheV5ExampleWithItsPadding) {
-    Bytes sec2 = SectionBytes(V5Section(2, "xyz"));
-    Bytes data = Cat2(SectionBytes(V5Section(1, "AB")), sec2);
-    DecodeResult r = DecodeFrame(V5Frame(V5Program(static_cast<uint32_t>(24 + data.size()), 2, data), 536));
+    Bytes sec2 = V5SectionBytes({"xyz"}, 2);
+    Bytes data = Cat({V5SectionBytes({"AB"}, 1), sec2});
+    DecodeResult r = DecodeFrame(V5FrameAround(V5Program(static_cast<uint32_t>(24 + data.size()), 2, data), 536));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.frame.generation, Generation::V5);
     EXPECT_FALSE(r.frame.hasParameters);
@@ -78,77 +77,81 @@ Bytes Edit(Bytes b, size_t at, uint8_t value) {
 std::vector<Malformed> Cases() {
     return {
         {"TooShortForHeader", [] { return Bytes(10, 0); }, "frame of 10 bytes is shorter than the 20-byte header"},
-        {"Head", [] { return Edit(V6Example(), 1, 0xAB); }, "head is 0x0000AB55, expected 0x0000AA55"},
-        {"ReceiverAddress", [] { return Edit(V6Example(), 4, 2); }, "receiver address 2 is neither 0 (V5) nor 1 (V6)"},
-        {"V6SourceFlag", [] { return Edit(V6Example(), 5, 0); }, "source flag byte 5 is 0, expected 1"},
-        {"V5SourceAddress", [] { return Edit(V5Example(), 5, 1); }, "source address byte 5 is 1, expected 0"},
-        {"Command", [] { return Edit(V6Example(), 7, 0xDB); }, "command 0xDB00, expected 0xDA00"},
-        {"V5FrameCount", [] { return Edit(V5Example(), 14, 2); }, "frame 1 of 2, expected frame 1 of 1"},
-        {"V6FrameNumber", [] { return Edit(V6Example(), 10, 1); }, "frame number 1, expected 0"},
-        {"LengthFieldsDiffer", [] { return Edit(V6Example(), 18, 0x54); },
+        {"Head", [] { return Edit(WorkedV6Frame(), 1, 0xAB); }, "head is 0x0000AB55, expected 0x0000AA55"},
+        {"ReceiverAddress", [] { return Edit(WorkedV6Frame(), 4, 2); },
+         "receiver address 2 is neither 0 (V5) nor 1 (V6)"},
+        {"V6SourceFlag", [] { return Edit(WorkedV6Frame(), 5, 0); }, "source flag byte 5 is 0, expected 1"},
+        {"V5SourceAddress", [] { return Edit(WorkedV5Transfer(), 5, 1); }, "source address byte 5 is 1, expected 0"},
+        {"Command", [] { return Edit(WorkedV6Frame(), 7, 0xDB); }, "command 0xDB00, expected 0xDA00"},
+        {"V5FrameCount", [] { return Edit(WorkedV5Transfer(), 14, 2); }, "frame 1 of 2, expected frame 1 of 1"},
+        {"V6FrameNumber", [] { return Edit(WorkedV6Frame(), 10, 1); }, "frame number 1, expected 0"},
+        {"LengthFieldsDiffer", [] { return Edit(WorkedV6Frame(), 18, 0x54); },
          "length fields differ: total length 83, frame length 84"},
         {"LengthOver512",
          [] {
-             Bytes b = V5Example();
+             Bytes b = WorkedV5Transfer();
              b[11] = b[17] = 0x02;
              b[10] = b[16] = 0x01;
              return b;
          },
          "frame length 513 exceeds the 512-byte content"},
         {"FrameCutShort", [] {
-             Bytes b = V6Example();
+             Bytes b = WorkedV6Frame();
              b.resize(100);
              return b;
          },
          "frame length 83 needs 107 bytes, only 100 received"},
-        {"Check", [] { return Edit(V6Example(), 103, 1); }, "check field is 0x0001, expected 0"},
-        {"Tail", [] { return Edit(V6Example(), 106, 0x0B); }, "tail is 0x0B0D, expected 0x0A0D (bytes 0D 0A)"},
-        {"PaddingNotZero", [] { return Edit(V5Example(), 300, 7); },
+        {"Check", [] { return Edit(WorkedV6Frame(), 103, 1); }, "check field is 0x0001, expected 0"},
+        {"Tail", [] { return Edit(WorkedV6Frame(), 106, 0x0B); }, "tail is 0x0B0D, expected 0x0A0D (bytes 0D 0A)"},
+        {"PaddingNotZero", [] { return Edit(WorkedV5Transfer(), 300, 7); },
          "byte 0x07 at offset 300 behind the 77-byte frame is not zero padding"},
-        {"ParametersTooShort", [] { return V6Frame(Bytes(20, 0)); },
+        {"ParametersTooShort", [] { return V6FrameAround(Bytes(20, 0)); },
          "set-parameter record of 20 bytes is shorter than its 30-byte header"},
-        {"ParametersControlModel", [] { return Edit(V6Example(), 20, 1); }, "set-parameter control model is not zero"},
-        {"ParametersReserved", [] { return Edit(V6Example(), 45, 1); }, "set-parameter reserved words are not zero"},
-        {"ParametersProgramCount", [] { return Edit(V6Example(), 41, 2); },
+        {"ParametersControlModel", [] { return Edit(WorkedV6Frame(), 20, 1); },
+         "set-parameter control model is not zero"},
+        {"ParametersReserved", [] { return Edit(WorkedV6Frame(), 45, 1); },
+         "set-parameter reserved words are not zero"},
+        {"ParametersProgramCount", [] { return Edit(WorkedV6Frame(), 41, 2); },
          "set-parameter program count 2, expected 1"},
-        {"ProgramTooShort", [] { return V5Frame(Bytes(10, 0)); },
+        {"ProgramTooShort", [] { return V5FrameAround(Bytes(10, 0)); },
          "program record of 10 bytes is shorter than its 25-byte header"},
-        {"V5ProgramCount", [] { return Edit(V5Example(), 20, 2); }, "program count 2, expected 1"},
-        {"V6ProgramNumber", [] { return Edit(V6Example(), 50, 1); }, "program number 1, expected 0"},
-        {"ProgramLengthBelowHeader", [] { return V5Frame(V5Program(10, 0, {})); },
+        {"V5ProgramCount", [] { return Edit(WorkedV5Transfer(), 20, 2); }, "program count 2, expected 1"},
+        {"V6ProgramNumber", [] { return Edit(WorkedV6Frame(), 50, 1); }, "program number 1, expected 0"},
+        {"ProgramLengthBelowHeader", [] { return V5FrameAround(V5Program(10, 0, {})); },
          "program length 10 is below its 24 header bytes"},
-        {"ProgramLengthDisagrees", [] { return Edit(V6Example(), 51, 54); },
+        {"ProgramLengthDisagrees", [] { return Edit(WorkedV6Frame(), 51, 54); },
          "program record is 53 bytes, its length 54 asks for 54"},
-        {"BytesBehindProgram", [] { return V6Frame(V6Parameters(64, 16, V6Program(25, 0, Bytes(3, 0)))); },
+        {"BytesBehindProgram", [] { return V6FrameAround(V6Parameters(64, 16, V6Program(25, 0, Bytes(3, 0)))); },
          "3 bytes follow the 25-byte program record"},
-        {"V5SectionNumber", [] { return Edit(V5Example(), 45, 2); }, "section 1: number 2, expected 1"},
-        {"SectionType", [] { return Edit(V6Example(), 80, 0x0F); }, "section 1: type 0x0F, expected 0x0E (text)"},
-        {"SectionLength", [] { return Edit(V6Example(), 76, 29); }, "section 1: length 29 is not 26 + text length 2"},
+        {"V5SectionNumber", [] { return Edit(WorkedV5Transfer(), 45, 2); }, "section 1: number 2, expected 1"},
+        {"SectionType", [] { return Edit(WorkedV6Frame(), 80, 0x0F); }, "section 1: type 0x0F, expected 0x0E (text)"},
+        {"SectionLength", [] { return Edit(WorkedV6Frame(), 76, 29); },
+         "section 1: length 29 is not 26 + text length 2"},
         {"TextOver461",
          [] {
-             Bytes b = Edit(V6Example(), 97, 0xCE);
+             Bytes b = Edit(WorkedV6Frame(), 97, 0xCE);
              return Edit(b, 98, 0x01);
          },
          "section 1: text length 462 exceeds 461"},
         {"SectionRunsPastData",
          [] {
-             Bytes b = Edit(V6Example(), 76, 29);
+             Bytes b = Edit(WorkedV6Frame(), 76, 29);
              return Edit(b, 97, 3);
          },
          "section 1: length 29 runs past the section data (28 bytes left)"},
         {"HeaderRunsPastData",
          [] {
-             Bytes data = Cat2(SectionBytes(V6Section("AB")), Bytes(10, 0));
-             return V6Frame(V6Parameters(64, 16, V6Program(static_cast<uint32_t>(25 + data.size()), 2, data)));
+             Bytes data = Cat({V6SectionBytes({"AB"}), Bytes(10, 0)});
+             return V6FrameAround(V6Parameters(64, 16, V6Program(static_cast<uint32_t>(25 + data.size()), 2, data)));
          },
          "section 2: only 10 bytes left for its 26-byte header"},
         {"NonZeroBehindSections",
          [] {
              // 470 section bytes announced (length 494), so all 487 are carried.
-             Bytes data = SectionBytes(V5Section(1, std::string(444, 'q')));
+             Bytes data = V5SectionBytes({std::string(444, 'q')}, 1);
              data.resize(487, 0);
              data[480] = 9;
-             return V5Frame(V5Program(494, 1, data));
+             return V5FrameAround(V5Program(494, 1, data));
          },
          "section data byte 480 is 0x09 behind the 470 section bytes, expected 0"},
     };
@@ -170,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Screen, MalformedFrame, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
 TEST(FrameDecoder, TellsTheGenerationAndFrameSizeFromTheHeader) {
-    Bytes v5 = V5Example(), v6 = V6Example();
+    Bytes v5 = WorkedV5Transfer(), v6 = WorkedV6Frame();
     EXPECT_EQ(screen::DetectGeneration(v5.data(), 20), Generation::V5);
     EXPECT_EQ(screen::DetectGeneration(v6.data(), 20), Generation::V6);
     EXPECT_EQ(screen::DetectGeneration(v6.data(), 19), Generation::Unknown);

@@ -11,10 +11,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "frame_builders.h"
 #include "standin_screen.h"
+#include "wire_bytes.h"
 
-using namespace frames;
 using screen::Behaviour;
 using screen::StandinScreen;
 
@@ -51,7 +50,7 @@ TEST(StandinScreen, ReadsAV5TransferWithItsPaddingAndAnswers18Bytes) {
     StandinScreen screen("127.0.5.100");
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     EXPECT_EQ(screen.Port(), 10000);
-    Bytes v5 = V5Example();
+    Bytes v5 = WorkedV5Transfer();
     EXPECT_EQ(Exchange("127.0.5.100", v5, 18), screen::DefaultReply());
     ASSERT_TRUE(screen.WaitForFrames(1, kWait));
     screen::ReceivedFrame got = screen.Frames()[0];
@@ -67,7 +66,7 @@ TEST(StandinScreen, ReadsAV5TransferWithItsPaddingAndAnswers18Bytes) {
 TEST(StandinScreen, CountsBytesSentBehindAV6Frame) {
     StandinScreen screen("127.0.5.101");
     ASSERT_TRUE(screen.Start()) << screen.LastError();
-    Bytes v6 = V6Example();
+    Bytes v6 = WorkedV6Frame();
     Bytes padded = v6;
     padded.resize(536, 0);
     EXPECT_EQ(Exchange("127.0.5.101", padded, 18).size(), 18u);
@@ -82,9 +81,9 @@ TEST(StandinScreen, KeepsFramesInArrivalOrderAndAnswersMalformedOnes) {
     StandinScreen screen("127.0.5.102");
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     EXPECT_FALSE(screen.WaitForFrames(1, std::chrono::milliseconds(50)));
-    Bytes bad = V6Example();
+    Bytes bad = WorkedV6Frame();
     bad[106] = 0x0B;
-    const Bytes sent[] = {V6Example(), bad, V5Example()};
+    const Bytes sent[] = {WorkedV6Frame(), bad, WorkedV5Transfer()};
     for (const Bytes& b : sent) EXPECT_EQ(Exchange("127.0.5.102", b, 18).size(), 18u);
     ASSERT_TRUE(screen.WaitForFrames(3, kWait));
     std::vector<screen::ReceivedFrame> got = screen.Frames();
@@ -124,7 +123,7 @@ TEST(StandinScreen, MisbehavesOnRequest) {
         screen.SetBehaviour(b);
         screen.Clear();
         // The client waits 300 ms for more than the screen will send.
-        EXPECT_EQ(Exchange("127.0.5.103", V6Example(), 18).size(), c.replyBytes);
+        EXPECT_EQ(Exchange("127.0.5.103", WorkedV6Frame(), 18).size(), c.replyBytes);
         ASSERT_TRUE(screen.WaitForConnections(1, kWait));
         EXPECT_EQ(screen.Frames().size(), c.keepsFrame ? 1u : 0u);
         ++connections;

@@ -39,7 +39,7 @@ TEST_P(SenderAlignTest, OnlyStaticLinesAreCentred) {
     std::vector<CLineParam> lines{MakeLine("AB", c.showCode, 0, 0, 128, 16)};
     lines[0].m_iCenterStyle = 1;
 
-    LogCapture log;
+    host::LogCapture log;
     const BuiltFrame got = Build(c.gen, c.ip, 128, 16, lines);
     ASSERT_TRUE(got.ok);
     ASSERT_TRUE(got.decoded.ok) << got.decoded.error;
@@ -80,14 +80,14 @@ TEST_P(SenderLayoutFailureTest, NothingReachesTheScreen) {
     SenderDevice device(64, 32);
     std::vector<CLineParam> lines{MakeLine("AB"), c.bad, MakeLine("EF\nGH", 1, 0, 0)};
 
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_FALSE(device.Send(c.gen, c.ip, lines));
     // The send is synchronous: a frame would have been exchanged before it returned.
     EXPECT_EQ(0u, device.link.Count());
     const std::string warn = std::string("] - [WARN] Device[") + c.ip + "] param is err.";
     // The sender's own line ends there; the layout's refusals say more after it.
     size_t iSenderLines = 0;
-    for (const LogLine& l : log.Matching(warn)) {
+    for (const host::LogLine& l : log.Matching(warn)) {
         if (l.text.size() == l.text.find(warn) + warn.size()) ++iSenderLines;
     }
     EXPECT_EQ(1u, iSenderLines);
@@ -134,10 +134,10 @@ TEST_P(SenderTransportFailureTest, FailedExchangeIsAnError) {
     CaptureLink unreachable(false);
     device.device.SetScreenLink(&unreachable);
     std::vector<CLineParam> lines{MakeLine("AB")};
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_FALSE(device.Send(g, ip, lines));
     EXPECT_EQ(1u, unreachable.Count());
-    std::vector<LogLine> failed = log.Matching("] [0x0190003e] - send led " + ip + " failed");
+    std::vector<host::LogLine> failed = log.Matching("] [0x0190003e] - send led " + ip + " failed");
     ASSERT_EQ(1u, failed.size());
     EXPECT_EQ(VXLOG_LEVEL_ERROR, failed[0].level);
     EXPECT_EQ("driver_error", failed[0].module);
@@ -168,7 +168,7 @@ TEST(SenderWrapping, Font15WrapsAtSevenPixelsAByteAndKeepsItsSize) {
 TEST(SenderCorners, EachLineStartsFromThePreviousCorners) {
     const std::string ip = "127.0.6.54";
     std::vector<CLineParam> lines{MakeLine("AB", 1, 10, 8, 50, 16), MakeLine("CD", 1, 64, 32, 64, 32)};
-    LogCapture log;
+    host::LogCapture log;
     const BuiltFrame got = Build(Gen::V5, ip, 128, 64, lines);
     ASSERT_TRUE(got.ok);
     long first = log.IndexOf("Device current point is [0,0]");

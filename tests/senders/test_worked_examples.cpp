@@ -33,7 +33,7 @@ std::vector<uint8_t> SendWorkedLine(Gen g, const std::string& ip) {
 }
 
 TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(WorkedV5Transfer(), SendWorkedLine(Gen::V5, "127.0.6.1"));
 
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.1] start V5 to send text[size=1] to led by net."));
@@ -42,7 +42,7 @@ TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.1] [line=1,txt=AB] send content."));
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.1] current Area deal [0,0]-[63,15]"));
     EXPECT_EQ(0u, log.Count("send to device beginxy"));
-    std::vector<LogLine> dump = log.Matching("Send v5 Data[");
+    std::vector<host::LogLine> dump = log.Matching("Send v5 Data[");
     ASSERT_EQ(1u, dump.size());
     EXPECT_NE(std::string::npos, dump[0].text.find("[SendTextToLedByNetV5:"));
     std::string formatted = "0x55, 0xAA, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDA, 0x00, 0x00, 0x35, ";
@@ -52,14 +52,14 @@ TEST(SenderWorkedExample, V5FrameIsPaddedTo536Bytes) {
     EXPECT_EQ(536u * 6u, dump[0].text.size() - open - 2);
     EXPECT_EQ("].", dump[0].text.substr(dump[0].text.size() - 2));
 
-    std::vector<LogLine> done = log.Matching("send led 127.0.6.1success");
+    std::vector<host::LogLine> done = log.Matching("send led 127.0.6.1success");
     ASSERT_EQ(1u, done.size());
     EXPECT_EQ(VXLOG_LEVEL_INFO, done[0].level);
     EXPECT_EQ("driver", done[0].module);
 }
 
 TEST(SenderWorkedExample, V6FrameIsSentWithoutPadding) {
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_EQ(WorkedV6Frame(), SendWorkedLine(Gen::V6, "127.0.6.2"));
 
     EXPECT_EQ(1u, log.Count("] - Device[127.0.6.2] start V6 to send text[size=1] to led by net."));
@@ -69,7 +69,7 @@ TEST(SenderWorkedExample, V6FrameIsSentWithoutPadding) {
     EXPECT_EQ(1u, log.Count("] - ******************get  t8[83]."));
     EXPECT_EQ(3u, log.Count("] - ******************get  t8[0]."));
 
-    std::vector<LogLine> dump = log.Matching("Send v6 Data[");
+    std::vector<host::LogLine> dump = log.Matching("Send v6 Data[");
     ASSERT_EQ(1u, dump.size());
     const std::string& text = dump[0].text;
     std::string plain = "55AA00000101" "00DA" "0000" "00000000" "53000000" "5300";

@@ -11,17 +11,17 @@
 
 #include <string>
 
-#include "plugin_host.h"
+#include "plugin_library.h"
 
 template <class Base = ::testing::Test>
 class InitialisedPlugin : public Base {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host.Loaded()) << host.Error();
-        ASSERT_EQ(host.Table()->Init(), 0);
+        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+        ASSERT_EQ(plugin.Table()->Init(), 0);
     }
-    void TearDown() override { EXPECT_EQ(host.Table()->Uninit(), 0); }
-    PluginHost host;
+    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 // Names each instantiated case after the name field of its parameter.

@@ -7,7 +7,7 @@
 
 #include "documents.h"
 #include "fault_support.h"
-#include "plugin_host.h"
+#include "hosted_device.h"
 
 enum class Op { Connect, RefusedConnect, DisConnect, GetStatus, GetConnectStatus, SetRemoteConfig, QueryInterface };
 
@@ -22,7 +22,7 @@ struct CallResult {
 };
 
 // Calls op on the handle through the tables the device was created with.
-inline CallResult Call(Op op, HostedDevice& dev, VxpluginHandle h, const std::string& address) {
+inline CallResult Call(Op op, host::HostedDevice& dev, VxpluginHandle h, const std::string& address) {
     CallResult r;
     char id[] = "";
     switch (op) {
@@ -52,7 +52,7 @@ inline CallResult Call(Op op, HostedDevice& dev, VxpluginHandle h, const std::st
             break;
         }
         case Op::QueryInterface:
-            r.code = dev.host.Table()->QueryInterface(h, DEV_IKEY_STATUS, &r.table);
+            r.code = dev.plugin.Table()->QueryInterface(h, DEV_IKEY_STATUS, &r.table);
             break;
     }
     return r;
@@ -93,7 +93,7 @@ inline const char* OpName(Op op) {
     return "?";
 }
 
-inline DEV_INT ConnectionState(HostedDevice& dev) {
+inline DEV_INT ConnectionState(host::HostedDevice& dev) {
     DEV_INT state = -1;
     dev.connect->GetConnectStatus(dev.handle, &state, nullptr);
     return state;

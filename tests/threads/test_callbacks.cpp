@@ -13,7 +13,7 @@
 namespace {
 
 struct Reentry {
-    HostedDevice* dev;
+    host::HostedDevice* dev;
     VxpluginHandle handle;
     std::string address;
     Op op;
@@ -27,7 +27,7 @@ void OnConnStatus(DEV_HANDLE, DEV_INT status, DEV_CHAR*, void* user) {
     if (status != DEV_CONN_CLOSED || r->acted) return;  // once: a DisConnect inside notifies again
     r->acted = true;
     if (r->destroy) {
-        r->result.code = r->dev->host.Table()->DestroyInstance(r->handle);
+        r->result.code = r->dev->plugin.Table()->DestroyInstance(r->handle);
     } else {
         r->result = Call(r->op, *r->dev, r->handle, r->address);
     }
@@ -49,8 +49,8 @@ TEST_P(ConnClosedCallback, MayCallBackIntoItsOwnDevice) {
     const CallbackCase& c = GetParam();
     screen::StandinScreen s(c.address);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    LogCapture log;
-    HostedDevice dev(host);
+    host::LogCapture log;
+    host::HostedDevice dev(plugin);
     ASSERT_NE(dev.handle, nullptr);
     Reentry reentry{&dev, dev.handle, c.address, c.op, c.destroy, false, CallResult()};
     ASSERT_EQ(dev.connect->SetConnStatusCallBack(dev.handle, OnConnStatus, &reentry), 0);

@@ -28,10 +28,10 @@ TEST_P(DestroyDuring, TheCallRunsOrIsRefusedAndTheDeviceGoesOnce) {
     const std::string address = c.address;
     screen::StandinScreen s(address);
     ASSERT_TRUE(s.Start()) << s.LastError();
-    LogCapture log;
+    host::LogCapture log;
 
     for (int round = 0; round < c.rounds; ++round) {
-        HostedDevice dev(host);
+        host::HostedDevice dev(plugin);
         ASSERT_NE(dev.handle, nullptr);
         if (c.connectedBefore) {
             ASSERT_EQ(dev.Connect(UrlFor(address)), 0);
@@ -50,8 +50,8 @@ TEST_P(DestroyDuring, TheCallRunsOrIsRefusedAndTheDeviceGoesOnce) {
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_EQ(log.Count("] - Destroy device instance [0x"), static_cast<size_t>(c.rounds));
-    EXPECT_EQ(host.Table()->Uninit(), 0);  // nothing left behind
-    EXPECT_EQ(host.Table()->Init(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);  // nothing left behind
+    EXPECT_EQ(plugin.Table()->Init(), 0);
 }
 
 const DestroyCase kCases[] = {

@@ -42,8 +42,8 @@ TEST_P(SameDevice, OverlappingCallsEndAsInSomeSequence) {
     const std::string address = c.address;
     screen::StandinScreen s(address);  // answers the probe of GetStatus and any frame
     ASSERT_TRUE(s.Start()) << s.LastError();
-    LogCapture log;
-    HostedDevice dev(host);
+    host::LogCapture log;
+    host::HostedDevice dev(plugin);
     ASSERT_NE(dev.handle, nullptr);
 
     for (int round = 0; round < c.rounds; ++round) {

@@ -18,9 +18,9 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 TEST(SlowScreen, DestroyingItsDeviceDelaysNoOtherDevice) {
-    PluginHost host;
-    ASSERT_TRUE(host.Loaded()) << host.Error();
-    ASSERT_EQ(host.Table()->Init(), 0);
+    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
+    ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
+    ASSERT_EQ(plugin.Table()->Init(), 0);
     const std::string slowAddress = "127.0.113.40";
     screen::Behaviour dribble;
     dribble.pieceBytes = 1;
@@ -28,13 +28,13 @@ TEST(SlowScreen, DestroyingItsDeviceDelaysNoOtherDevice) {
     screen::StandinScreen slow(slowAddress, screen::StandinScreen::kDefaultPort, dribble);
     ASSERT_TRUE(slow.Start()) << slow.LastError();
 
-    LogCapture log;
+    host::LogCapture log;
     {
-        HostedDevice other(host);  // connected to nothing that answers, called throughout
+        host::HostedDevice other(plugin);  // connected to nothing that answers, called throughout
         ASSERT_EQ(other.Connect(UrlFor("127.0.113.41")), 0);
 
-        HostedDevice dev(host);
-        ASSERT_EQ(dev.SetConfig(Document("trt8", {LineJson("SLOW")})), 0);
+        host::HostedDevice dev(plugin);
+        ASSERT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("SLOW")})), 0);
         ASSERT_EQ(dev.Connect(UrlFor(slowAddress)), 0);
         ASSERT_TRUE(WaitForLine(log, {"Device[" + slowAddress + "] start V6 to send text"}, seconds(10)));
 
@@ -55,9 +55,9 @@ TEST(SlowScreen, DestroyingItsDeviceDelaysNoOtherDevice) {
         while (Clock::now() < until) {
             const Clock::time_point start = Clock::now();
             VxpluginHandle h = nullptr;
-            EXPECT_EQ(host.Table()->CreateInstance(&h), 0);
+            EXPECT_EQ(plugin.Table()->CreateInstance(&h), 0);
             EXPECT_EQ(ConnectionState(other), 0);
-            EXPECT_EQ(host.Table()->DestroyInstance(h), 0);
+            EXPECT_EQ(plugin.Table()->DestroyInstance(h), 0);
             slowest = std::max(slowest, Clock::now() - start);
             ++rounds;
         }
@@ -71,7 +71,7 @@ TEST(SlowScreen, DestroyingItsDeviceDelaysNoOtherDevice) {
         EXPECT_LT(slowest, milliseconds(150)) << std::chrono::duration_cast<milliseconds>(slowest).count() << " ms";
         EXPECT_EQ(other.DisConnect(), 0);
     }
-    EXPECT_EQ(host.Table()->Uninit(), 0);
+    EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
 }  // namespace

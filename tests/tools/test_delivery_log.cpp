@@ -11,6 +11,7 @@
 
 #include "delivery_log.h"
 #include "vxlog.h"
+#include "vxlog_hook.h"
 
 namespace {
 

@@ -58,7 +58,7 @@ private:
         std::string error;
         if (!m_plugin.Load(PLUGIN_LIBRARY_PATH, error) || !m_charset.Bind(m_plugin, error)) ADD_FAILURE() << error;
     }
-    ledctl::PluginLibrary m_plugin;
+    host::PluginLibrary m_plugin;
     ledctl::PluginCharacterSet m_charset;
 };
 

@@ -13,14 +13,12 @@
 
 #include "block_glyphs.h"
 #include "emulator.h"
-#include "frame_bytes.h"
 #include "frame_client.h"
 #include "live_state.h"
 #include "sim_options.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
@@ -70,11 +68,11 @@ TEST_F(EmulatorScreens, EachScreenItsOwnOptionsAndName) {
 
     Section s;
     s.text = "AB";
-    EXPECT_EQ(tooltest::SendFrame("127.0.17.30", tooltest::V5Transfer({s}), 3000).size(), 18u);
+    EXPECT_EQ(tooltest::SendFrame("127.0.17.30", V5Transfer({s}), 3000).size(), 18u);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
-    EXPECT_TRUE(tooltest::SendFrame("127.0.17.31", tooltest::V5Transfer({s}), 300).empty());
+    EXPECT_TRUE(tooltest::SendFrame("127.0.17.31", V5Transfer({s}), 300).empty());
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
-    std::vector<uint8_t> bad = tooltest::V6Frame({s}, 64, 16);
+    std::vector<uint8_t> bad = V6Frame({s}, 64, 16);
     bad.back() = 0x0B;
     EXPECT_EQ(tooltest::SendFrame("127.0.17.30", bad, 3000).size(), 18u);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));

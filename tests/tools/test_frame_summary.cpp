@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "frame_bytes.h"
 #include "frame_decoder.h"
 #include "frame_summary.h"
 #include "screen_render.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 Section Line(const std::string& text, uint8_t colour, uint8_t show) {
     Section s;
@@ -32,7 +30,7 @@ std::string Summary(const std::vector<uint8_t>& bytes, const ledsim::ScreenSize*
 
 TEST(SimSummary, V6FrameWithItsSectionsInUtf8) {
     const std::string s =
-        Summary(tooltest::V6Frame({Line("\xD6\xD0\xCE\xC4", 1, 1), Line("AB", 4, 94)}, 64, 16));
+        Summary(V6Frame({Line("\xD6\xD0\xCE\xC4", 1, 1), Line("AB", 4, 94)}, 64, 16));
     EXPECT_NE(s.find("frame 3: V6, "), std::string::npos) << s;
     EXPECT_NE(s.find("screen 64 x 16 (from the frame), 2 sections"), std::string::npos) << s;
     EXPECT_NE(s.find("section 1: area (0,0)-(63,15) 64 x 16, colour 1 red, effect 1 static"), std::string::npos) << s;
@@ -43,7 +41,7 @@ TEST(SimSummary, V6FrameWithItsSectionsInUtf8) {
 
 TEST(SimSummary, V5FrameNamesItsPaddingAndV5Effects) {
     const ledsim::ScreenSize given{128, 32};
-    const std::string s = Summary(tooltest::V5Transfer({Line("AB", 2, 26)}), &given);
+    const std::string s = Summary(V5Transfer({Line("AB", 2, 26)}), &given);
     EXPECT_NE(s.find("frame 3: V5, 77-byte frame + 459 zero bytes of padding"), std::string::npos) << s;
     EXPECT_NE(s.find("screen 128 x 32 (from --size)"), std::string::npos) << s;
     EXPECT_NE(s.find("colour 2 green, effect 26 up"), std::string::npos) << s;
@@ -75,7 +73,7 @@ void PrintTo(const MalformedCase& c, std::ostream* os) {
 }
 
 std::vector<uint8_t> GoodV6() {
-    return tooltest::V6Frame({Line("AB", 1, 1)}, 64, 16);
+    return V6Frame({Line("AB", 1, 1)}, 64, 16);
 }
 
 class SimMalformed : public ::testing::TestWithParam<MalformedCase> {};

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "block_glyphs.h"
-#include "frame_bytes.h"
 #include "frame_decoder.h"
 #include "live_json.h"
 #include "live_state.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 Json::Value Parse(const std::string& text) {
     Json::Value v;
@@ -41,7 +39,7 @@ TEST(LiveJson, SectionsAsTheEmulatorDrawsThem) {
     up.yBegin = 16;
     up.yEnd = 31;
     tooltest::BlockGlyphs glyphs;
-    const screen::DecodeResult d = screen::DecodeFrame(tooltest::V6Frame({flash, up}, 64, 32));
+    const screen::DecodeResult d = screen::DecodeFrame(V6Frame({flash, up}, 64, 32));
     ASSERT_TRUE(d.ok) << d.error;
 
     const auto now = std::chrono::steady_clock::now();

@@ -12,15 +12,13 @@
 
 #include "block_glyphs.h"
 #include "board_image.h"
-#include "frame_bytes.h"
 #include "frame_decoder.h"
 #include "gif_frames.h"
 #include "screen_animation.h"
 #include "screen_render.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 constexpr int kRow = 8;  // an LED row the text lights
 
@@ -47,7 +45,7 @@ private:
 ledsim::ScreenPicture Picture(const std::vector<Section>& sections, int width, int height) {
     tooltest::BlockGlyphs glyphs;
     const screen::DecodeResult d =
-        screen::DecodeFrame(tooltest::V6Frame(sections, static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
+        screen::DecodeFrame(V6Frame(sections, static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
     EXPECT_TRUE(d.ok) << d.error;
     return ledsim::RenderScreen(d.frame, {width, height}, glyphs);
 }

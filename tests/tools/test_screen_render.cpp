@@ -9,13 +9,11 @@
 
 #include "block_glyphs.h"
 #include "font_glyphs.h"
-#include "frame_bytes.h"
 #include "frame_decoder.h"
 #include "screen_render.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 using tooltest::BlockGlyphs;
 
@@ -63,7 +61,7 @@ TEST_P(SimLayout, TextLandsInItsCells) {
     const LayoutCase& c = GetParam();
     BlockGlyphs glyphs;
     ledsim::ScreenPicture p =
-        ledsim::RenderScreen(Decoded(tooltest::V6Frame({c.section}, 64, 16)), c.screen, glyphs);
+        ledsim::RenderScreen(Decoded(V6Frame({c.section}, 64, 16)), c.screen, glyphs);
     ASSERT_EQ(p.sections.size(), 1u);
     for (const Led& l : c.lit) {
         EXPECT_EQ(p.grid.Colour(l.x, l.y), c.section.colour) << "LED (" << l.x << "," << l.y << ") should be lit";
@@ -111,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimLayoutSections, LaterSectionDrawsOverAnEarlierOne) {
     BlockGlyphs glyphs;
     ledsim::ScreenPicture p = ledsim::RenderScreen(
-        Decoded(tooltest::V6Frame({Text("AAAA", 0, 0, 63, 15, 16, 1), Text("B", 8, 0, 63, 15, 16, 4)}, 64, 16)),
+        Decoded(V6Frame({Text("AAAA", 0, 0, 63, 15, 16, 1), Text("B", 8, 0, 63, 15, 16, 4)}, 64, 16)),
         {64, 16}, glyphs);
     EXPECT_EQ(p.grid.Colour(0, 0), 1);
     EXPECT_EQ(p.grid.Colour(8, 0), 4);  // the second section's "B" covers x 8..15
@@ -140,7 +138,7 @@ TEST_P(SimMoment, TextMovedAndClipped) {
     BlockGlyphs glyphs;
     Section s = Text("AB", 0, 0, 63, 15);  // at rest: columns 0..15 lit
     s.showCode = c.showCode;
-    const ledsim::ScreenPicture p = ledsim::RenderScreen(Decoded(tooltest::V6Frame({s}, 96, 32)), {96, 32}, glyphs);
+    const ledsim::ScreenPicture p = ledsim::RenderScreen(Decoded(V6Frame({s}, 96, 32)), {96, 32}, glyphs);
     EXPECT_TRUE(p.grid.Lit(0, 0) && p.grid.Lit(15, 15) && !p.grid.Lit(16, 0)) << "the still picture is the text at rest";
     const ledsim::LedGrid g = ledsim::ComposeScreen(p, c.ms, ledsim::EffectClock::Repeating);
     for (const Led& l : c.lit) EXPECT_TRUE(g.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be lit";
@@ -172,7 +170,7 @@ TEST(SimPicture, KnownFrameWithUnifontAndTheRowBreak) {
     ASSERT_TRUE(font) << error;
 
     const std::string text = std::string("IIIIIII") + "\xD6\xD0" + "I";  // D6D0 is 中
-    const screen::FrameInfo frame = Decoded(tooltest::V6Frame({Text(text, 0, 0, 63, 31, 16, 1)}, 64, 32));
+    const screen::FrameInfo frame = Decoded(V6Frame({Text(text, 0, 0, 63, 31, 16, 1)}, 64, 32));
     const ledsim::ScreenChoice screen = ledsim::ChooseScreen(frame, nullptr);
     ASSERT_EQ(screen.size.width, 64);
     ASSERT_EQ(screen.size.height, 32);
@@ -237,14 +235,14 @@ TEST_P(SimScreenSize, Chosen) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimScreenSize,
     ::testing::Values(
-        SizeCase{"V6CarriesItsSize", tooltest::V6Frame({Text("A", 0, 0, 63, 15)}, 64, 32), true, 64, 32,
+        SizeCase{"V6CarriesItsSize", V6Frame({Text("A", 0, 0, 63, 15)}, 64, 32), true, 64, 32,
                  ledsim::SizeSource::Frame, false},
-        SizeCase{"V5TakesTheGivenSize", tooltest::V5Transfer({Text("A", 0, 0, 63, 15)}), true, 100, 20,
+        SizeCase{"V5TakesTheGivenSize", V5Transfer({Text("A", 0, 0, 63, 15)}), true, 100, 20,
                  ledsim::SizeSource::Option, false},
         SizeCase{"V5WithoutSizeTakesTheSectionsExtent",
-                 tooltest::V5Transfer({Text("A", 0, 0, 63, 15), Text("B", 64, 16, 127, 31)}), false, 128, 32,
+                 V5Transfer({Text("A", 0, 0, 63, 15), Text("B", 64, 16, 127, 31)}), false, 128, 32,
                  ledsim::SizeSource::Sections, false},
-        SizeCase{"HugeScreenIsCapped", tooltest::V6Frame({Text("A", 0, 0, 63, 15)}, 5000, 16), false,
+        SizeCase{"HugeScreenIsCapped", V6Frame({Text("A", 0, 0, 63, 15)}, 5000, 16), false,
                  ledsim::kMaxScreenSide, 16, ledsim::SizeSource::Frame, true}),
     [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
 

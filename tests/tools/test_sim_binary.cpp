@@ -17,13 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "frame_bytes.h"
 #include "frame_client.h"
 #include "run_command.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 bool IsPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +48,7 @@ void PrintTo(const SimRunCase& c, std::ostream* os) {
 std::vector<uint8_t> GoodFrame() {
     Section s;
     s.text = "\xD6\xD0\xCE\xC4";
-    return tooltest::V6Frame({s}, 64, 16);
+    return V6Frame({s}, 64, 16);
 }
 
 class SimBinary : public ::testing::TestWithParam<SimRunCase> {};

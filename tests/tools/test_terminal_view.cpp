@@ -10,14 +10,12 @@
 
 #include "block_glyphs.h"
 #include "board_image.h"
-#include "frame_bytes.h"
 #include "frame_decoder.h"
 #include "live_state.h"
 #include "terminal_view.h"
+#include "wire_bytes.h"
 
 namespace {
-
-using tooltest::Section;
 
 struct Cell {
     ledsim::Rgb fg, bg;
@@ -68,7 +66,7 @@ std::vector<TermLine> Parse(const std::string& out) {
 std::shared_ptr<ledsim::ScreenPicture> Picture(const std::vector<Section>& sections, int width, int height) {
     tooltest::BlockGlyphs glyphs;
     const screen::DecodeResult d =
-        screen::DecodeFrame(tooltest::V6Frame(sections, static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
+        screen::DecodeFrame(V6Frame(sections, static_cast<uint16_t>(width), static_cast<uint16_t>(height)));
     EXPECT_TRUE(d.ok) << d.error;
     return std::make_shared<ledsim::ScreenPicture>(ledsim::RenderScreen(d.frame, {width, height}, glyphs));
 }

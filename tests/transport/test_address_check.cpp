@@ -40,7 +40,7 @@ class UnusableAddress : public ::testing::TestWithParam<Unusable> {};
 
 TEST_P(UnusableAddress, IsRefusedBeforeAnySocketExists) {
     const Unusable& c = GetParam();
-    LogCapture log;
+    host::LogCapture log;
     TCPSocket sock;
     EXPECT_FALSE(sock.Connect(c.ip, kScreenPort));
     EXPECT_EQ(sock.GetSocket(), TCPSocket::kNoSocket) << "no socket may be created";

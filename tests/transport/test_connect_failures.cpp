@@ -17,7 +17,7 @@ namespace {
 TEST(ConnectFailure, ClosedPortFailsWithOnlyTheConnectMessage) {
     char ip[] = "127.0.5.2";  // nothing listens there
     std::vector<uint8_t> frame = SampleFrame();
-    LogCapture log;
+    host::LogCapture log;
     size_t before = OpenDescriptors();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18));
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
@@ -49,7 +49,7 @@ TEST(ConnectFailure, NoSocketFailsWithOnlyTheConnectMessage) {
     none.rlim_cur = static_cast<rlim_t>(lowestFree);
     std::vector<uint8_t> frame = SampleFrame();
     char ip[] = "127.0.5.16";
-    LogCapture log;
+    host::LogCapture log;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
     bool result = CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18);
     setrlimit(RLIMIT_NOFILE, &saved);
@@ -78,7 +78,7 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
 
     char ip[] = "127.0.5.9";
     std::vector<uint8_t> frame = SampleFrame();
-    LogCapture log;
+    host::LogCapture log;
     size_t before = OpenDescriptors();
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18));

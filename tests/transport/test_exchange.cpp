@@ -108,7 +108,7 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     std::vector<uint8_t> frame = SampleFrame();
     std::string ip = c.ip;
 
-    LogCapture log;
+    host::LogCapture log;
     auto start = std::chrono::steady_clock::now();
     bool result = CTarvelDevice::SendByNetwork(&ip[0], kScreenPort, frame.data(), static_cast<int>(frame.size()),
                                                c.recvFlag, c.recvlen);
@@ -122,8 +122,8 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     EXPECT_EQ(CountInfo(log, "SendByNetwork", "[UnpacketData return=-1] send content."), c.unpacked ? 1u : 0u);
     EXPECT_EQ(log.Count("UnpacketData return="), c.unpacked ? 1u : 0u);
 
-    std::vector<LogLine> errors;
-    for (const LogLine& l : log.Lines()) {
+    std::vector<host::LogLine> errors;
+    for (const host::LogLine& l : log.Lines()) {
         if (l.level == VXLOG_LEVEL_ERROR) errors.push_back(l);
     }
     ASSERT_EQ(errors.size(), c.errors.size());
@@ -158,7 +158,7 @@ TEST(ExchangeDeadline, DribbledReplyEndsAboutTwoSecondsAfterTheSend) {
     std::vector<uint8_t> frame = SampleFrame();
     char ip[] = "127.0.41.1";
 
-    LogCapture log;
+    host::LogCapture log;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), 1, 18));
     auto waited = std::chrono::steady_clock::now() - start;
@@ -173,7 +173,7 @@ TEST(ExchangeFailure, SendErrorClosesAndReportsTheSend) {
     StandinScreen screen("127.0.5.11", kScreenPort);
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     char ip[] = "127.0.5.11";
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, nullptr, 10, true, 18));
     EXPECT_EQ(CountError(log, "SendData", "send fail. error:*."), 1u);
     EXPECT_EQ(CountError(log, "SendByNetwork", "SendData[127.0.5.11:10000] fail."), 1u);

@@ -14,7 +14,7 @@ TEST(SocketWithoutConnection, CallsFailOrSucceedAsTheirLengthsSay) {
     TCPSocket sock;
     EXPECT_EQ(sock.GetSocket(), TCPSocket::kNoSocket);
     char buf[8] = {};
-    LogCapture log;
+    host::LogCapture log;
     EXPECT_TRUE(sock.RecvData(buf, 0)) << "nothing to read succeeds at once";
     EXPECT_FALSE(sock.RecvData(buf, -1)) << "a negative length fails at once";
     EXPECT_EQ(ErrorLines(log), 0u);
@@ -48,7 +48,7 @@ TEST(SocketWaits, SendWaitsTwoSecondsForWritability) {
     ASSERT_TRUE(full) << "the send buffers are full";
     fcntl(fd, F_SETFL, 0);
 
-    LogCapture log;
+    host::LogCapture log;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sock.SendData(chunk.data(), 100));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
@@ -81,7 +81,7 @@ TEST(SocketWaits, SendToAResetConnectionFailsWithoutSignal) {
     pollfd p = {static_cast<int>(sock.GetSocket()), POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 2000), 1) << "the reset arrived";
 
-    LogCapture log;
+    host::LogCapture log;
     char buf[64] = {};
     EXPECT_FALSE(sock.SendData(buf, sizeof buf));
     EXPECT_EQ(CountError(log, "SendData", "send fail. error:*."), 1u);

@@ -46,7 +46,7 @@ inline bool Glob(const std::string& pattern, const std::string& text) {
 
 // The full text of a line written under `func`: an information line
 // "[func:N] - text" or an error line "[func:N] [0x0190003e] - text".
-inline bool IsLine(const LogLine& l, const std::string& func, bool error, const std::string& text) {
+inline bool IsLine(const host::LogLine& l, const std::string& func, bool error, const std::string& text) {
     bool levelOk = error ? (l.level == VXLOG_LEVEL_ERROR && l.module == "driver_error")
                          : (l.level == VXLOG_LEVEL_INFO && l.module == "driver");
     const std::string head = "[" + func + ":";
@@ -60,26 +60,26 @@ inline bool IsLine(const LogLine& l, const std::string& func, bool error, const 
 
 // Lines written under `func` whose text after the prefix matches `text`,
 // where '*' stands for any run of characters.
-inline std::vector<LogLine> LinesOf(const LogCapture& log, const std::string& func, bool error,
+inline std::vector<host::LogLine> LinesOf(const host::LogCapture& log, const std::string& func, bool error,
                                     const std::string& text) {
-    std::vector<LogLine> out;
-    for (const LogLine& l : log.Lines()) {
+    std::vector<host::LogLine> out;
+    for (const host::LogLine& l : log.Lines()) {
         if (IsLine(l, func, error, text)) out.push_back(l);
     }
     return out;
 }
 
-inline size_t CountInfo(const LogCapture& log, const std::string& func, const std::string& text) {
+inline size_t CountInfo(const host::LogCapture& log, const std::string& func, const std::string& text) {
     return LinesOf(log, func, false, text).size();
 }
 
-inline size_t CountError(const LogCapture& log, const std::string& func, const std::string& text) {
+inline size_t CountError(const host::LogCapture& log, const std::string& func, const std::string& text) {
     return LinesOf(log, func, true, text).size();
 }
 
-inline size_t ErrorLines(const LogCapture& log) {
+inline size_t ErrorLines(const host::LogCapture& log) {
     size_t n = 0;
-    for (const LogLine& l : log.Lines()) n += l.level == VXLOG_LEVEL_ERROR;
+    for (const host::LogLine& l : log.Lines()) n += l.level == VXLOG_LEVEL_ERROR;
     return n;
 }
 

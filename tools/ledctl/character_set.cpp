@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "plugin_library.h"
+
 namespace ledctl {
 
 namespace {
@@ -11,7 +13,7 @@ const char kConverter[] = "_Z13UTF_8ToGB2312PhiS_i";
 
 }  // namespace
 
-bool PluginCharacterSet::Bind(const PluginLibrary& plugin, std::string& error) {
+bool PluginCharacterSet::Bind(const host::PluginLibrary& plugin, std::string& error) {
     m_convert = reinterpret_cast<Convert>(plugin.Symbol(kConverter));
     if (m_convert == nullptr) {
         error = "the plugin exports no UTF_8ToGB2312";

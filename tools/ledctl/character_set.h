@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "plugin_library.h"
+namespace host {
+class PluginLibrary;
+}
 
 namespace ledctl {
 
@@ -21,7 +23,7 @@ public:
 class PluginCharacterSet : public CharacterSet {
 public:
     // False, with the reason in error, when the plugin exports no converter.
-    bool Bind(const PluginLibrary& plugin, std::string& error);
+    bool Bind(const host::PluginLibrary& plugin, std::string& error);
     bool HasGb2312Code(const std::string& utf8Char) const override;
 
 private:

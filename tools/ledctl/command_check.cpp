@@ -69,7 +69,7 @@ Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const Check
 
 }  // namespace
 
-int RunCheck(PluginLibrary& plugin, const CtlOptions& o) {
+int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
     PluginCharacterSet charset;
     const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);

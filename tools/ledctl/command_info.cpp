@@ -6,7 +6,7 @@
 
 namespace ledctl {
 
-int RunVersion(PluginLibrary& plugin, const CtlOptions&) {
+int RunVersion(host::PluginLibrary& plugin, const CtlOptions&) {
     const char* version = plugin.Table()->GetFileVersion();
     if (version == nullptr) {
         std::cerr << "ledctl: the plugin has no file version\n";
@@ -16,7 +16,7 @@ int RunVersion(PluginLibrary& plugin, const CtlOptions&) {
     return kExitOk;
 }
 
-int RunKeys(PluginLibrary& plugin, const CtlOptions&) {
+int RunKeys(host::PluginLibrary& plugin, const CtlOptions&) {
     const char** keys = plugin.Table()->GetAllInterfaceIkeys();
     if (keys == nullptr) {
         std::cerr << "ledctl: the plugin lists no interface keys\n";

@@ -51,7 +51,7 @@ bool StartOnFreeAddress(std::unique_ptr<ledsim::Emulator>& emulator, ledsim::Sim
 
 }  // namespace
 
-int RunPreview(PluginLibrary& plugin, const CtlOptions& o) {
+int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     ledsim::SimOptions sim;
     sim.png = o.png.empty() ? "preview.png" : o.png;
     sim.gif = o.gif;

@@ -6,7 +6,7 @@
 
 namespace ledctl {
 
-int PreparePlugin(PluginLibrary& plugin, PluginCharacterSet& charset) {
+int PreparePlugin(host::PluginLibrary& plugin, PluginCharacterSet& charset) {
     std::string error;
     if (!charset.Bind(plugin, error) || !plugin.Init(error)) {
         std::cerr << "ledctl: " << error << "\n";
@@ -15,7 +15,7 @@ int PreparePlugin(PluginLibrary& plugin, PluginCharacterSet& charset) {
     return kExitOk;
 }
 
-int PrepareDocuments(PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
+int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
                      PluginCharacterSet& charset) {
     if (!ReadDocuments(names, docs)) return kExitFile;
     return PreparePlugin(plugin, charset);

@@ -13,8 +13,8 @@
 namespace ledctl {
 
 // kExitOk, or the exit status after saying on standard error what failed.
-int PreparePlugin(PluginLibrary& plugin, PluginCharacterSet& charset);
-int PrepareDocuments(PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
+int PreparePlugin(host::PluginLibrary& plugin, PluginCharacterSet& charset);
+int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
                      PluginCharacterSet& charset);
 
 }  // namespace ledctl

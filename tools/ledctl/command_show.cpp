@@ -16,7 +16,7 @@
 
 namespace ledctl {
 
-int RunShow(PluginLibrary& plugin, const CtlOptions& o) {
+int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
     PluginCharacterSet charset;
     const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);

@@ -3,19 +3,23 @@
 
 #include "commands.h"
 #include "exit_codes.h"
-#include "screen_device.h"
+#include "hosted_device.h"
 
 namespace ledctl {
 
-int RunStatus(PluginLibrary& plugin, const CtlOptions& o) {
+int RunStatus(host::PluginLibrary& plugin, const CtlOptions& o) {
     const std::string& target = o.targets.front();
     std::string error;
-    ScreenDevice device(plugin);
-    if (!plugin.Init(error) || !device.Open(error)) {
+    if (!plugin.Init(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
-    const std::string url = ConnectionString(target, o.port);
+    host::HostedDevice device(plugin);
+    if (!device.Opened()) {
+        std::cerr << "ledctl: " << device.Error() << "\n";
+        return kExitPlugin;
+    }
+    const std::string url = host::ConnectionString(target, o.port);
     const DEV_INT r = device.Connect(url);
     if (r != 0) {
         std::cerr << "ledctl: Connect(\"" << url << "\") returned " << r << "\n";

@@ -26,7 +26,7 @@ struct CommandSpec {
     bool needsTarget;      // at least one --target
     bool manyTargets;      // --target may repeat
     Operands operands;
-    int (*run)(PluginLibrary& plugin, const CtlOptions& options);
+    int (*run)(host::PluginLibrary& plugin, const CtlOptions& options);
 };
 
 const std::vector<CommandSpec>& Commands();

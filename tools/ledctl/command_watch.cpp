@@ -98,7 +98,7 @@ std::string Listed(const std::vector<std::string>& targets) {
 
 }  // namespace
 
-int RunWatch(PluginLibrary& plugin, const CtlOptions& o) {
+int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::string dir = o.operands.front();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     struct stat st;

@@ -7,13 +7,13 @@
 
 namespace ledctl {
 
-int RunVersion(PluginLibrary& plugin, const CtlOptions& options);
-int RunKeys(PluginLibrary& plugin, const CtlOptions& options);
-int RunCheck(PluginLibrary& plugin, const CtlOptions& options);
-int RunShow(PluginLibrary& plugin, const CtlOptions& options);
-int RunWatch(PluginLibrary& plugin, const CtlOptions& options);
-int RunStatus(PluginLibrary& plugin, const CtlOptions& options);
-int RunPreview(PluginLibrary& plugin, const CtlOptions& options);
+int RunVersion(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunKeys(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunCheck(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunShow(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunWatch(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunStatus(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunPreview(host::PluginLibrary& plugin, const CtlOptions& options);
 
 }  // namespace ledctl
 

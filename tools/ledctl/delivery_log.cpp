@@ -32,24 +32,8 @@ std::string MessageBody(const std::string& message) {
     return (StartsWith(message, "[") && at != std::string::npos) ? message.substr(at + 4) : message;
 }
 
-DeliveryLog::DeliveryLog() {
-    vxlog_set_hook(&DeliveryLog::Hook, this);
-}
-
-DeliveryLog::~DeliveryLog() {
-    vxlog_set_hook(nullptr, nullptr);
-}
-
-void DeliveryLog::Hook(VXLOG_LEVEL, const char*, const char* message, void* user) {
-    if (message == nullptr) return;
-    try {
-        static_cast<DeliveryLog*>(user)->Take(message);
-    } catch (...) {
-        return;  // out of memory: the line is not observed
-    }
-}
-
-void DeliveryLog::Take(const std::string& message) {
+void DeliveryLog::Take(const host::LogLine& line) {
+    const std::string& message = line.text;
     static const std::string kDevice = "[WARN] Device[";
     static const std::string kSend = "send led ";
     if (StartsWith(message, "[ParseConfig:")) {

@@ -3,8 +3,9 @@
 //
 // The plugin tells a host nothing about delivery: SetRemoteConfig returns as
 // soon as the document is queued, and the device's flush thread sends it
-// later. The plugin does log each step, so ledctl installs a hook in the
-// logging library (the host's side of logging) and watches for:
+// later. The plugin does log each step, so ledctl reads the lines the
+// logging library (the host's side of logging) hands to its hook
+// (tools/host/log_hook.h) and watches for:
 //   - during SetRemoteConfig, the parser's "current show text is [...]" line
 //     of each line (all empty: nothing is queued) and its error code. These
 //     lines name no screen, so handovers are observed one at a time;
@@ -31,7 +32,7 @@
 #include <vector>
 
 #include "dev/DEV_Types.h"
-#include "vxlog_hook.h"
+#include "log_hook.h"
 
 namespace ledctl {
 
@@ -59,12 +60,11 @@ struct IntakeResult {
 // A log line without its "[function:line] - " or "[function:line] [tag] - " prefix.
 std::string MessageBody(const std::string& message);
 
+// Reads the lines from construction to destruction; only one may be live at
+// a time, as the logging library keeps one hook.
 class DeliveryLog {
 public:
-    // Installs the hook; only one DeliveryLog may exist at a time.
-    DeliveryLog();
-    // Removes the hook.
-    ~DeliveryLog();
+    DeliveryLog() = default;
     DeliveryLog(const DeliveryLog&) = delete;
     DeliveryLog& operator=(const DeliveryLog&) = delete;
 
@@ -88,8 +88,7 @@ private:
         std::string step;     // the transport's failed step of the send in progress
         std::string warning;  // the last layout warning of the send in progress
     };
-    static void Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user);
-    void Take(const std::string& message);
+    void Take(const host::LogLine& line);
     void AddWord(const std::string& addr, SendOutcome outcome, std::string detail);
 
     std::mutex m_intake;  // one handover at a time
@@ -98,6 +97,8 @@ private:
     std::vector<std::string> m_parserLines;                  // bodies of the parser's lines
     std::map<std::string, std::vector<SendResult>> m_words;  // per address, in order
     std::map<std::string, Pending> m_pending;                // per address
+    // Last: lines arrive only once the rest is built, and stop before it goes.
+    host::LogHook m_hook{[this](const host::LogLine& line) { Take(line); }};
 };
 
 }  // namespace ledctl

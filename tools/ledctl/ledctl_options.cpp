@@ -5,100 +5,67 @@
 #include "cli_args.h"
 #include "command_table.h"
 #include "document_files.h"
+#include "option_help.h"
+#include "option_table.h"
 
 namespace ledctl {
 namespace {
 
-struct OptionSpec {
-    const char* name;
-    const char* alias;      // or null
-    const char* valueName;  // null for a flag
-    unsigned bit;           // 0: every command takes it
-    const char* help;       // lines of at most 60 characters
-    // An option with a value reads it, or stores it as given in its text
-    // member; a flag sets its member.
-    bool (*apply)(const std::string& value, CtlOptions& o, std::string& error);
-    bool CtlOptions::*flag;
-    std::string CtlOptions::*text = nullptr;
-};
-
-bool SetPlugin(const std::string& v, CtlOptions& o, std::string& error) {
-    if (v.empty()) {
-        error = "--plugin: empty path";
-        return false;
-    }
-    o.plugin = v;
-    return true;
-}
-
-bool AddTarget(const std::string& v, CtlOptions& o, std::string& error) {
+bool AddTarget(const char* option, const std::string& v, CtlOptions& o, std::string& error) {
     if (!cli::IsDottedIPv4(v)) {
-        error = "--target: not an IPv4 address in dotted form: " + v;
+        error = std::string(option) + ": not an IPv4 address in dotted form: " + v;
         return false;
     }
     if (std::find(o.targets.begin(), o.targets.end(), v) != o.targets.end()) {
-        error = "--target " + v + " given twice";
+        error = std::string(option) + " " + v + " given twice";
         return false;
     }
     o.targets.push_back(v);
     return true;
 }
 
-// A whole number from lo to hi into out; otherwise "REASON: VALUE" in error.
-bool SetNumber(const std::string& v, long lo, long hi, const char* reason, int& out, std::string& error) {
-    long n = 0;
-    if (!cli::ReadNumber(v, lo, hi, n)) {
-        error = std::string(reason) + ": " + v;
-        return false;
-    }
-    out = static_cast<int>(n);
-    return true;
-}
-
-bool SetPort(const std::string& v, CtlOptions& o, std::string& error) {
-    return SetNumber(v, 1, 65535, "--port: not a port number from 1 to 65535", o.port, error);
-}
-
-bool SetWait(const std::string& v, CtlOptions& o, std::string& error) {
-    return SetNumber(v, 1, 600, "--wait: not a number of seconds from 1 to 600", o.waitSeconds, error);
-}
-
-const std::vector<OptionSpec>& Options() {
-    static const std::vector<OptionSpec> table = {
-        {"--plugin", nullptr, "PATH", 0, "the plugin library (default: the one built or installed\nwith ledctl)",
-         SetPlugin, nullptr},
-        {"--target", nullptr, "ADDR", kOptTarget,
-         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", AddTarget, nullptr},
-        {"--port", nullptr, "N", kOptPort,
+// Each option with the OptionBit of the commands that take it (0: every
+// command) as its tag; help lines of at most 60 characters.
+const cli::OptionTable<CtlOptions>& Options() {
+    static const cli::OptionTable<CtlOptions> table = {
+        {"--plugin", nullptr, "PATH", cli::Path(&CtlOptions::plugin),
+         "the plugin library (default: the one built or installed\nwith ledctl)"},
+        {"--target", nullptr, "ADDR", AddTarget,
+         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", kOptTarget},
+        {"--port", nullptr, "N", cli::Number(1, 65535, "port number", &CtlOptions::port),
          "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
-         SetPort, nullptr},
-        {"--wait", nullptr, "S", kOptWait,
-         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", SetWait,
-         nullptr},
-        {"--json", nullptr, nullptr, kOptJson,
+         kOptPort},
+        {"--wait", nullptr, "S", cli::Number(1, 600, "number of seconds", &CtlOptions::waitSeconds),
+         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", kOptWait},
+        {"--json", nullptr, nullptr, cli::Flag(&CtlOptions::json),
          "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
-         nullptr, &CtlOptions::json},
-        {"--strict", nullptr, nullptr, kOptStrict, "check: a warning refuses the document as an error does", nullptr,
-         &CtlOptions::strict},
+         kOptJson},
+        {"--strict", nullptr, nullptr, cli::Flag(&CtlOptions::strict),
+         "check: a warning refuses the document as an error does", kOptStrict},
         // preview reads its --size when it runs.
-        {"--png", nullptr, "PATH", kOptPicture, "preview: the picture (preview.png)", nullptr, nullptr,
-         &CtlOptions::png},
-        {"--gif", nullptr, "PATH", kOptPicture, "preview: also the animation, as a GIF", nullptr, nullptr,
-         &CtlOptions::gif},
-        {"--size", nullptr, "WxH", kOptPicture, "preview: the screen's size, for V5 documents", nullptr, nullptr,
-         &CtlOptions::size},
-        {"--verbose", "-v", nullptr, 0, "pass the plugin's log lines to standard error", nullptr, &CtlOptions::verbose},
-        {"--help", "-h", nullptr, 0, "print this text", nullptr, &CtlOptions::help},
-        {"--version", nullptr, nullptr, 0, "print ledctl's own version", nullptr, &CtlOptions::version},
+        {"--png", nullptr, "PATH", cli::Text(&CtlOptions::png), "preview: the picture (preview.png)", kOptPicture},
+        {"--gif", nullptr, "PATH", cli::Text(&CtlOptions::gif), "preview: also the animation, as a GIF", kOptPicture},
+        {"--size", nullptr, "WxH", cli::Text(&CtlOptions::size), "preview: the screen's size, for V5 documents",
+         kOptPicture},
+        {"--verbose", "-v", nullptr, cli::Flag(&CtlOptions::verbose), "pass the plugin's log lines to standard error"},
+        {"--help", "-h", nullptr, cli::Flag(&CtlOptions::help), "print this text"},
+        {"--version", nullptr, nullptr, cli::Flag(&CtlOptions::version), "print ledctl's own version"},
     };
     return table;
 }
 
-const OptionSpec* FindOption(const std::string& arg) {
-    for (const OptionSpec& o : Options()) {
-        if (arg == o.name || (o.alias != nullptr && arg == o.alias)) return &o;
+// The first operand names the command, the others are its operands.
+bool TakeOperand(const std::string& a, CtlOptions& o, std::string& error) {
+    if (o.command != nullptr) {
+        o.operands.push_back(a);
+        return true;
     }
-    return nullptr;
+    o.command = FindCommand(a);
+    if (o.command == nullptr) {
+        error = "unknown command: " + a;
+        return false;
+    }
+    return true;
 }
 
 // "show and watch": the commands that take the option.
@@ -137,19 +104,6 @@ bool CheckOperands(const CommandSpec& c, const CtlOptions& o, std::string& error
     return error.empty();
 }
 
-void Indented(std::string& out, const char* text, size_t column) {
-    std::string line;
-    for (const char* p = text;; ++p) {
-        if (*p == '\n' || *p == '\0') {
-            out += line + "\n";
-            line.assign(column, ' ');
-            if (*p == '\0') return;
-        } else {
-            line += *p;
-        }
-    }
-}
-
 }  // namespace
 
 std::string CtlUsage() {
@@ -162,20 +116,9 @@ std::string CtlUsage() {
     }
     s += "  or:  ledctl --version\n";
     s += "\nLoads the screen plugin with dlopen and drives screens through it, as a host does.\n\n";
-    for (const CommandSpec& c : Commands()) {
-        std::string head = std::string("  ") + c.name;
-        head.resize(16, ' ');
-        s += head;
-        Indented(s, c.summary, 16);
-    }
+    for (const CommandSpec& c : Commands()) cli::AppendHelpRow(s, std::string("  ") + c.name, c.summary, 16);
     s += "\n";
-    for (const OptionSpec& o : Options()) {
-        std::string head = std::string("  ") + (o.alias != nullptr ? std::string(o.alias) + ", " : "") + o.name;
-        if (o.valueName != nullptr) head += std::string(" ") + o.valueName;
-        head.resize(18, ' ');
-        s += head;
-        Indented(s, o.help, 18);
-    }
+    s += cli::OptionHelp(Options(), 18);
     s += "\n"
          "DOC is a display document file, or - for standard input. Documents are read\n"
          "before anything is sent.\n"
@@ -187,55 +130,17 @@ std::string CtlUsage() {
 }
 
 bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::string& error) {
-    bool optionsEnded = false;
-    std::vector<const OptionSpec*> given;  // in the order given
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-            if (a == "--") {
-                optionsEnded = true;
-                continue;
-            }
-            const OptionSpec* spec = FindOption(a);
-            if (spec == nullptr) {
-                error = "unknown option: " + a;
-                return false;
-            }
-            std::string value;
-            if (spec->valueName != nullptr) {
-                if (i + 1 >= args.size()) {
-                    error = a + " needs a value";
-                    return false;
-                }
-                value = args[++i];
-            }
-            if (spec->flag != nullptr) {
-                o.*(spec->flag) = true;
-            } else if (spec->text != nullptr) {
-                o.*(spec->text) = value;
-            } else if (!spec->apply(value, o, error)) {
-                return false;
-            }
-            given.push_back(spec);
-        } else if (o.command == nullptr) {
-            o.command = FindCommand(a);
-            if (o.command == nullptr) {
-                error = "unknown command: " + a;
-                return false;
-            }
-        } else {
-            o.operands.push_back(a);
-        }
-    }
+    std::vector<const cli::Option<CtlOptions>*> given;  // in the order given
+    if (!cli::ParseOptions(Options(), {"unknown option: ", TakeOperand}, args, o, error, &given)) return false;
     if (o.help || o.version) return true;
     if (o.command == nullptr) {
         error = "no command given";
         return false;
     }
     const CommandSpec& c = *o.command;
-    for (const OptionSpec* spec : given) {
-        if ((spec->bit & ~c.options) != 0) {
-            error = std::string(spec->name) + " belongs to " + CommandsTaking(spec->bit);
+    for (const cli::Option<CtlOptions>* option : given) {
+        if ((option->tag & ~c.options) != 0) {
+            error = std::string(option->name) + " belongs to " + CommandsTaking(option->tag);
             return false;
         }
     }

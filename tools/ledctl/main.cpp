@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     vxlog_reconfigure();
 
     const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-    PluginLibrary plugin;
+    host::PluginLibrary plugin;
     if (!plugin.Load(path, error)) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";
         return kExitPlugin;

@@ -21,7 +21,7 @@ struct PluginVerdict {
 };
 
 // False, with the reason in error, when the plugin refuses to make a device.
-bool JudgeDocuments(PluginLibrary& plugin, DeliveryLog& log, const std::vector<Document>& docs,
+bool JudgeDocuments(host::PluginLibrary& plugin, DeliveryLog& log, const std::vector<Document>& docs,
                     std::vector<PluginVerdict>& verdicts, std::string& error);
 
 }  // namespace ledctl

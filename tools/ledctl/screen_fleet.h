@@ -14,7 +14,7 @@ namespace ledctl {
 
 class ScreenFleet {
 public:
-    ScreenFleet(PluginLibrary& plugin, DeliveryLog& log, const std::vector<std::string>& targets, int port);
+    ScreenFleet(host::PluginLibrary& plugin, DeliveryLog& log, const std::vector<std::string>& targets, int port);
     // Creates every device; false, with the failing step in error.
     bool Open(std::string& error);
     // Runs work for every screen, each on a thread of its own, and waits for all.

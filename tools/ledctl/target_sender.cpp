@@ -6,19 +6,21 @@ namespace ledctl {
 
 const std::chrono::seconds kLongestSend(15);
 
-TargetSender::TargetSender(PluginLibrary& plugin, DeliveryLog& log, std::string target, int port)
-    : m_log(log), m_target(std::move(target)), m_port(port), m_device(plugin) {}
+TargetSender::TargetSender(host::PluginLibrary& plugin, DeliveryLog& log, std::string target, int port)
+    : m_plugin(plugin), m_log(log), m_target(std::move(target)), m_port(port) {}
 
 bool TargetSender::Open(std::string& error) {
-    return m_device.Open(error);
+    m_device.reset(new host::HostedDevice(m_plugin));
+    if (!m_device->Opened()) error = m_device->Error();
+    return m_device->Opened();
 }
 
 std::string TargetSender::Url() const {
-    return ConnectionString(m_target, m_port);
+    return host::ConnectionString(m_target, m_port);
 }
 
 IntakeResult TargetSender::HandOver(const Document& doc) {
-    const IntakeResult r = m_log.Observe([&] { return m_device.SetRemoteConfig(doc.text); });
+    const IntakeResult r = m_log.Observe([&] { return m_device->SetRemoteConfig(doc.text); });
     if (r.returned == 0 && r.carriedText) ++m_queued;
     return r;
 }
@@ -26,7 +28,7 @@ IntakeResult TargetSender::HandOver(const Document& doc) {
 bool TargetSender::Connect(std::string& error) {
     if (m_connected) return true;
     const std::string url = Url();
-    const DEV_INT r = m_device.Connect(url);
+    const DEV_INT r = m_device->Connect(url);
     if (r != 0) {
         error = "Connect(\"" + url + "\") returned " + std::to_string(r);
         return false;
@@ -90,7 +92,7 @@ SendRecord TargetSender::Send(const Document& doc, int waitSeconds) {
 }
 
 void TargetSender::Close() {
-    if (m_connected) m_device.DisConnect();
+    if (m_connected) m_device->DisConnect();
     m_connected = false;
 }
 

@@ -11,12 +11,13 @@
 #define LEDCTL_TARGET_SENDER_H
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "delivery_log.h"
 #include "document_files.h"
+#include "hosted_device.h"
 #include "plugin_library.h"
-#include "screen_device.h"
 
 namespace ledctl {
 
@@ -50,7 +51,7 @@ extern const std::chrono::seconds kLongestSend;
 
 class TargetSender {
 public:
-    TargetSender(PluginLibrary& plugin, DeliveryLog& log, std::string target, int port);
+    TargetSender(host::PluginLibrary& plugin, DeliveryLog& log, std::string target, int port);
     TargetSender(const TargetSender&) = delete;
     TargetSender& operator=(const TargetSender&) = delete;
 
@@ -75,10 +76,11 @@ public:
     void Close();
 
 private:
+    host::PluginLibrary& m_plugin;
     DeliveryLog& m_log;
     std::string m_target;
     int m_port;
-    ScreenDevice m_device;
+    std::unique_ptr<host::HostedDevice> m_device;  // from Open on
     bool m_connected = false;
     size_t m_queued = 0;  // documents the plugin queued for a send
 };

@@ -1,8 +1,9 @@
 /*
  * Interface types of a device plugin, as a host sees them: scalar types,
- * callback types, the time record, the error codes, and the five operation
- * tables that QueryInterface hands out ("Device.IConnect", "Device.IConfig",
- * "Device.IControl", "Device.IStatus", "Device.IManage").
+ * callback types, the time record, the error codes (DEV_ERR_*, from
+ * dev/DEV_Errors.h), and the five operation tables that QueryInterface hands
+ * out ("Device.IConnect", "Device.IConfig", "Device.IControl",
+ * "Device.IStatus", "Device.IManage").
  *
  * Plain C: a C or a C++ host calls every entry point through these tables
  * without a cast. The plugin defines its own tables from these declarations.
@@ -11,6 +12,8 @@
 #define DEV_TYPES_H
 
 #include <stdint.h>
+
+#include "dev/DEV_Errors.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,20 +31,6 @@ typedef void* DEV_HANDLE;
 #define DEV_IKEY_CONTROL "Device.IControl"
 #define DEV_IKEY_STATUS "Device.IStatus"
 #define DEV_IKEY_MANAGE "Device.IManage"
-
-/* Error codes an operation returns; 0 is success. The plugin exports no function
-   that gives their texts: each stands beside its code here, in the error line the
-   plugin logs, and in the table of docs/hosting.md. */
-#define DEV_ERR_INIT_FAILED ((DEV_INT)0x82000001)      /* "Plugin: init failed" */
-#define DEV_ERR_NOT_INIT ((DEV_INT)0x82000002)         /* "Plugin: have not init yet" */
-#define DEV_ERR_NOT_SUPPORT ((DEV_INT)0x82000003)      /* "Plugin: interface not support" */
-#define DEV_ERR_NEW_MEMORY ((DEV_INT)0x82000004)       /* "Plugin: new memory failed" */
-#define DEV_ERR_NULL_HANDLE ((DEV_INT)0x82000005)      /* "Plugin: handle is null" */
-#define DEV_ERR_NULL_PARAM ((DEV_INT)0x82000006)       /* "Plugin: the param is null" */
-#define DEV_ERR_PARAM_FORMAT ((DEV_INT)0x82000007)     /* "Plugin: param's format is wrong" */
-#define DEV_ERR_LOGIN_FAILED ((DEV_INT)0x82000008)     /* "Plugin: login device failed" */
-#define DEV_ERR_NOT_LOGIN ((DEV_INT)0x82000009)        /* "Plugin: have not login yet" */
-#define DEV_ERR_SYSTEM_CALL ((DEV_INT)0x8200002c)      /* "Plugin: call system interface failed" */
 
 /* Connection status reported through DevConnStatusCallBack. */
 #define DEV_CONN_CLOSED 5

@@ -2,7 +2,12 @@
 
 #include <dlfcn.h>
 
-namespace ledctl {
+namespace host {
+
+PluginLibrary::PluginLibrary(const std::string& path) {
+    std::string error;
+    Load(path, error);
+}
 
 PluginLibrary::~PluginLibrary() {
     if (m_initialised) m_table->Uninit();
@@ -13,20 +18,15 @@ bool PluginLibrary::Load(const std::string& path, std::string& error) {
     m_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_library == nullptr) {
         const char* why = dlerror();
-        error = why != nullptr ? why : "dlopen failed";
-        return false;
+        m_error = why != nullptr ? why : "dlopen failed";
+    } else if (void* symbol = dlsym(m_library, VXPLUGIN_ENTRY_SYMBOL)) {
+        m_table = reinterpret_cast<Vxplugin_GetPluginInterface>(symbol)();
+        if (m_table == nullptr) m_error = VXPLUGIN_ENTRY_SYMBOL " of " + path + " returned no entry table";
+    } else {
+        m_error = path + " exports no " VXPLUGIN_ENTRY_SYMBOL;
     }
-    void* symbol = dlsym(m_library, VXPLUGIN_ENTRY_SYMBOL);
-    if (symbol == nullptr) {
-        error = path + " exports no " VXPLUGIN_ENTRY_SYMBOL;
-        return false;
-    }
-    m_table = reinterpret_cast<Vxplugin_GetPluginInterface>(symbol)();
-    if (m_table == nullptr) {
-        error = VXPLUGIN_ENTRY_SYMBOL " of " + path + " returned no entry table";
-        return false;
-    }
-    return true;
+    if (!Loaded()) error = m_error;
+    return Loaded();
 }
 
 bool PluginLibrary::Init(std::string& error) {
@@ -44,4 +44,4 @@ void* PluginLibrary::Symbol(const char* name) const {
     return m_library != nullptr ? dlsym(m_library, name) : nullptr;
 }
 
-}  // namespace ledctl
+}  // namespace host

@@ -1,24 +1,21 @@
-// Collects the plugin's log lines while a test runs.
-#ifndef TESTS_LOG_CAPTURE_H
-#define TESTS_LOG_CAPTURE_H
+// Every log line of the plugin, kept while the object lives, and looked up
+// by a fragment of its text.
+#ifndef HOST_LOG_CAPTURE_H
+#define HOST_LOG_CAPTURE_H
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "vxlog.h"
+#include "log_hook.h"
 
-struct LogLine {
-    VXLOG_LEVEL level;
-    std::string module;
-    std::string text;
-};
+namespace host {
 
-// Installs itself as the log hook for its lifetime. Only one may be live at a time.
+// Installs the log hook for its lifetime; only one may be live at a time.
 class LogCapture {
 public:
-    LogCapture();
-    ~LogCapture();
+    LogCapture() = default;
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -32,9 +29,14 @@ public:
     void Clear();
 
 private:
-    static void Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user);
+    void Take(const LogLine& line);
+
     mutable std::mutex m_lock;
     std::vector<LogLine> m_lines;
+    // Last: lines arrive only once the rest is built, and stop before it goes.
+    LogHook m_hook{[this](const LogLine& line) { Take(line); }};
 };
+
+}  // namespace host
 
 #endif

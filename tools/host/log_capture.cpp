@@ -1,19 +1,10 @@
 #include "log_capture.h"
 
-#include "vxlog_hook.h"
+namespace host {
 
-LogCapture::LogCapture() {
-    vxlog_set_hook(&LogCapture::Hook, this);
-}
-
-LogCapture::~LogCapture() {
-    vxlog_set_hook(nullptr, nullptr);
-}
-
-void LogCapture::Hook(VXLOG_LEVEL level, const char* module, const char* message, void* user) {
-    LogCapture* self = static_cast<LogCapture*>(user);
-    std::lock_guard<std::mutex> guard(self->m_lock);
-    self->m_lines.push_back({level, module, message});
+void LogCapture::Take(const LogLine& line) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_lines.push_back(line);
 }
 
 std::vector<LogLine> LogCapture::Lines() const {
@@ -42,3 +33,5 @@ void LogCapture::Clear() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_lines.clear();
 }
+
+}  // namespace host
