@@ -8,12 +8,13 @@
 #                   example host built and run against it; the Debian packages, checked by
 #                   lintian (build-packages/)
 # make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
+# make format-check every C and C++ source laid out as .clang-format says (make format lays them out)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 20
 
-.PHONY: all setup build test demo bench clean asan tsan fuzz-smoke valgrind packages
+.PHONY: all setup build test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check
 
 all: build
 
@@ -47,6 +48,12 @@ valgrind: build
 
 packages: setup
 	@JOBS=$(JOBS) tools/ci/packages.sh
+
+format-check: setup
+	@tools/ci/format.sh
+
+format: setup
+	@tools/ci/format.sh --fix
 
 clean:
 	rm -rf $(BUILD)

@@ -49,9 +49,7 @@ struct Options {
     int rounds = 5;
 };
 
-std::string AddressOf(int i) {
-    return "127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
-}
+std::string AddressOf(int i) { return "127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250); }
 
 // Threads wait here for the next round; Open lets each through once. The
 // round number is a futex word: one system call wakes every waiter, and none
@@ -245,8 +243,8 @@ int main(int argc, char** argv) {
             }
         }
         char text[256];
-        out = "{\"burst\": {\"devices\": " + std::to_string(n) + ", \"bytes_per_frame\": " +
-              std::to_string(frames[0].size()) + ", \"rounds\": [";
+        out = "{\"burst\": {\"devices\": " + std::to_string(n) +
+              ", \"bytes_per_frame\": " + std::to_string(frames[0].size()) + ", \"rounds\": [";
         for (size_t r = 0; r < deviceRounds.size(); ++r) {
             const Round& d = deviceRounds[r];
             const Round& p = plainRounds[r];

@@ -51,9 +51,7 @@ struct Options {
     int rounds = 3;  // 4 x 3 x 2000 exchanges: within the client ports, even without TIME_WAIT reuse
 };
 
-double SecondsSince(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 enum Arm { kDevice, kPlain, kLinger, kTransport, kArms };
 const char* const kArmNames[kArms] = {"device", "plain", "plain_linger", "transport"};
@@ -137,13 +135,13 @@ public:
         const Clock::time_point start = Clock::now();
         bool allok = true;
         std::thread worker([&] {
-        for (std::vector<uint8_t>& frame : sent) {
-            const bool ok = arm == kTransport
-                                ? CTarvelDevice::SendByNetwork(ip.data(), TARVEL_SCREEN_PORT, frame.data(),
-                                                               static_cast<int>(frame.size()), 1, 18)
-                                : bench::PlainExchange(m_addr, frame, arm == kLinger);
-            if (!ok) allok = false;
-        }
+            for (std::vector<uint8_t>& frame : sent) {
+                const bool ok = arm == kTransport
+                                    ? CTarvelDevice::SendByNetwork(ip.data(), TARVEL_SCREEN_PORT, frame.data(),
+                                                                   static_cast<int>(frame.size()), 1, 18)
+                                    : bench::PlainExchange(m_addr, frame, arm == kLinger);
+                if (!ok) allok = false;
+            }
         });
         worker.join();
         if (!allok) return false;

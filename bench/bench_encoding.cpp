@@ -20,8 +20,7 @@ struct Corpus {
     bool ok = false;
 };
 
-bool IconvAll(iconv_t cd, const std::string& in, std::string* out)
-{
+bool IconvAll(iconv_t cd, const std::string& in, std::string* out) {
     out->assign(in.size() * 2 + 16, '\0');
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
@@ -35,8 +34,7 @@ bool IconvAll(iconv_t cd, const std::string& in, std::string* out)
     return true;
 }
 
-const Corpus& Text()
-{
+const Corpus& Text() {
     static const Corpus corpus = [] {
         Corpus c;
         // GB2312 first: level-1 and level-2 hanzi (rows B0..F7, skipping the
@@ -79,8 +77,7 @@ const Corpus& Text()
     return corpus;
 }
 
-void BM_UTF_8ToGB2312(benchmark::State& state)
-{
+void BM_UTF_8ToGB2312(benchmark::State& state) {
     const Corpus& c = Text();
     if (!c.ok) {
         state.SkipWithError("could not build the text with iconv");
@@ -103,8 +100,7 @@ void BM_UTF_8ToGB2312(benchmark::State& state)
 }
 BENCHMARK(BM_UTF_8ToGB2312)->Unit(benchmark::kMillisecond);
 
-void BM_IconvUtf8ToGb2312(benchmark::State& state)
-{
+void BM_IconvUtf8ToGb2312(benchmark::State& state) {
     const Corpus& c = Text();
     if (!c.ok) {
         state.SkipWithError("could not build the text with iconv");

@@ -39,13 +39,12 @@ struct Options {
 
 const char kAddress[] = "127.0.12.4";
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 class LatencyRun {
 public:
-    LatencyRun(host::PluginLibrary& plugin, const Options& opt) : m_opt(opt), m_screen({kAddress}, true, 1), m_device(plugin) {}
+    LatencyRun(host::PluginLibrary& plugin, const Options& opt)
+        : m_opt(opt), m_screen({kAddress}, true, 1), m_device(plugin) {}
 
     bool Prepare(std::string& error) {
         if (!m_screen.Start()) {

@@ -129,13 +129,10 @@ std::string Report(const char* arm, const Measure& m, int n, const std::string& 
              "\"rss_running_kib\": %ld, \"rss_after_kib\": %ld, ",
              arm, n, m.threads, m.rssBeforeKiB, m.rssRunningKiB, m.rssAfterKiB);
     return text + std::string("\"wall_s\": ") + bench::JsonNumbers(m.wallSeconds, "%.6f") +
-           ", \"cpu_s\": " + bench::JsonNumbers(m.cpuSeconds, "%.6f") +
-           extra + "}\n";
+           ", \"cpu_s\": " + bench::JsonNumbers(m.cpuSeconds, "%.6f") + extra + "}\n";
 }
 
-std::string AddressOf(int i) {
-    return "127.0." + std::to_string(13 + i / 250) + "." + std::to_string(1 + i % 250);
-}
+std::string AddressOf(int i) { return "127.0." + std::to_string(13 + i / 250) + "." + std::to_string(1 + i % 250); }
 
 int DeviceArm(const Channel& ch, const Options& opt) {
     host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};

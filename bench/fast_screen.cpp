@@ -64,9 +64,7 @@ struct FastScreen::Worker {
 FastScreen::FastScreen(std::vector<std::string> addresses, bool keepBytes, size_t threads)
     : m_addresses(std::move(addresses)), m_keepBytes(keepBytes), m_threadCount(std::max<size_t>(1, threads)) {}
 
-FastScreen::~FastScreen() {
-    Stop();
-}
+FastScreen::~FastScreen() { Stop(); }
 
 bool FastScreen::Start() {
     const size_t n = std::min(m_threadCount, m_addresses.size());

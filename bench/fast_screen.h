@@ -26,9 +26,9 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 struct Arrival {
-    size_t screen = 0;            // index of the address it came to
-    Clock::time_point at;         // when its last byte was read
-    std::vector<uint8_t> raw;     // the frame's bytes, when kept
+    size_t screen = 0;         // index of the address it came to
+    Clock::time_point at;      // when its last byte was read
+    std::vector<uint8_t> raw;  // the frame's bytes, when kept
 };
 
 class FastScreen {

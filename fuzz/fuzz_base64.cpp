@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const std::string encoded = base64_encode(data, static_cast<unsigned int>(size));
-    if (encoded.size() != (size + 2) / 3 * 4) fuzz::Fail("encoding of " + std::to_string(size) + " bytes has " +
-                                                         std::to_string(encoded.size()) + " characters");
+    if (encoded.size() != (size + 2) / 3 * 4)
+        fuzz::Fail("encoding of " + std::to_string(size) + " bytes has " + std::to_string(encoded.size()) +
+                   " characters");
     const size_t pad = size % 3 == 0 ? 0 : 3 - size % 3;
     for (size_t i = 0; i < encoded.size(); ++i) {
         const bool padding = i + pad >= encoded.size();
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t rest = run % 4;
     const size_t want = run / 4 * 3 + (rest > 1 ? rest - 1 : 0);
     if (decoded.size() != want) {
-        fuzz::Fail("decoding gave " + std::to_string(decoded.size()) + " bytes, expected " + std::to_string(want),
-                   data, size);
+        fuzz::Fail("decoding gave " + std::to_string(decoded.size()) + " bytes, expected " + std::to_string(want), data,
+                   size);
     }
     if (base64_decode(input.substr(0, run)) != decoded) fuzz::Fail("text after the run changed the result", data, size);
     // Whole groups carry no spare bits, so they encode back to themselves.

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (Get(got, "Target").empty() || Get(got, "Port").empty()) {
         expected = DEV_ERR_LOGIN_FAILED;
     }
-    if (rc != expected) fuzz::Fail("ParseUrlParam answered " + std::to_string(rc) + ", expected " +
-                                   std::to_string(expected));
+    if (rc != expected)
+        fuzz::Fail("ParseUrlParam answered " + std::to_string(rc) + ", expected " + std::to_string(expected));
     // The address is taken as soon as the transport is right, even when the port is missing.
     if (expected != DEV_ERR_PARAM_FORMAT && !Get(got, "Target").empty() && state.strDevIp != Get(got, "Target")) {
         fuzz::Fail("address [" + state.strDevIp + "], expected [" + Get(got, "Target") + "]");

@@ -34,7 +34,8 @@ void CheckFrame(const std::vector<uint8_t>& bytes, bool v6) {
     const uint8_t* p = bytes.data();
     const size_t n = bytes.size();
     if (n > screen::kV5TransferBytes) Fail("frame of " + std::to_string(n) + " bytes is longer than 536", p, n);
-    if (!v6 && n != screen::kV5TransferBytes) Fail("V5 transfer of " + std::to_string(n) + " bytes, expected 536", p, n);
+    if (!v6 && n != screen::kV5TransferBytes)
+        Fail("V5 transfer of " + std::to_string(n) + " bytes, expected 536", p, n);
     screen::DecodeResult r = screen::DecodeFrame(bytes);
     if (!r.ok) Fail("the strict decoder refuses the frame: " + r.error, p, n);
     const screen::Generation want = v6 ? screen::Generation::V6 : screen::Generation::V5;

@@ -15,6 +15,8 @@ packages=(
   libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
   # clang with the sanitizer and fuzzer runtimes of Debian's default clang
   clang libclang-rt-dev valgrind
+  # the sources' layout (.clang-format), checked by CI
+  clang-format
   python3 iproute2 binutils
   # the test of the display document's schema against check and the plugin
   python3-jsonschema

@@ -26,7 +26,8 @@
 #include "vxplug/vxplugin.h"
 
 #ifndef LEDSCREEN_PLUGIN
-#error "define LEDSCREEN_PLUGIN as the plugin's path: -DLEDSCREEN_PLUGIN=\"\\\"$(pkg-config --variable=plugin ledscreen)\\\"\""
+#error \
+    "define LEDSCREEN_PLUGIN as the plugin's path: -DLEDSCREEN_PLUGIN=\"\\\"$(pkg-config --variable=plugin ledscreen)\\\"\""
 #endif
 
 /* One line of text on a 64 x 16 screen that speaks V6 ("trt8"). The
@@ -40,13 +41,13 @@ static char document[] =
     "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":64,\"regionHeight\":16}}}]}}";
 
 /* Prints a failed call and gives the exit status for it. */
-static int failed(const char *call, long result) {
+static int failed(const char* call, long result) {
     fprintf(stderr, "minimal_host: %s returned %ld (0x%08lx)\n", call, result, (unsigned long)result & 0xffffffffUL);
     return 1;
 }
 
 /* The operation table registered under key, or NULL. */
-static const void *query(vxplugin_export_interface_t *plugin, VxpluginHandle device, const char *key) {
+static const void* query(vxplugin_export_interface_t* plugin, VxpluginHandle device, const char* key) {
     VxpluginHandle table = NULL;
     int32_t r = plugin->QueryInterface(device, key, &table);
     if (r != 0 || table == NULL) {
@@ -57,10 +58,10 @@ static const void *query(vxplugin_export_interface_t *plugin, VxpluginHandle dev
 }
 
 /* Connects, hands over the document, probes the screen and disconnects. */
-static int drive(vxplugin_export_interface_t *plugin, VxpluginHandle device, const char *address) {
-    const DEV_CONNECT_INTF *connect = query(plugin, device, DEV_IKEY_CONNECT);
-    const DEV_CONFIG_INTF *config = query(plugin, device, DEV_IKEY_CONFIG);
-    const DEV_STATUS_INTF *status = query(plugin, device, DEV_IKEY_STATUS);
+static int drive(vxplugin_export_interface_t* plugin, VxpluginHandle device, const char* address) {
+    const DEV_CONNECT_INTF* connect = query(plugin, device, DEV_IKEY_CONNECT);
+    const DEV_CONFIG_INTF* config = query(plugin, device, DEV_IKEY_CONFIG);
+    const DEV_STATUS_INTF* status = query(plugin, device, DEV_IKEY_STATUS);
     char url[64];
     char physicalId[] = "";
     char reply[DEV_STATUS_INFO_SIZE] = "";
@@ -108,10 +109,10 @@ static int drive(vxplugin_export_interface_t *plugin, VxpluginHandle device, con
     return reachable ? 0 : 3;
 }
 
-int main(int argc, char **argv) {
-    void *library;
+int main(int argc, char** argv) {
+    void* library;
     Vxplugin_GetPluginInterface entry;
-    vxplugin_export_interface_t *plugin;
+    vxplugin_export_interface_t* plugin;
     VxpluginHandle device = NULL;
     int32_t r;
     int outcome;
@@ -127,7 +128,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     /* POSIX's way to turn dlsym's result into a function pointer. */
-    *(void **)(&entry) = dlsym(library, VXPLUGIN_ENTRY_SYMBOL);
+    *(void**)(&entry) = dlsym(library, VXPLUGIN_ENTRY_SYMBOL);
     plugin = entry != NULL ? entry() : NULL;
     if (plugin == NULL) {
         fprintf(stderr, "minimal_host: %s gives no entry table\n", LEDSCREEN_PLUGIN);

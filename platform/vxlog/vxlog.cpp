@@ -132,8 +132,8 @@ const char* SecondText(time_t sec) {
     if (sec != t_clock.sec) {
         struct tm tmv;
         localtime_r(&sec, &tmv);
-        snprintf(t_clock.text, sizeof t_clock.text, "%04d-%02d-%02d %02d:%02d:%02d", tmv.tm_year + 1900,
-                 tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+        snprintf(t_clock.text, sizeof t_clock.text, "%04d-%02d-%02d %02d:%02d:%02d", tmv.tm_year + 1900, tmv.tm_mon + 1,
+                 tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
         t_clock.sec = sec;
     }
     return t_clock.text;

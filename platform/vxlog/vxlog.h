@@ -25,8 +25,7 @@ typedef enum VXLOG_LEVEL {
 
 /* Writes one line. The result is the number of bytes written, 0 when the level is
  * below the threshold, or -1 when the line could not be written (it is dropped). */
-int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 #ifdef __cplusplus
 }

@@ -6,24 +6,16 @@
 #include <system_error>
 #include <thread>
 
-VXPR_Mutex::VXPR_Mutex() {
-    pthread_mutex_init(&m_mutex, nullptr);
-}
+VXPR_Mutex::VXPR_Mutex() { pthread_mutex_init(&m_mutex, nullptr); }
 
-VXPR_Mutex::~VXPR_Mutex() {
-    pthread_mutex_destroy(&m_mutex);
-}
+VXPR_Mutex::~VXPR_Mutex() { pthread_mutex_destroy(&m_mutex); }
 
-VXPR_INT32 VXPR_Mutex::Lock() {
-    return pthread_mutex_lock(&m_mutex);
-}
+VXPR_INT32 VXPR_Mutex::Lock() { return pthread_mutex_lock(&m_mutex); }
 
-VXPR_INT32 VXPR_Mutex::Unlock() {
-    return pthread_mutex_unlock(&m_mutex);
-}
+VXPR_INT32 VXPR_Mutex::Unlock() { return pthread_mutex_unlock(&m_mutex); }
 
-extern "C" VXPR_HANDLE VXPR_Thread_Create(VXPR_THREAD_ROUTINE routine, VXPR_VOIDPTR parameter,
-                                          VXPR_UINT32, VXPR_INT32, VXPR_INT32, VXPR_INT32) {
+extern "C" VXPR_HANDLE VXPR_Thread_Create(VXPR_THREAD_ROUTINE routine, VXPR_VOIDPTR parameter, VXPR_UINT32, VXPR_INT32,
+                                          VXPR_INT32, VXPR_INT32) {
     if (routine == nullptr) return VXPR_INVALID_HANDLE;
     try {
         std::thread* t = new std::thread(routine, parameter);

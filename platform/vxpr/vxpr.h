@@ -71,9 +71,8 @@ typedef VXPR_VOIDPTR (*VXPR_THREAD_ROUTINE)(VXPR_VOIDPTR);
  * priority, policy, flags) are accepted and ignored by this stand-in.
  * Returns VXPR_INVALID_HANDLE on failure; any other handle must be waited on once.
  */
-VXPR_API VXPR_HANDLE VXPR_Thread_Create(VXPR_THREAD_ROUTINE routine, VXPR_VOIDPTR parameter,
-                                        VXPR_UINT32 stackSize, VXPR_INT32 priority,
-                                        VXPR_INT32 policy, VXPR_INT32 flags);
+VXPR_API VXPR_HANDLE VXPR_Thread_Create(VXPR_THREAD_ROUTINE routine, VXPR_VOIDPTR parameter, VXPR_UINT32 stackSize,
+                                        VXPR_INT32 priority, VXPR_INT32 policy, VXPR_INT32 flags);
 
 /* Blocks until the thread has ended and releases its handle. 0 on success. */
 VXPR_API VXPR_INT32 VXPR_Thread_Wait(VXPR_HANDLE hThread);

@@ -186,7 +186,8 @@ bool HeadlessChromium::Receive(Json::Value& message, int timeoutMs, std::string&
             }
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         struct pollfd p = {m_fromBrowser, POLLIN, 0};
         const int n = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
         if (n < 0 && errno == EINTR) continue;

@@ -68,10 +68,11 @@ TEST(LivePage, CanvasShowsTheFrameOnceItArrives) {
     browsertest::HeadlessChromium browser;
     ASSERT_TRUE(browser.Open(chromium, server.Url() + "?at=" + std::to_string(kAtMs), error)) << error;
     ASSERT_TRUE(browser.WaitUntil("!!(window.ledsim && window.ledsim.connected)", 15000, error)) << error;
-    ASSERT_TRUE(browser.WaitUntil("!!document.querySelector('.screen h2') && "
-                                  "document.querySelector('.screen h2').textContent === '" + std::string(kLabel) +
-                                      "' && !document.querySelector('.waiting').hidden",
-                                  5000, error))
+    ASSERT_TRUE(
+        browser.WaitUntil("!!document.querySelector('.screen h2') && "
+                          "document.querySelector('.screen h2').textContent === '" +
+                              std::string(kLabel) + "' && !document.querySelector('.waiting').hidden",
+                          5000, error))
         << "the screen is listed, waiting for a frame: " << error;
 
     // "AB" in red at rest above; "C" in green moving in from the right below,

@@ -42,9 +42,7 @@ inline std::string Contents(std::initializer_list<std::string> lines) {
 }
 
 // One "contents" entry: {"triggerShow":{ body }}
-inline std::string Line(const std::string& triggerShowBody) {
-    return "{\"triggerShow\":{" + triggerShowBody + "}}";
-}
+inline std::string Line(const std::string& triggerShowBody) { return "{\"triggerShow\":{" + triggerShowBody + "}}"; }
 
 inline std::string Tag(int column, const std::string& text) {
     return "{\"column\":" + std::to_string(column) + ",\"tagText\":\"" + text + "\"}";

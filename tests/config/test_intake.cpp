@@ -101,16 +101,16 @@ TEST_F(ConfigIntake, RejectedDocumentReadsLocalFile) {
 
     // The parser's line, then the local file's, then the intake's own.
     const long parse = log.IndexOf("[ParseConfig:");
-    const long local = log.IndexOf(
-        "[LoadLocalXmlInfo:", parse < 0 ? 0 : static_cast<size_t>(parse));
+    const long local = log.IndexOf("[LoadLocalXmlInfo:", parse < 0 ? 0 : static_cast<size_t>(parse));
     const long fail = log.IndexOf("] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ {not json ]",
                                   local < 0 ? 0 : static_cast<size_t>(local));
     ASSERT_GE(parse, 0);
     ASSERT_GT(local, parse);
     ASSERT_GT(fail, local);
     EXPECT_EQ(log.Lines()[static_cast<size_t>(fail)].text.rfind("[SetRemoteConfig:", 0), 0u);
-    EXPECT_TRUE(log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[<LedConfig>\n    <ProtoType>trt8"
-                             "</ProtoType>\n</LedConfig>\n] Get m_strProtoType data is[trt8]"));
+    EXPECT_TRUE(
+        log.Contains("] - [DEBUG] LoadLocalXmlInfo LEDTypeConfig is[<LedConfig>\n    <ProtoType>trt8"
+                     "</ProtoType>\n</LedConfig>\n] Get m_strProtoType data is[trt8]"));
 
     // The lock is free again: the next document goes through.
     EXPECT_EQ(Set(dev, kDocA), 0);
@@ -148,6 +148,7 @@ TEST_P(ConfigIntakeLocalFile, SettlesProtocolType) {
     EXPECT_EQ(Queued(dev), 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigIntakeLocalFile,
     ::testing::Values(LocalFileCase{"NoFile", nullptr, "V5X"},
@@ -161,5 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LocalFileCase{"NameIsCaseSensitive", "<a><prototype>trt8</prototype></a>", "V5X"},
                       LocalFileCase{"NotXml", "trt8", "V5X"}, LocalFileCase{"EmptyFile", "", "V5X"}),
     [](const ::testing::TestParamInfo<LocalFileCase>& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace

@@ -42,9 +42,7 @@ struct RejectCase {
     VXPR_INT32 code;
 };
 
-std::string DeepArrays(int depth) {
-    return "{\"params\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
-}
+std::string DeepArrays(int depth) { return "{\"params\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
 
 std::vector<RejectCase> RejectCases() {
     const std::string sz = "\"width\":64,\"height\":32,";
@@ -53,7 +51,13 @@ std::vector<RejectCase> RejectCases() {
         {"EmptyText", "", kCodeA},
         {"NotJson", "{\"params\":", kCodeA},
         {"BlanksOnly", "   ", kCodeA},
-        {"EuroSignCutsText", OneLine("trt8", "\"tagTexts\":[" + Tag(1, "a\xE2\x82\xAC" "b") + "]"), kCodeA},
+        {"EuroSignCutsText",
+         OneLine("trt8", "\"tagTexts\":[" +
+                             Tag(1,
+                                 "a\xE2\x82\xAC"
+                                 "b") +
+                             "]"),
+         kCodeA},
         {"DeepNesting", DeepArrays(10000), kCodeA},
         {"RootArray", "[" + Params(Head("trt8") + Contents({})) + "]", kCodeB},
         {"RootNumber", "5", kCodeB},
@@ -77,8 +81,8 @@ std::vector<RejectCase> RejectCases() {
         // Document defaults of the wrong kind.
         {"DefaultFontConfigString", Params(Head("trt8") + "\"fontConfig\":\"big\"," + Contents({})), kCodeB},
         {"DefaultColorArray", Params(Head("trt8") + "\"fontConfig\":{\"color\":[255,0,0]}," + Contents({})), kCodeB},
-        {"DefaultRedString",
-         Params(Head("trt8") + "\"fontConfig\":{\"color\":{\"red\":\"255\"}}," + Contents({})), kCodeA},
+        {"DefaultRedString", Params(Head("trt8") + "\"fontConfig\":{\"color\":{\"red\":\"255\"}}," + Contents({})),
+         kCodeA},
         {"DefaultShowConfigNumber", Params(Head("trt8") + "\"showConfig\":3," + Contents({})), kCodeB},
         {"DefaultShowModeObject", Params(Head("trt8") + "\"showConfig\":{\"showMode\":{}}," + Contents({})), kCodeA},
         {"DefaultHorAlignString", Params(Head("trt8") + "\"showConfig\":{\"horAlign\":\"1\"}," + Contents({})), kCodeA},
@@ -118,7 +122,8 @@ std::vector<RejectCase> RejectCases() {
         // Well formed, but no sender could lay the line out.
         {"FontSizeMissing", OneLine("T1", "\"tagTexts\":[" + Tag(1, "a") + "]"), kCodeA},
         {"NullHoldersLeaveNoFontSize",
-         OneLine("trt8", "\"tagTexts\":[" + Tag(1, "a") + "],\"fontConfig\":null,\"showConfig\":null,\"textArea\":null"),
+         OneLine("trt8",
+                 "\"tagTexts\":[" + Tag(1, "a") + "],\"fontConfig\":null,\"showConfig\":null,\"textArea\":null"),
          kCodeA},
     };
 }
@@ -157,8 +162,10 @@ TEST_P(ParseConfigReject, ReturnsCodeAndChangesNothing) {
     EXPECT_EQ(t.substr(t.size() - strlen(expected)), expected) << "code and an empty text end the line";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Documents, ParseConfigReject, ::testing::ValuesIn(RejectCases()),
                          [](const ::testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
+// clang-format on
 
 // --- accepted documents ------------------------------------------------------
 
@@ -185,16 +192,16 @@ std::vector<LineCase> LineCases() {
     return {
         // Column join.
         {"TagAndCustomAdjacent",
-         OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") + "]")),
-         "A,B", 0, 0, 0, 16},
+         OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") + "]")), "A,B",
+         0, 0, 0, 16},
         {"GapsBecomeEmptyFields",
          OneLine("trt8", Fields("\"tagTexts\":[" + Tag(2, "A") + "],\"customTexts\":[" + Custom(4, "B") + "]")),
          ",A,,B", 0, 0, 0, 16},
         {"ColumnsSortedNotByOrder", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(3, "C") + "," + Tag(1, "A") + "]")),
          "A,,C", 0, 0, 0, 16},
         {"TagWinsOverCustom",
-         OneLine("trt8", Fields("\"customTexts\":[" + Custom(1, "B") + "],\"tagTexts\":[" + Tag(1, "A") + "]")), "A",
-         0, 0, 0, 16},
+         OneLine("trt8", Fields("\"customTexts\":[" + Custom(1, "B") + "],\"tagTexts\":[" + Tag(1, "A") + "]")), "A", 0,
+         0, 0, 16},
         {"FirstTagWins", OneLine("trt8", Fields("\"tagTexts\":[" + Tag(1, "A") + "," + Tag(1, "C") + "]")), "A", 0, 0,
          0, 16},
         {"EmptyCustomIsBlank", OneLine("trt8", Fields("\"customTexts\":[" + Custom(1, "") + "]")), " ", 0, 0, 0, 16},
@@ -208,8 +215,8 @@ std::vector<LineCase> LineCases() {
         {"ShowModeDefaultV6", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 94, 0, 0, 16},
         {"ShowModeDefaultT1", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 26, 0, 0, 16},
         {"ShowModeMissingUsesDefault", OneLine("trt8", kText, dflt15), "T", 94, 0, 0, 16},
-        {"ShowModeOwnBeatsDefault", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":17}", dflt15), "T", 27, 0,
-         0, 16},
+        {"ShowModeOwnBeatsDefault", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":17}", dflt15), "T", 27, 0, 0,
+         16},
         {"ShowModeLow8Bits", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":273}"), "T", 27, 0, 0, 16},
         {"ShowModeSnowHasNoCode", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":7}"), "T", 0, 0, 0, 16},
         {"OtherProtocolUsesT1Codes", OneLine("V5", kText + ",\"showConfig\":{\"showMode\":6}"), "T", 41, 0, 0, 16},
@@ -219,8 +226,8 @@ std::vector<LineCase> LineCases() {
         // Colour: the line's own, else the document's.
         {"ColourFallsBackToDefault", OneLine("trt8", textT + Placed(black), dfltYellow), "T", 0, 4, 0, 16},
         {"ColourOwnBeatsDefault",
-         OneLine("trt8", textT + Placed("\"color\":{\"red\":255,\"green\":0,\"blue\":0}"), dfltYellow), "T", 0, 1,
-         0, 16},
+         OneLine("trt8", textT + Placed("\"color\":{\"red\":255,\"green\":0,\"blue\":0}"), dfltYellow), "T", 0, 1, 0,
+         16},
         {"ColourNeitherRecognised",
          OneLine("trt8", textT + Placed(black), "\"fontConfig\":{\"color\":{\"red\":254,\"green\":0,\"blue\":0}},"),
          "T", 0, 0, 0, 16},
@@ -249,18 +256,21 @@ TEST_P(ParseConfigLine, BuildsRecord) {
     EXPECT_FALSE(l.m_bDisPlay);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Documents, ParseConfigLine, ::testing::ValuesIn(LineCases()),
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST(ParseConfig, StoresSizeProtocolAndAreaAndReplacesList) {
     CTarvelDevice dev;
     std::vector<CLineParam> vlp = SentinelList();
-    const std::string doc = Params(
-        "\"width\":128,\"height\":48,\"treatyTypeId\":\"trt8\"," +
-        Contents({Line("\"tagTexts\":[" + Tag(1, "one") + "],\"fontConfig\":{\"size\":16},"
-                       "\"textArea\":{\"x\":3,\"y\":16,\"regionWidth\":96,\"regionHeight\":32}"),
-                  Line(Fields("\"tagTexts\":[" + Tag(2, "two") + "]")),
-                  Line(Fields("\"customTexts\":[" + Custom(1, "three") + "]"))}));
+    const std::string doc =
+        Params("\"width\":128,\"height\":48,\"treatyTypeId\":\"trt8\"," +
+               Contents({Line("\"tagTexts\":[" + Tag(1, "one") +
+                              "],\"fontConfig\":{\"size\":16},"
+                              "\"textArea\":{\"x\":3,\"y\":16,\"regionWidth\":96,\"regionHeight\":32}"),
+                         Line(Fields("\"tagTexts\":[" + Tag(2, "two") + "]")),
+                         Line(Fields("\"customTexts\":[" + Custom(1, "three") + "]"))}));
     ASSERT_EQ(Parse(dev, doc, vlp), 0);
     const TarvelDeviceState state = dev.Snapshot();
     EXPECT_EQ(state.iWidth, 128);
@@ -299,10 +309,10 @@ TEST(ParseConfig, LogsEachLine) {
     GiveAddress(dev, "10.0.0.5");
     std::vector<CLineParam> vlp;
     host::LogCapture log;
-    const std::string doc = OneLine(
-        "trt8", "\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") +
-                    "],\"showConfig\":{\"horAlign\":1},\"fontConfig\":{\"size\":8},\"textArea\":{\"x\":1,"
-                    "\"y\":2,\"regionWidth\":30,\"regionHeight\":9}");
+    const std::string doc =
+        OneLine("trt8", "\"tagTexts\":[" + Tag(1, "A") + "],\"customTexts\":[" + Custom(2, "B") +
+                            "],\"showConfig\":{\"horAlign\":1},\"fontConfig\":{\"size\":8},\"textArea\":{\"x\":1,"
+                            "\"y\":2,\"regionWidth\":30,\"regionHeight\":9}");
     ASSERT_EQ(Parse(dev, doc, vlp), 0);
 
     const long text = log.IndexOf("] - Zemble Device[10.0.0.5] current show text is [A,B][A,B]");

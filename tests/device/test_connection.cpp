@@ -54,6 +54,7 @@ TEST_P(ConnectionString, ParseAndConnect) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectionString,
     ::testing::Values(
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"CONNECT=TCP/IP;Port=1;", DEV_ERR_LOGIN_FAILED, "", 10000},
         UrlCase{"CONNECT=TCP/IP;Target=127.0.7.9;", DEV_ERR_LOGIN_FAILED, "127.0.7.9", 10000},
         UrlCase{"CONNECT=TCP/IP;Target=127.0.7.9;Port=;", DEV_ERR_LOGIN_FAILED, "127.0.7.9", 10000}));
+// clang-format on
 
 struct Notice {
     int calls = 0;

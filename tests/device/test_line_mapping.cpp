@@ -9,12 +9,13 @@ TEST(LineMapping, ColourSelection) {
     struct Case {
         int r, g, b, code;
     } cases[] = {
-        {255, 0, 0, FontColor_RED},  {0, 255, 0, FontColor_GREEN}, {0, 0, 255, FontColor_BLUE},
-        {255, 255, 0, FontColor_YELLOW}, {254, 0, 0, FontColor_NO}, {0, 0, 0, FontColor_NO},
-        {255, 255, 255, FontColor_NO}, {256, 0, 0, FontColor_NO}, {0, 0, 256 + 255, FontColor_NO},
+        {255, 0, 0, FontColor_RED},      {0, 255, 0, FontColor_GREEN}, {0, 0, 255, FontColor_BLUE},
+        {255, 255, 0, FontColor_YELLOW}, {254, 0, 0, FontColor_NO},    {0, 0, 0, FontColor_NO},
+        {255, 255, 255, FontColor_NO},   {256, 0, 0, FontColor_NO},    {0, 0, 256 + 255, FontColor_NO},
         {0, 0, 0xFF00FF, FontColor_NO},
     };
-    for (Case c : cases) EXPECT_EQ(CTarvelDevice::ColorSelect(c.r, c.g, c.b), c.code) << c.r << "," << c.g << "," << c.b;
+    for (Case c : cases)
+        EXPECT_EQ(CTarvelDevice::ColorSelect(c.r, c.g, c.b), c.code) << c.r << "," << c.g << "," << c.b;
 }
 
 TEST(LineMapping, PackedColourSpillsUnmaskedComponents) {
@@ -25,9 +26,8 @@ TEST(LineMapping, PackedColourSpillsUnmaskedComponents) {
 
 TEST(LineMapping, ShowModesToDeviceCodes) {
     // document mode, V6 code, V5 code
-    const int table[][3] = {{1, 1, 1},   {6, 6, 41},  {14, 97, 28}, {15, 94, 26}, {16, 96, 29},
-                            {17, 95, 27}, {0, 0, 0},  {7, 0, 0},    {8, 0, 0},    {18, 0, 0},
-                            {94, 0, 0},  {255, 0, 0}};
+    const int table[][3] = {{1, 1, 1}, {6, 6, 41}, {14, 97, 28}, {15, 94, 26}, {16, 96, 29}, {17, 95, 27},
+                            {0, 0, 0}, {7, 0, 0},  {8, 0, 0},    {18, 0, 0},   {94, 0, 0},   {255, 0, 0}};
     for (const auto& row : table) {
         VXPR_UINT8 mode = static_cast<VXPR_UINT8>(row[0]);
         EXPECT_EQ(CTarvelDevice::ConverttoTRShowMode(mode), row[1]) << row[0];

@@ -18,8 +18,7 @@ typedef std::vector<unsigned char> Bytes;
 
 inline Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-inline std::string Hex(const Bytes& b)
-{
+inline std::string Hex(const Bytes& b) {
     std::string out;
     char buf[4];
     for (size_t i = 0; i < b.size(); ++i) {
@@ -30,8 +29,7 @@ inline std::string Hex(const Bytes& b)
 }
 
 // Converts with glibc iconv; returns false when iconv rejects any of the input.
-inline bool Iconv(const char* to, const char* from, const Bytes& in, Bytes* out)
-{
+inline bool Iconv(const char* to, const char* from, const Bytes& in, Bytes* out) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
@@ -54,8 +52,7 @@ inline bool Iconv(const char* to, const char* from, const Bytes& in, Bytes* out)
 // access past its last byte faults.
 class GuardedBuffer {
 public:
-    explicit GuardedBuffer(size_t n) : size_(n)
-    {
+    explicit GuardedBuffer(size_t n) : size_(n) {
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const size_t dataPages = (n + page - 1) / page;
         mapLen_ = (dataPages + 1) * page;
@@ -70,14 +67,12 @@ public:
         mprotect(guard, page, PROT_NONE);
         data_ = guard - n;
     }
-    explicit GuardedBuffer(const Bytes& content) : GuardedBuffer(content.size())
-    {
+    explicit GuardedBuffer(const Bytes& content) : GuardedBuffer(content.size()) {
         if (data_ != nullptr && !content.empty()) {
             std::memcpy(data_, content.data(), content.size());
         }
     }
-    ~GuardedBuffer()
-    {
+    ~GuardedBuffer() {
         if (map_ != nullptr) {
             munmap(map_, mapLen_);
         }
@@ -97,8 +92,7 @@ private:
 };
 
 // Every GB2312 first byte that has a table row, in table order.
-inline std::vector<unsigned> Gb2312Leads()
-{
+inline std::vector<unsigned> Gb2312Leads() {
     std::vector<unsigned> leads;
     for (unsigned b = 0xA1; b <= 0xA9; ++b) leads.push_back(b);
     for (unsigned b = 0xB0; b <= 0xF7; ++b) leads.push_back(b);

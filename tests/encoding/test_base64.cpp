@@ -9,8 +9,7 @@
 
 namespace {
 
-std::string Encode(const std::string& s)
-{
+std::string Encode(const std::string& s) {
     return base64_encode(reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned int>(s.size()));
 }
 
@@ -21,33 +20,34 @@ struct Vector {
 
 // RFC 4648, section 10.
 const Vector kRfcVectors[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
 };
 
-TEST(Base64, AlphabetIsTheStandardOne)
-{
+TEST(Base64, AlphabetIsTheStandardOne) {
     EXPECT_EQ(base64_chars, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 }
 
-TEST(Base64, RfcVectorsBothWays)
-{
+TEST(Base64, RfcVectorsBothWays) {
     for (const Vector& v : kRfcVectors) {
         EXPECT_EQ(Encode(v.plain), v.encoded) << v.plain;
         EXPECT_EQ(base64_decode(v.encoded), v.plain) << v.encoded;
     }
 }
 
-TEST(Base64, PaddingIsOptionalWhenDecoding)
-{
+TEST(Base64, PaddingIsOptionalWhenDecoding) {
     for (const Vector& v : kRfcVectors) {
         std::string bare = v.encoded.substr(0, v.encoded.find('='));
         EXPECT_EQ(base64_decode(bare), v.plain) << bare;
     }
 }
 
-TEST(Base64, AllByteValuesRoundTrip)
-{
+TEST(Base64, AllByteValuesRoundTrip) {
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
     for (size_t len = 0; len <= bytes.size(); len += 37) {
@@ -69,11 +69,9 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class Base64Stop : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(Base64Stop, Decodes)
-{
-    EXPECT_EQ(base64_decode(GetParam().encoded), GetParam().expected);
-}
+TEST_P(Base64Stop, Decodes) { EXPECT_EQ(base64_decode(GetParam().encoded), GetParam().expected); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, Base64Stop,
     ::testing::Values(
@@ -91,5 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"StartsInvalid", "!Zm9v", ""},
         StopCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

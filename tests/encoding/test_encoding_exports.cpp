@@ -9,21 +9,18 @@ namespace {
 
 struct Library {
     Library() : handle(dlopen(PLUGIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-    ~Library()
-    {
+    ~Library() {
         if (handle != nullptr) dlclose(handle);
     }
     void* handle;
 };
 
 template <typename F>
-F Find(void* handle, const char* symbol)
-{
+F Find(void* handle, const char* symbol) {
     return reinterpret_cast<F>(dlsym(handle, symbol));
 }
 
-TEST(EncodingExports, FunctionsAreVisibleAndWork)
-{
+TEST(EncodingExports, FunctionsAreVisibleAndWork) {
     Library lib;
     ASSERT_NE(lib.handle, nullptr) << dlerror();
 
@@ -34,14 +31,10 @@ TEST(EncodingExports, FunctionsAreVisibleAndWork)
     typedef std::string (*Decode)(const std::string&);
 
     const char* const symbols[] = {
-        "_Z14GBcode_UnicodePhS_",
-        "_Z14Unicode_GBcodePhS_",
-        "_Z14UnicodeToUTF_8PhS_",
-        "_Z13UTF_8ToGB2312PhiS_i",
-        "_Z13GB2312ToUTF_8PhiS_i",
-        "_Z11is_str_utf8PKci",
-        "_Z13base64_encodeB5cxx11PKhj",
-        "_Z13base64_decodeRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE",
+        "_Z14GBcode_UnicodePhS_",       "_Z14Unicode_GBcodePhS_",
+        "_Z14UnicodeToUTF_8PhS_",       "_Z13UTF_8ToGB2312PhiS_i",
+        "_Z13GB2312ToUTF_8PhiS_i",      "_Z11is_str_utf8PKci",
+        "_Z13base64_encodeB5cxx11PKhj", "_Z13base64_decodeRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE",
     };
     bool all = true;
     for (const char* symbol : symbols) {
@@ -84,8 +77,7 @@ TEST(EncodingExports, FunctionsAreVisibleAndWork)
     EXPECT_EQ(decode("Zm9vYmFy"), "foobar");
 }
 
-TEST(EncodingExports, InternalsStayHidden)
-{
+TEST(EncodingExports, InternalsStayHidden) {
     Library lib;
     ASSERT_NE(lib.handle, nullptr) << dlerror();
     EXPECT_EQ(dlsym(lib.handle, "gb2uTable"), nullptr);

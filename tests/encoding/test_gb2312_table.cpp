@@ -17,24 +17,21 @@ namespace {
 
 unsigned Cell(int entry) { return gb2uTable[2 * entry] << 8 | gb2uTable[2 * entry + 1]; }
 
-Bytes GbToUcs2(unsigned lead, unsigned trail)
-{
+Bytes GbToUcs2(unsigned lead, unsigned trail) {
     unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
     unsigned char out[2] = {0xEE, 0xEE};
     GBcode_Unicode(out, in);
     return Bytes(out, out + 2);
 }
 
-Bytes Ucs2ToGb(unsigned cp)
-{
+Bytes Ucs2ToGb(unsigned cp) {
     unsigned char in[2] = {static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp & 0xFF)};
     unsigned char out[2] = {0xEE, 0xEE};
     Unicode_GBcode(out, in);
     return Bytes(out, out + 2);
 }
 
-TEST(Gb2312Table, EveryCellMatchesIconv)
-{
+TEST(Gb2312Table, EveryCellMatchesIconv) {
     iconv_t cd = iconv_open("UTF-16BE", "GB2312");
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "glibc iconv has no GB2312";
     int entry = 0;
@@ -72,20 +69,20 @@ struct PairCase {
     unsigned expected;
 };
 
-TEST(Gb2312Table, GbcodeUnicodeCases)
-{
-    const PairCase cases[] = {
-        {0xA1, 0xA1, 0x3000}, {0xA1, 0xA4, 0x30FB}, {0xA1, 0xAA, 0x2015},
-        {0xA1, 0xAC, 0x2016},  // double vertical line, distinct from A1CE
-        {0xA1, 0xCE, 0x2225}, {0xB0, 0xA1, 0x554A}, {0xF7, 0xFE, 0x9F44},
-        {0xA2, 0xA1, 0xFFFD},  // empty cell
-        {0xA9, 0xFE, 0xFFFD},  // last cell of the low rows, empty
-        {0xAA, 0xA1, 0x0000}, {0xAF, 0xFE, 0x0000}, {0xF8, 0xA1, 0x0000}, {0xFF, 0xFF, 0x0000},
-        {0xB0, 0xA0, 0x0000}, {0xB0, 0xFF, 0x0000}, {0xA0, 0xA1, 0x0000}, {0x41, 0x42, 0x0000},
-    };
+TEST(Gb2312Table, GbcodeUnicodeCases) {
+    const PairCase cases[] =
+        {
+            {0xA1, 0xA1, 0x3000}, {0xA1, 0xA4, 0x30FB}, {0xA1, 0xAA, 0x2015},
+            {0xA1, 0xAC, 0x2016},  // double vertical line, distinct from A1CE
+            {0xA1, 0xCE, 0x2225}, {0xB0, 0xA1, 0x554A}, {0xF7, 0xFE, 0x9F44},
+            {0xA2, 0xA1, 0xFFFD},  // empty cell
+            {0xA9, 0xFE, 0xFFFD},  // last cell of the low rows, empty
+            {0xAA, 0xA1, 0x0000}, {0xAF, 0xFE, 0x0000}, {0xF8, 0xA1, 0x0000},
+            {0xFF, 0xFF, 0x0000}, {0xB0, 0xA0, 0x0000}, {0xB0, 0xFF, 0x0000},
+            {0xA0, 0xA1, 0x0000}, {0x41, 0x42, 0x0000},
+        };
     for (const PairCase& c : cases) {
-        const Bytes want = {static_cast<unsigned char>(c.expected >> 8),
-                            static_cast<unsigned char>(c.expected & 0xFF)};
+        const Bytes want = {static_cast<unsigned char>(c.expected >> 8), static_cast<unsigned char>(c.expected & 0xFF)};
         EXPECT_EQ(Hex(GbToUcs2(c.lead, c.trail)), Hex(want)) << std::hex << c.lead << c.trail;
     }
 }
@@ -93,8 +90,7 @@ TEST(Gb2312Table, GbcodeUnicodeCases)
 // The reverse lookup must give exactly what a scan of the table from its
 // first entry gives, for every code point. Values the table does not hold at
 // all (found by a sorted copy) scan to nothing; the others are scanned for.
-TEST(Gb2312Table, ReverseLookupEqualsFirstMatchScan)
-{
+TEST(Gb2312Table, ReverseLookupEqualsFirstMatchScan) {
     std::vector<unsigned> cells(GB2312_TABLE_ENTRIES);
     for (int n = 0; n < GB2312_TABLE_ENTRIES; ++n) {
         cells[n] = Cell(n);
@@ -120,8 +116,7 @@ TEST(Gb2312Table, ReverseLookupEqualsFirstMatchScan)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(Gb2312Table, UnicodeGbcodeCases)
-{
+TEST(Gb2312Table, UnicodeGbcodeCases) {
     const PairCase cases[] = {
         {0xA1, 0xCE, 0x2225},  // parallel to: its own cell
         {0xA1, 0xAC, 0x2016},  // double vertical line
@@ -138,8 +133,7 @@ TEST(Gb2312Table, UnicodeGbcodeCases)
 // The reverse table is built on first use; threads that all start with a
 // lookup at once must each see it complete (each test runs in its own process,
 // so this is the first use).
-TEST(Gb2312Table, FirstLookupsFromManyThreadsAgree)
-{
+TEST(Gb2312Table, FirstLookupsFromManyThreadsAgree) {
     std::atomic<int> wrong(0);
     std::atomic<bool> go(false);
     std::vector<std::thread> threads;
@@ -159,8 +153,7 @@ TEST(Gb2312Table, FirstLookupsFromManyThreadsAgree)
 }
 
 // Every character survives the trip GB2312 -> UCS-2 -> GB2312.
-TEST(Gb2312Table, EveryCharacterComesBackToItsPair)
-{
+TEST(Gb2312Table, EveryCharacterComesBackToItsPair) {
     int characters = 0;
     for (unsigned lead : Gb2312Leads()) {
         for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {

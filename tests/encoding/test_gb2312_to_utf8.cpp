@@ -18,8 +18,7 @@ const int kRoomy = 64;
 const std::string Z(1, '\0');
 const std::string kFffd = "\xEF\xBF\xBD";
 
-Bytes Convert(const Bytes& in, int outLen)
-{
+Bytes Convert(const Bytes& in, int outLen) {
     const size_t room = outLen > 0 ? static_cast<size_t>(outLen) : 0;
     Bytes out(room + 16, kUntouched);
     Bytes text = in;
@@ -42,12 +41,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Gb2312ToUtf8 : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Gb2312ToUtf8, Converts)
-{
+TEST_P(Gb2312ToUtf8, Converts) {
     const Case& c = GetParam();
     EXPECT_EQ(Hex(Convert(B(c.in), c.outLen)), Hex(B(c.expected)));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Gb2312ToUtf8,
     ::testing::Values(
@@ -72,28 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoRoom", "ab", 0, ""},
         Case{"NegativeRoom", "ab", -1, ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct Piece {
     std::string gb;
     std::string utf8;
 };
 
-const std::vector<Piece>& Pieces()
-{
+const std::vector<Piece>& Pieces() {
     static const std::vector<Piece> pieces = {
-        {"a", "a"},
-        {"\xB0\xA1", "\xE5\x95\x8A"},
-        {"\xA1\xE3", "\xC2\xB0"},
-        {"\xA2\xA1", kFffd},
-        {"\x80", kFffd},
-        {"Z", "Z"},
-        {"\xD6\xD0", "\xE4\xB8\xAD"},
+        {"a", "a"}, {"\xB0\xA1", "\xE5\x95\x8A"}, {"\xA1\xE3", "\xC2\xB0"}, {"\xA2\xA1", kFffd}, {"\x80", kFffd},
+        {"Z", "Z"}, {"\xD6\xD0", "\xE4\xB8\xAD"},
     };
     return pieces;
 }
 
-TEST(Gb2312ToUtf8Bounds, InputCutAtEveryLength)
-{
+TEST(Gb2312ToUtf8Bounds, InputCutAtEveryLength) {
     std::string text;
     for (const Piece& p : Pieces()) text += p.gb;
     for (size_t len = 0; len <= text.size(); ++len) {
@@ -117,8 +110,7 @@ TEST(Gb2312ToUtf8Bounds, InputCutAtEveryLength)
     }
 }
 
-TEST(Gb2312ToUtf8Bounds, OutputOfEverySize)
-{
+TEST(Gb2312ToUtf8Bounds, OutputOfEverySize) {
     std::string text;
     std::string full;
     for (const Piece& p : Pieces()) {
@@ -144,8 +136,7 @@ TEST(Gb2312ToUtf8Bounds, OutputOfEverySize)
     }
 }
 
-TEST(UnicodeToUtf8, AlwaysThreeBytes)
-{
+TEST(UnicodeToUtf8, AlwaysThreeBytes) {
     struct {
         unsigned cp;
         const char* expected;

@@ -19,12 +19,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class IsStrUtf8 : public ::testing::TestWithParam<Case> {};
 
-TEST_P(IsStrUtf8, Judges)
-{
+TEST_P(IsStrUtf8, Judges) {
     const Case& c = GetParam();
     EXPECT_EQ(is_str_utf8(c.text.data(), static_cast<int>(c.text.size())), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IsStrUtf8,
     ::testing::Values(
@@ -40,9 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OldFiveByteFromFE", "\xFE\x80\x80\x80\x80", true},
         Case{"OverlongIsNotChecked", "\xC0\x80", true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
-TEST(IsStrUtf8Length, OnlyTheGivenBytesCount)
-{
+TEST(IsStrUtf8Length, OnlyTheGivenBytesCount) {
     const char text[] = "\xE4\xB8\xAD";
     EXPECT_FALSE(is_str_utf8(text, 0));
     EXPECT_FALSE(is_str_utf8(text, -3));

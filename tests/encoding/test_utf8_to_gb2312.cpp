@@ -17,8 +17,7 @@ const unsigned char kUntouched = 0xEE;
 
 // Converts into a buffer of outLen bytes followed by untouched guard bytes and
 // returns everything up to the last byte that changed.
-Bytes Convert(const Bytes& in, int outLen)
-{
+Bytes Convert(const Bytes& in, int outLen) {
     const size_t room = outLen > 0 ? static_cast<size_t>(outLen) : 0;
     Bytes out(room + 16, kUntouched);
     Bytes text = in;
@@ -33,7 +32,7 @@ Bytes Convert(const Bytes& in, int outLen)
 struct Case {
     const char* name;
     std::string in;
-    int outLen;  // 0 and below as given; kRoomy for plenty
+    int outLen;            // 0 and below as given; kRoomy for plenty
     std::string expected;  // bytes written, terminator included
 };
 
@@ -43,14 +42,14 @@ const int kRoomy = 64;
 
 class Utf8ToGb2312 : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Utf8ToGb2312, Converts)
-{
+TEST_P(Utf8ToGb2312, Converts) {
     const Case& c = GetParam();
     EXPECT_EQ(Hex(Convert(B(c.in), c.outLen)), Hex(B(c.expected)));
 }
 
 const std::string Z(1, '\0');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8ToGb2312,
     ::testing::Values(
@@ -104,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NegativeRoom", "ab", -5, ""},
         Case{"FitsExactly", "a\xE4\xB8\xAD", 4, "a\xD6\xD0" + Z}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
-TEST(Utf8ToGb2312Limits, NegativeInputLengthGivesTerminator)
-{
+TEST(Utf8ToGb2312Limits, NegativeInputLengthGivesTerminator) {
     Bytes out(4, kUntouched);
     unsigned char text[] = "ab";
     UTF_8ToGB2312(out.data(), 4, text, -1);
@@ -115,8 +114,7 @@ TEST(Utf8ToGb2312Limits, NegativeInputLengthGivesTerminator)
 
 // All 7445 characters, row by row with ASCII between rows: UTF-8 (as iconv
 // writes it) to GB2312 and back again.
-TEST(Utf8ToGb2312RoundTrip, AllCharacters)
-{
+TEST(Utf8ToGb2312RoundTrip, AllCharacters) {
     Bytes gb;
     int characters = 0;
     for (unsigned lead : Gb2312Leads()) {
@@ -155,8 +153,7 @@ struct Piece {
     std::string gb;
 };
 
-const std::vector<Piece>& Pieces()
-{
+const std::vector<Piece>& Pieces() {
     static const std::vector<Piece> pieces = {
         {"a", "a"},
         {"\xE4\xB8\xAD", "\xD6\xD0"},
@@ -172,8 +169,7 @@ const std::vector<Piece>& Pieces()
 }
 
 // The input cut at every length lies at the very end of readable memory.
-TEST(Utf8ToGb2312Bounds, InputCutAtEveryLength)
-{
+TEST(Utf8ToGb2312Bounds, InputCutAtEveryLength) {
     std::string text;
     for (const Piece& p : Pieces()) text += p.utf8;
     for (size_t len = 0; len <= text.size(); ++len) {
@@ -198,8 +194,7 @@ TEST(Utf8ToGb2312Bounds, InputCutAtEveryLength)
 }
 
 // The output buffer of every size ends at the very end of writable memory.
-TEST(Utf8ToGb2312Bounds, OutputOfEverySize)
-{
+TEST(Utf8ToGb2312Bounds, OutputOfEverySize) {
     std::string text;
     for (const Piece& p : Pieces()) text += p.utf8;
     for (int room = 0; room <= static_cast<int>(text.size()) + 1; ++room) {

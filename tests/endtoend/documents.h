@@ -12,8 +12,9 @@ inline std::string LineJson(const std::string& text, int x = 0, int y = 0, int w
     return "{\"triggerShow\":{\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text +
            "\"}],\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0},\"size\":16},"
            "\"showConfig\":{\"showMode\":1,\"horAlign\":0},"
-           "\"textArea\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-           ",\"regionWidth\":" + std::to_string(w) + ",\"regionHeight\":" + std::to_string(h) + "}}}";
+           "\"textArea\":{\"x\":" +
+           std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"regionWidth\":" + std::to_string(w) +
+           ",\"regionHeight\":" + std::to_string(h) + "}}}";
 }
 
 inline std::string Document(const std::string& proto, const std::vector<std::string>& lines, int width = 64,
@@ -23,7 +24,8 @@ inline std::string Document(const std::string& proto, const std::vector<std::str
     return "{\"params\":{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
            ",\"treatyTypeId\":\"" + proto +
            "\",\"fontConfig\":{\"color\":{\"red\":0,\"green\":255,\"blue\":0}},"
-           "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[" + contents + "]}}";
+           "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[" +
+           contents + "]}}";
 }
 
 #endif

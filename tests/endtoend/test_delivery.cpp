@@ -91,10 +91,12 @@ TEST_P(Delivery, TheConnectionStringsPortDoesNotMatter) {
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Generations, Delivery,
                          ::testing::Values(GenCase{"V5", "T1", WorkedV5Transfer, "127.0.7.4"},
                                            GenCase{"V6", "trt8", WorkedV6Frame, "127.0.7.5"}),
                          [](const ::testing::TestParamInfo<GenCase>& info) { return info.param.name; });
+// clang-format on
 
 // Runs the test in a fresh working folder, since the plugin reads
 // ".//LEDTypeConfig.xml" relative to it.

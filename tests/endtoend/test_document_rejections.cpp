@@ -41,7 +41,10 @@ std::vector<Rejection> Rejections() {
          Document("T1", {"{\"triggerShow\":{\"customTexts\":[{\"column\":1,\"customText\":5}]}}"}),
          "[errorcode=0x04335017]"},
         {"euro sign cuts the text", Document("T1", {LineJson("\xe2\x82\xac")}), "[errorcode=0x04335385]"},
-        {"a lone 0x80 byte cuts the text", Document("T1", {LineJson("A\x80" "B")}), "[errorcode=0x04335385]"},
+        {"a lone 0x80 byte cuts the text",
+         Document("T1", {LineJson("A\x80"
+                                  "B")}),
+         "[errorcode=0x04335385]"},
     };
 }
 
@@ -57,7 +60,8 @@ TEST(DocumentRejections, EachIsRefusedAndNothingIsSent) {
             host::LogCapture log;
             EXPECT_EQ(dev.SetRemoteConfig(r.document), -1) << r.what;
             bool parserLine = false;
-            for (const host::LogLine& l : log.Matching(r.code)) parserLine = parserLine || l.text.rfind("[ParseConfig:", 0) == 0;
+            for (const host::LogLine& l : log.Matching(r.code))
+                parserLine = parserLine || l.text.rfind("[ParseConfig:", 0) == 0;
             EXPECT_TRUE(parserLine) << r.what;
             EXPECT_TRUE(log.Contains("ParseConfigXml fail!")) << r.what;
         }
@@ -92,24 +96,39 @@ std::vector<Unsendable> UnsendableDocuments() {
     const std::string noSize =
         "{\"triggerShow\":{\"tagTexts\":[{\"column\":1,\"tagText\":\"AB\"}],"
         "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":64,\"regionHeight\":16}}}";
-    const std::string noText = "{\"triggerShow\":{\"fontConfig\":{\"size\":16},"
-                               "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":64,\"regionHeight\":16}}}";
+    const std::string noText =
+        "{\"triggerShow\":{\"fontConfig\":{\"size\":16},"
+        "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":64,\"regionHeight\":16}}}";
     return {
         {"font size 1", {SizedLine("AB", 1, 0, 0, 64, 16)}, "CalcXYPoint", "param is err. iFontSize[1] < 2"},
         {"no font size", {noSize}, "CalcXYPoint", "param is err. iFontSize[0] < 2"},
-        {"area narrower than the font", {SizedLine("AB", 16, 0, 0, 13, 16)}, "CalcXYPoint",
+        {"area narrower than the font",
+         {SizedLine("AB", 16, 0, 0, 13, 16)},
+         "CalcXYPoint",
          "param is err. stArea.iLength[13] < iFontSize[16]"},
-        {"area lower than the font", {SizedLine("AB", 16, 0, 0, 64, 13)}, "CalcXYPoint",
+        {"area lower than the font",
+         {SizedLine("AB", 16, 0, 0, 64, 13)},
+         "CalcXYPoint",
          "param is err. stArea.iHeight[13] < iFontSize[16]"},
-        {"area starts at the right edge", {SizedLine("AB", 16, 64, 0, 16, 16)}, "CalcXYPoint",
+        {"area starts at the right edge",
+         {SizedLine("AB", 16, 64, 0, 16, 16)},
+         "CalcXYPoint",
          "param is err. end[63,15] before begin[64,0]"},
-        {"area starts above the screen", {SizedLine("AB", 16, 0, -1, 64, 16)}, "CalcXYPoint",
+        {"area starts above the screen",
+         {SizedLine("AB", 16, 0, -1, 64, 16)},
+         "CalcXYPoint",
          "param is err. begin[0,-1] off the screen"},
-        {"a row of 0 bytes", {SizedLine("A\\nB", 32, 56, 0, 30, 32)}, "FillSpacesAndWrap",
+        {"a row of 0 bytes",
+         {SizedLine("A\\nB", 32, 56, 0, 30, 32)},
+         "FillSpacesAndWrap",
          "param is err. iAreaWidth[8] holds no byte of iSize[16]"},
-        {"a line without text beside one with text", {LineJson("AB"), noText}, "FillSpacesAndWrap",
+        {"a line without text beside one with text",
+         {LineJson("AB"), noText},
+         "FillSpacesAndWrap",
          "show content is empty."},
-        {"the second line fails", {LineJson("AB"), SizedLine("CD", 16, 0, 0, 64, 13)}, "CalcXYPoint",
+        {"the second line fails",
+         {LineJson("AB"), SizedLine("CD", 16, 0, 0, 64, 13)},
+         "CalcXYPoint",
          "param is err. stArea.iHeight[13] < iFontSize[16]"},
     };
 }
@@ -204,7 +223,8 @@ TEST_F(RefusalsOnAScreen, RefusedDocumentLeavesTheQueuedOneAsItWas) {
     host::HostedDevice dev(plugin);
     ASSERT_EQ(dev.SetRemoteConfig(Document("trt8", {LineJson("AB")}, 128, 32)), 0);
     // "T1" and another size, refused for a key after them, and for a line that cannot be laid out.
-    EXPECT_EQ(dev.SetRemoteConfig("{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"T1\",\"contents\":5}}"), -1);
+    EXPECT_EQ(dev.SetRemoteConfig("{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"T1\",\"contents\":5}}"),
+              -1);
     EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {SizedLine("AB", 0, 0, 0, 64, 16)})), -1);
     const screen::ReceivedFrame f = OnlyFrame(dev, s);
     EXPECT_EQ(f.decoded.frame.generation, screen::Generation::V6);

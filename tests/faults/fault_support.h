@@ -12,9 +12,7 @@
 
 #include "log_capture.h"
 
-inline std::string UrlFor(const std::string& address) {
-    return "CONNECT=TCP/IP;Target=" + address + ";Port=10000;";
-}
+inline std::string UrlFor(const std::string& address) { return "CONNECT=TCP/IP;Target=" + address + ";Port=10000;"; }
 
 // Lines that contain every one of the fragments.
 inline size_t CountLines(const host::LogCapture& log, std::initializer_list<std::string> fragments) {

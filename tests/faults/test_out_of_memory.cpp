@@ -162,6 +162,7 @@ TEST_P(OutOfMemoryIntake, RefusesTheDocumentWhereverAllocationFails) {
     EXPECT_GT(failures, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Documents, OutOfMemoryIntake,
     ::testing::Values(
@@ -170,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused, then the local file is looked for.
         IntakeCase{"Rejected", "{\"params\":{\"width\":\"wide\"}}", -1}),
     [](const ::testing::TestParamInfo<IntakeCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(OutOfMemory, SendLeavesAsBadAllocBeforeAnyExchange) {
     CTarvelDevice dev;

@@ -23,10 +23,10 @@ struct FaultCase {
     const char* name;
     const char* address;
     const char* proto;
-    bool listening;            // false: nothing listens until the first send has failed
-    Mode mode;                 // how the screen treats the first transfer
-    bool victimFrameRead;      // the screen read the first frame before misbehaving
-    size_t victimReplyBytes;   // reply bytes it sent on the first transfer
+    bool listening;           // false: nothing listens until the first send has failed
+    Mode mode;                // how the screen treats the first transfer
+    bool victimFrameRead;     // the screen read the first frame before misbehaving
+    size_t victimReplyBytes;  // reply bytes it sent on the first transfer
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
@@ -99,8 +99,10 @@ TEST_P(ScreenFault, CostsOnlyItsOwnTransfer) {
     EXPECT_EQ(CountLines(log, {"send led " + address, "success"}), 2u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Misbehaviours, ScreenFault, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(HostedPlugin, SlowReplyWithinTheWaitsLosesNothing) {
     const std::string address = "127.0.11.5";

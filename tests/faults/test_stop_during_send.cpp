@@ -71,9 +71,11 @@ TEST_P(StopDuringSend, ReturnsOnceTheSendHasEnded) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Stops, StopDuringSend,
                          ::testing::Values(StopCase{"DisConnect", "127.0.11.10", Stop::DisConnect},
                                            StopCase{"DestroyInstance", "127.0.11.11", Stop::DestroyInstance}),
                          CaseName());
+// clang-format on
 
 }  // namespace

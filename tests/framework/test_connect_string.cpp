@@ -25,6 +25,7 @@ TEST_P(ConnectStringParse, Entries) {
     for (const std::string& key : c.absent) EXPECT_EQ(cs.GetValue(key), "") << c.text << " " << key;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ConnectStringParse,
     ::testing::Values(
@@ -39,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Port=80;tail without end", {{"PORT", "80"}}, {"TAIL WITHOUT END"}},
         ParseCase{" Port = 80 ;", {{" PORT ", " 80 "}}, {"PORT"}},
         ParseCase{"a=1;a=;", {{"A", "1"}}, {}}));
+// clang-format on
 
 TEST(ConnectString, KeysAnyCaseValuesAsWritten) {
     CDevConnectString cs;

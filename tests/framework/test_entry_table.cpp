@@ -14,9 +14,9 @@
 
 namespace {
 
+using testfamily::destroyCalls;
 using testfamily::initCalls;
 using testfamily::uninitCalls;
-using testfamily::destroyCalls;
 
 const char* OtherVersion() { return "other"; }
 

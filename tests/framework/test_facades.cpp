@@ -23,29 +23,43 @@ std::vector<NullHandleCase> AllEntryPoints() {
     static DEV_INT value = 0;
     DEV_TIME t = {};
     return {
-        {"SetConnStatusCallBackImpl", [](DEV_HANDLE h) { return connectIntf.SetConnStatusCallBack(h, nullptr, nullptr); }},
+        {"SetConnStatusCallBackImpl",
+         [](DEV_HANDLE h) { return connectIntf.SetConnStatusCallBack(h, nullptr, nullptr); }},
         {"ConnectImpl", [](DEV_HANDLE h) { return connectIntf.Connect(h, text); }},
         {"DisConnectImpl", [](DEV_HANDLE h) { return connectIntf.DisConnect(h); }},
         {"GetConnectStatusImpl", [](DEV_HANDLE h) { return connectIntf.GetConnectStatus(h, &value, text); }},
-        {"SetDevRegisterCallBackImpl", [](DEV_HANDLE h) { return connectIntf.SetDevRegisterCallBack(h, text, nullptr, nullptr); }},
+        {"SetDevRegisterCallBackImpl",
+         [](DEV_HANDLE h) { return connectIntf.SetDevRegisterCallBack(h, text, nullptr, nullptr); }},
         {"GetRemoteConfigImpl", [](DEV_HANDLE h) { return configIntf.GetRemoteConfig(h, text, text, nullptr); }},
         {"SetRemoteConfigImpl", [](DEV_HANDLE h) { return configIntf.SetRemoteConfig(h, text, text, 1); }},
         {"GetDevLogImpl", [](DEV_HANDLE h) { return configIntf.GetDevLog(h, text, text, &value, nullptr, nullptr); }},
         {"SetDevConfigCallBackImpl", [](DEV_HANDLE h) { return configIntf.SetDevConfigCallBack(h, nullptr, nullptr); }},
-        {"SetQueryDevResInfoCallBackImpl", [](DEV_HANDLE h) { return configIntf.SetQueryDevResInfoCallBack(h, nullptr, nullptr); }},
-        {"SetRemoteConfigWithRsltImpl", [](DEV_HANDLE h) { return configIntf.SetRemoteConfigWithRslt(h, text, text, 1, 0, text, 8, &value); }},
+        {"SetQueryDevResInfoCallBackImpl",
+         [](DEV_HANDLE h) { return configIntf.SetQueryDevResInfoCallBack(h, nullptr, nullptr); }},
+        {"SetRemoteConfigWithRsltImpl",
+         [](DEV_HANDLE h) { return configIntf.SetRemoteConfigWithRslt(h, text, text, 1, 0, text, 8, &value); }},
         {"DoControlImpl", [](DEV_HANDLE h) { return controlIntf.DoControl(h, text, 0, 0, text); }},
         {"CheckControlImpl", [](DEV_HANDLE h) { return controlIntf.CheckControl(h, text, 0, &value, text); }},
-        {"DoControlExImpl", [](DEV_HANDLE h) { return controlIntf.DoControlEx(h, nullptr, 0, tagControlInfo{}, nullptr, text); }},
+        {"DoControlExImpl",
+         [](DEV_HANDLE h) { return controlIntf.DoControlEx(h, nullptr, 0, tagControlInfo{}, nullptr, text); }},
         {"SetStatusCallBackImpl", [](DEV_HANDLE h) { return statusIntf.SetStatusCallBack(h, nullptr, nullptr); }},
         {"GetStatusImpl", [](DEV_HANDLE h) { return statusIntf.GetStatus(h, text, 0, &value, text); }},
         {"SetStatusImpl", [](DEV_HANDLE h) { return statusIntf.SetStatus(h, text, 0, 0); }},
-        {"SetWorkStatusCallBackImpl", [](DEV_HANDLE h) { return statusIntf.SetWorkStatusCallBack(h, nullptr, nullptr); }},
+        {"SetWorkStatusCallBackImpl",
+         [](DEV_HANDLE h) { return statusIntf.SetWorkStatusCallBack(h, nullptr, nullptr); }},
         {"GetWorkStatusImpl", [](DEV_HANDLE h) { return statusIntf.GetWorkStatus(h, text, 8); }},
-        {"GetDevTimeImpl", [](DEV_HANDLE h) { DEV_TIME tt = {}; return manageIntf.GetDevTime(h, &tt); }},
+        {"GetDevTimeImpl",
+         [](DEV_HANDLE h) {
+             DEV_TIME tt = {};
+             return manageIntf.GetDevTime(h, &tt);
+         }},
         {"SetDevTimeImpl", [t](DEV_HANDLE h) { return manageIntf.SetDevTime(h, t); }},
         {"RestartImpl", [](DEV_HANDLE h) { return manageIntf.Restart(h); }},
-        {"StartUpgradeImpl", [](DEV_HANDLE h) { DEV_HANDLE u = nullptr; return manageIntf.StartUpgrade(h, text, nullptr, nullptr, &u); }},
+        {"StartUpgradeImpl",
+         [](DEV_HANDLE h) {
+             DEV_HANDLE u = nullptr;
+             return manageIntf.StartUpgrade(h, text, nullptr, nullptr, &u);
+         }},
     };
 }
 
@@ -85,11 +99,13 @@ TEST_P(FacadesRefuse, EveryEntryPointUnderItsOwnName) {
     EXPECT_EQ(stray.m_stoppedUpgrade, nullptr);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Handles, FacadesRefuse,
                          ::testing::Values(NotLiveCase{"Null", NotLive::Null},
                                            NotLiveCase{"NeverCreated", NotLive::NeverCreated},
                                            NotLiveCase{"Destroyed", NotLive::Destroyed}),
                          [](const ::testing::TestParamInfo<NotLiveCase>& info) { return info.param.name; });
+// clang-format on
 
 TEST(Facades, AHandleWithoutTheInterfaceIsRefusedToo) {
     testfamily::createBare = true;  // registers nothing
@@ -214,8 +230,10 @@ TEST(Facades, ACallbackPairIsNeverTorn) {
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         for (int i = 0; i < 200000; ++i) {
-            if (i % 2) connectIntf.SetConnStatusCallBack(h, CallbackA, &g_userA);
-            else connectIntf.SetConnStatusCallBack(h, CallbackB, &g_userB);
+            if (i % 2)
+                connectIntf.SetConnStatusCallBack(h, CallbackA, &g_userA);
+            else
+                connectIntf.SetConnStatusCallBack(h, CallbackB, &g_userB);
         }
         stop = true;
     });

@@ -88,7 +88,7 @@ TEST_F(Handles, ACallInFlightKeepsItsDeviceUntilItReturns) {
     VxpluginHandle untouched = reinterpret_cast<VxpluginHandle>(0x1);
     EXPECT_EQ(table->QueryInterface(handle, "Device.IConnect", &untouched), 0);
     EXPECT_EQ(untouched, reinterpret_cast<VxpluginHandle>(0x1));
-    EXPECT_EQ(table->Uninit(), -1);  // a device being destroyed still counts
+    EXPECT_EQ(table->Uninit(), -1);                // a device being destroyed still counts
     EXPECT_EQ(table->DestroyInstance(handle), 0);  // already on its way: nothing more to do
     std::this_thread::sleep_for(milliseconds(20));
     EXPECT_FALSE(destroyed);

@@ -20,9 +20,7 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
-    return std::string(::testing::TempDir()) + name + std::to_string(getpid());
-}
+std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + name + std::to_string(getpid()); }
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
@@ -55,7 +53,8 @@ TEST_F(VxlogFile, LinesFromManyThreadsStayWhole) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kLines; ++i)
-                vxlog_format(VXLOG_LEVEL_INFO, "driver", "[%s:%d] - t%d n%d %s end", "Worker", 1, t, i, padding.c_str());
+                vxlog_format(VXLOG_LEVEL_INFO, "driver", "[%s:%d] - t%d n%d %s end", "Worker", 1, t, i,
+                             padding.c_str());
         });
     }
     for (std::thread& th : threads) th.join();
@@ -68,8 +67,8 @@ TEST_F(VxlogFile, LinesFromManyThreadsStayWhole) {
     for (const std::string& line : lines) {
         // "YYYY-MM-DD hh:mm:ss.uuuuuu INFO  driver [tid N] [Worker:1] - tT nI xxx... end"
         int y, mo, d, h, mi, sec, us, tid, t, i, used = 0;
-        ASSERT_EQ(sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%6d INFO  driver [tid %d%n", &y, &mo, &d, &h, &mi,
-                         &sec, &us, &tid, &used),
+        ASSERT_EQ(sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%6d INFO  driver [tid %d%n", &y, &mo, &d, &h, &mi, &sec,
+                         &us, &tid, &used),
                   8)
             << line;
         std::string rest = line.substr(static_cast<size_t>(used));
@@ -151,8 +150,8 @@ TEST_F(VxlogFile, ThresholdByNameOrNumber) {
         const char* setting;
         bool infoShown;
         bool errorShown;
-    } cases[] = {{"ERROR", false, true}, {"warn", false, true}, {"3", true, true}, {"7", false, false},
-                 {"", true, true},       {"bogus", true, true}};
+    } cases[] = {{"ERROR", false, true}, {"warn", false, true}, {"3", true, true},
+                 {"7", false, false},    {"", true, true},      {"bogus", true, true}};
     for (const Case& c : cases) {
         unlink(path.c_str());
         setenv("VXLOG_LEVEL", c.setting, 1);

@@ -85,6 +85,7 @@ TEST_P(DocumentBuffer, OnlyTheBufferIsRead) {
     EXPECT_EQ(plugin.Table()->Uninit(), 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DocumentBuffer,
     ::testing::Values(BufferCase{"ExactlyTheDocumentWithoutNul", kDoc, Size(kDoc), kDoc, 0},
@@ -93,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  kDoc.substr(0, kDoc.size() - 1), -1},
                       BufferCase{"ZeroSizeReadsToTheNul", kDoc + '\0', 0, kDoc, 0}),
     [](const ::testing::TestParamInfo<BufferCase>& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace

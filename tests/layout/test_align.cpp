@@ -76,8 +76,10 @@ TEST_P(GetverAlignTest, MovesOnlyTheLeftEdge) {
                             ",iDif:" + std::to_string(c.iExpectDif) + "]"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layout, GetverAlignTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(GetverAlignLog, MultiLinePiecesAndCentrePoint) {
     CLineParam line;

@@ -76,14 +76,16 @@ TEST_P(CalcXYPointTest, ComputesCornersOrRefuses) {
         EXPECT_EQ(1u, log.Count(c.warn));
     }
     EXPECT_EQ(c.warn == nullptr ? 0u : 1u, log.Count("[WARN]"));
-    const std::string after = "Device[127.0.6.250] ******** After Calc[x:" + std::to_string(c.x) + ",y:" +
-                              std::to_string(c.y) + "][xx:" + std::to_string(c.xx) + ",yy:" +
-                              std::to_string(c.yy) + "]";
+    const std::string after = "Device[127.0.6.250] ******** After Calc[x:" + std::to_string(c.x) +
+                              ",y:" + std::to_string(c.y) + "][xx:" + std::to_string(c.xx) +
+                              ",yy:" + std::to_string(c.yy) + "]";
     EXPECT_EQ(1u, log.Count(after));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layout, CalcXYPointTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
     LED_PARAM_S stArea;
@@ -99,9 +101,8 @@ TEST(CalcXYPointLog, FirstLineShowsEntryCornersAndArea) {
     EXPECT_EQ(VXLOG_LEVEL_INFO, lines[0].level);
     EXPECT_EQ("driver", lines[0].module);
     EXPECT_NE(std::string::npos, lines[0].text.find("[CalcXYPoint:"));
-    EXPECT_NE(std::string::npos,
-              lines[0].text.find("] - Device[127.0.6.250] current before Calc[1,2][3,4] "
-                                 "Area:[iXBegin:10,iYBegin:8][iLength:50,iHeight:16]"));
+    EXPECT_NE(std::string::npos, lines[0].text.find("] - Device[127.0.6.250] current before Calc[1,2][3,4] "
+                                                    "Area:[iXBegin:10,iYBegin:8][iLength:50,iHeight:16]"));
 }
 
 TEST(CalcXYPointLimits, ExtremeAreaValuesDoNotWrap) {

@@ -24,9 +24,13 @@ std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 const WrapCase kCases[] = {
     {"PiecesFillTheirRows", 64, 8, "AB\nCDEFGHIJ\n", true, "AB" + Blanks(6) + "CDEFGHIJ" + Blanks(8), nullptr},
-    {"WholeRowsGetNoFill", 64, 8, "0123456789ABCDEF\nX", true, "0123456789ABCDEF" "X" + Blanks(7), nullptr},
-    {"PartialLastRowIsFilled", 64, 8, "0123456789ABCDEFG\nX", true,
-     "0123456789ABCDEFG" + Blanks(7) + "X" + Blanks(7), nullptr},
+    {"WholeRowsGetNoFill", 64, 8, "0123456789ABCDEF\nX", true,
+     "0123456789ABCDEF"
+     "X" +
+         Blanks(7),
+     nullptr},
+    {"PartialLastRowIsFilled", 64, 8, "0123456789ABCDEFG\nX", true, "0123456789ABCDEFG" + Blanks(7) + "X" + Blanks(7),
+     nullptr},
     {"LoneBreakIsTwoBlankRows", 64, 8, "\n", true, Blanks(16), nullptr},
     {"RowWidthTruncates", 64, 7, "AB\nC", true, "AB" + Blanks(7) + "C" + Blanks(8), nullptr},
     {"NoBreakIsUntouched", 64, 8, std::string(40, 'x'), true, std::string(40, 'x'),
@@ -59,7 +63,9 @@ TEST_P(FillSpacesAndWrapTest, RewritesOrRefuses) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layout, FillSpacesAndWrapTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

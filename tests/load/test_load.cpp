@@ -102,8 +102,8 @@ TEST(Load, TwoHundredScreensGetEveryDocumentInOrder) {
 
         struct rusage usage;
         getrusage(RUSAGE_SELF, &usage);
-        printf("load: %d screens x %d documents: delivered in %lld ms, %lld ms in all, peak RSS %ld MiB\n",
-               kDevices, kDocuments, deliveryMs, MsSince(start), usage.ru_maxrss / 1024);
+        printf("load: %d screens x %d documents: delivered in %lld ms, %lld ms in all, peak RSS %ld MiB\n", kDevices,
+               kDocuments, deliveryMs, MsSince(start), usage.ru_maxrss / 1024);
         fflush(stdout);
         RecordProperty("delivery_ms", static_cast<int>(deliveryMs));
         RecordProperty("peak_rss_kib", static_cast<int>(usage.ru_maxrss));

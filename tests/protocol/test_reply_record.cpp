@@ -10,8 +10,7 @@ namespace {
 // A serialised frame with the given content, as a screen would send it.
 std::vector<uint8_t> ReplyFrame(const std::vector<uint8_t>& content) {
     uint8_t n0 = static_cast<uint8_t>(content.size()), n1 = static_cast<uint8_t>(content.size() >> 8);
-    return Cat({Hex("55 AA 00 00 00 01 00 DA 00 00 00 00 00 00"), {n0, n1, 0, 0, n0, n1}, content,
-                Hex("00 00 0D 0A")});
+    return Cat({Hex("55 AA 00 00 00 01 00 DA 00 00 00 00 00 00"), {n0, n1, 0, 0, n0, n1}, content, Hex("00 00 0D 0A")});
 }
 
 TEST(ReplyRecord, ConstructorPresetsHeadAddressFrameNumberAndTail) {
@@ -59,8 +58,8 @@ TEST(ReplyRecord, AnythingButAWholeConsistentFrameGivesMinusOne) {
         {"shorter than the frame overhead", Zeros(23)},
         {"wrong head", good},
         {"length fields differ", good},
-        {"content longer than 512", Cat({Hex("55 AA 00 00 00 01 00 DA 00 00 00 00 00 00 01 02 00 00 01 02"),
-                                         Zeros(513), Hex("00 00 0D 0A")})},
+        {"content longer than 512",
+         Cat({Hex("55 AA 00 00 00 01 00 DA 00 00 00 00 00 00 01 02 00 00 01 02"), Zeros(513), Hex("00 00 0D 0A")})},
         {"wrong tail", good},
         {"one byte too many", Cat({good, Zeros(1)})},
         {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},

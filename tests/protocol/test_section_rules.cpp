@@ -71,11 +71,10 @@ TYPED_TEST(SectionBothGenerations, TextIsCutAt461Bytes) {
 
 TYPED_TEST(SectionBothGenerations, FieldsAreLittleEndianAndCutToTheirWidth) {
     // Values wider than their fields, passed the way a sender passes its ints.
-    int xb = 0x10102, yb = 0x20304, xe = 0x3FFFF, ye = 0x0A0B, colour = 0x103, showCode = 0x1FE,
-        fontSize = 0x220;
+    int xb = 0x10102, yb = 0x20304, xe = 0x3FFFF, ye = 0x0A0B, colour = 0x103, showCode = 0x1FE, fontSize = 0x220;
     TypeParam sec(fontSize, static_cast<VXPR_UINT8>(showCode), 10, 3);
-    sec.SetArea(1, static_cast<UINT16>(xb), static_cast<UINT16>(yb), static_cast<UINT16>(xe),
-                static_cast<UINT16>(ye), static_cast<UINT8>(colour));
+    sec.SetArea(1, static_cast<UINT16>(xb), static_cast<UINT16>(yb), static_cast<UINT16>(xe), static_cast<UINT16>(ye),
+                static_cast<UINT8>(colour));
     UINT8 buf[32] = {};
     UINT32 pos = 0;
     sec.PacketData(buf, 487, pos);
@@ -114,15 +113,13 @@ TEST(SectionRoomV5, StartPositionDecidesWhetherASectionGoesIn) {
         size_t written;
     };
     const Case cases[] = {
-        {0, 2, 28, 28, 28},        // plenty of room
-        {459, 1, 486, 486, 27},    // 28 bytes remain: goes in whole
-        {459, 2, 487, 487, 28},    // exactly to the end
-        {459, 10, 487, 487, 28},   // does not fit whole: cut at 487
-        {456, 15, 487, 487, 31},   // header and 5 text bytes carried
-        {460, 0, -1, 460, 0},      // 27 bytes remain: nothing
-        {486, 0, -1, 486, 0},
-        {487, 0, -1, 487, 0},
-        {600, 0, -1, 600, 0},      // already past the area
+        {0, 2, 28, 28, 28},                                                   // plenty of room
+        {459, 1, 486, 486, 27},                                               // 28 bytes remain: goes in whole
+        {459, 2, 487, 487, 28},                                               // exactly to the end
+        {459, 10, 487, 487, 28},                                              // does not fit whole: cut at 487
+        {456, 15, 487, 487, 31},                                              // header and 5 text bytes carried
+        {460, 0, -1, 460, 0},                                                 // 27 bytes remain: nothing
+        {486, 0, -1, 486, 0},    {487, 0, -1, 487, 0}, {600, 0, -1, 600, 0},  // already past the area
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " text " << c.text);
@@ -187,11 +184,7 @@ TEST(SectionRoomV6, PositionAdvancesWhileWritesStopAtLength) {
         size_t written;
     };
     const Case cases[] = {
-        {0, 2, 28, 28},
-        {459, 2, 487, 28},
-        {470, 2, 498, 17},
-        {486, 461, 973, 1},
-        {487, 5, 518, 0},
+        {0, 2, 28, 28}, {459, 2, 487, 28}, {470, 2, 498, 17}, {486, 461, 973, 1}, {487, 5, 518, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);

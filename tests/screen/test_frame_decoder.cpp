@@ -95,7 +95,8 @@ std::vector<Malformed> Cases() {
              return b;
          },
          "frame length 513 exceeds the 512-byte content"},
-        {"FrameCutShort", [] {
+        {"FrameCutShort",
+         [] {
              Bytes b = WorkedV6Frame();
              b.resize(100);
              return b;
@@ -157,9 +158,7 @@ std::vector<Malformed> Cases() {
     };
 }
 
-void PrintTo(const Malformed& m, std::ostream* os) {
-    *os << m.name;
-}
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
 
 class MalformedFrame : public ::testing::TestWithParam<Malformed> {};
 
@@ -169,8 +168,10 @@ TEST_P(MalformedFrame, IsRejectedWithItsReason) {
     EXPECT_EQ(r.error, GetParam().reason);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Screen, MalformedFrame, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+// clang-format on
 
 TEST(FrameDecoder, TellsTheGenerationAndFrameSizeFromTheHeader) {
     Bytes v5 = WorkedV5Transfer(), v6 = WorkedV6Frame();

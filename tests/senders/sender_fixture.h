@@ -50,8 +50,8 @@ struct SenderDevice {
 
     SenderDevice(int iWidth, int iHeight) {
         device.SetScreenLink(&link);
-        std::string doc = "{\"params\":{\"width\":" + std::to_string(iWidth) + ",\"height\":" +
-                          std::to_string(iHeight) + ",\"treatyTypeId\":\"T1\",\"contents\":[]}}";
+        std::string doc = "{\"params\":{\"width\":" + std::to_string(iWidth) +
+                          ",\"height\":" + std::to_string(iHeight) + ",\"treatyTypeId\":\"T1\",\"contents\":[]}}";
         EXPECT_EQ(0, device.SetRemoteConfig(nullptr, &doc[0], static_cast<DEV_UINT>(doc.size())));
         EXPECT_EQ(iWidth, device.Snapshot().iWidth);
     }

@@ -23,12 +23,9 @@ struct AlignCase {
 std::ostream& operator<<(std::ostream& os, const AlignCase& c) { return os << c.name; }
 
 const AlignCase kAlignCases[] = {
-    {"V6StaticIsAligned", Gen::V6, "127.0.6.30", 1, true},
-    {"V6UpIsNotAligned", Gen::V6, "127.0.6.31", 94, false},
-    {"V6DownIsNotAligned", Gen::V6, "127.0.6.32", 95, false},
-    {"V6FlashIsNotAligned", Gen::V6, "127.0.6.33", 6, false},
-    {"V5StaticIsAligned", Gen::V5, "127.0.6.34", 1, true},
-    {"V5UpIsNotAligned", Gen::V5, "127.0.6.35", 26, false},
+    {"V6StaticIsAligned", Gen::V6, "127.0.6.30", 1, true},     {"V6UpIsNotAligned", Gen::V6, "127.0.6.31", 94, false},
+    {"V6DownIsNotAligned", Gen::V6, "127.0.6.32", 95, false},  {"V6FlashIsNotAligned", Gen::V6, "127.0.6.33", 6, false},
+    {"V5StaticIsAligned", Gen::V5, "127.0.6.34", 1, true},     {"V5UpIsNotAligned", Gen::V5, "127.0.6.35", 26, false},
     {"V5FlashIsNotAligned", Gen::V5, "127.0.6.36", 41, false},
 };
 
@@ -52,8 +49,10 @@ TEST_P(SenderAlignTest, OnlyStaticLinesAreCentred) {
     EXPECT_EQ(c.aligned ? 1u : 0u, log.Count("GetverAlign begin"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Senders, SenderAlignTest, ::testing::ValuesIn(kAlignCases),
                          [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct FailCase {
     const char* name;
@@ -97,8 +96,10 @@ TEST_P(SenderLayoutFailureTest, NothingReachesTheScreen) {
     EXPECT_EQ("EF\nGH", lines[2].m_strDisContent);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Senders, SenderLayoutFailureTest, ::testing::ValuesIn(kFailCases),
                          [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Over the network, through the device's default link: the screens' port,
 // whatever port the connection string named.
@@ -145,11 +146,13 @@ TEST_P(SenderTransportFailureTest, FailedExchangeIsAnError) {
     EXPECT_EQ(0u, log.Count("success"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Senders, SenderTransportFailureTest,
                          ::testing::Values(std::make_pair(Gen::V5, "127.0.6.51"), std::make_pair(Gen::V6, "127.0.6.52")),
                          [](const ::testing::TestParamInfo<std::pair<Gen, const char*>>& info) {
                              return std::string(GenName(info.param.first));
                          });
+// clang-format on
 
 TEST(SenderWrapping, Font15WrapsAtSevenPixelsAByteAndKeepsItsSize) {
     const std::string ip = "127.0.6.53";

@@ -12,9 +12,7 @@
 
 namespace {
 
-std::vector<CLineParam> Repeat(size_t n, const std::string& text) {
-    return std::vector<CLineParam>(n, MakeLine(text));
-}
+std::vector<CLineParam> Repeat(size_t n, const std::string& text) { return std::vector<CLineParam>(n, MakeLine(text)); }
 
 // The program record was cut inside a section: its count is the decoder's business.
 const size_t kAnyCount = static_cast<size_t>(-1);
@@ -24,10 +22,10 @@ struct PackCase {
     Gen gen;
     const char* ip;
     std::function<std::vector<CLineParam>()> lines;
-    size_t wireBytes;          // bytes that go on the wire
-    uint32_t contentLength;    // the frame's content length
-    uint8_t announced;         // sections the program record announces
-    size_t sections;           // sections the screen found, or kAnyCount
+    size_t wireBytes;        // bytes that go on the wire
+    uint32_t contentLength;  // the frame's content length
+    uint8_t announced;       // sections the program record announces
+    size_t sections;         // sections the screen found, or kAnyCount
     std::function<void(const screen::FrameInfo&, const host::LogCapture&)> check;
 };
 
@@ -60,8 +58,10 @@ const PackCase kCases[] = {
          EXPECT_EQ(0u, log.Count("[line=20,"));
      }},
     {"V5SecondSectionCutAtAreaEnd", Gen::V5, "127.0.6.14",
-     [] { return std::vector<CLineParam>{MakeLine(std::string(430, 'a')), MakeLine(std::string(15, 'b'))}; }, 536,
-     512, 2, 2,
+     [] {
+         return std::vector<CLineParam>{MakeLine(std::string(430, 'a')), MakeLine(std::string(15, 'b'))};
+     },
+     536, 512, 2, 2,
      [](const screen::FrameInfo& f, const host::LogCapture&) {
          EXPECT_EQ(511u, f.program.dataLength);
          EXPECT_EQ(456u, f.program.sections[0].sectionLength);
@@ -71,20 +71,19 @@ const PackCase kCases[] = {
          EXPECT_EQ(15u, f.program.sections[1].textLength);
          EXPECT_EQ("bbbbb", f.program.sections[1].text);
      }},
-    {"V5TextOf461FillsTheArea", Gen::V5, "127.0.6.15", [] { return Repeat(1, std::string(461, 'x')); }, 536, 512,
-     1, 1,
+    {"V5TextOf461FillsTheArea", Gen::V5, "127.0.6.15", [] { return Repeat(1, std::string(461, 'x')); }, 536, 512, 1, 1,
      [](const screen::FrameInfo& f, const host::LogCapture&) {
          EXPECT_EQ(487u, f.program.sections[0].sectionLength);
          EXPECT_EQ(std::string(461, 'x'), f.program.sections[0].text);
      }},
-    {"V5TextOf465IsCutTo461", Gen::V5, "127.0.6.16",
-     [] { return Repeat(1, std::string(461, 'x') + "yyyy"); }, 536, 512, 1, 1,
+    {"V5TextOf465IsCutTo461", Gen::V5, "127.0.6.16", [] { return Repeat(1, std::string(461, 'x') + "yyyy"); }, 536, 512,
+     1, 1,
      [](const screen::FrameInfo& f, const host::LogCapture&) {
          EXPECT_EQ(461u, f.program.sections[0].textLength);
          EXPECT_EQ(std::string(461, 'x'), f.program.sections[0].text);
      }},
-    {"V5TextOf466PassesTheBudget", Gen::V5, "127.0.6.17", [] { return Repeat(1, std::string(466, 'x')); }, 536,
-     51, 1, 1,
+    {"V5TextOf466PassesTheBudget", Gen::V5, "127.0.6.17", [] { return Repeat(1, std::string(466, 'x')); }, 536, 51, 1,
+     1,
      [](const screen::FrameInfo& f, const host::LogCapture& log) {
          EXPECT_EQ(26u, f.program.sections[0].sectionLength);
          EXPECT_EQ("", f.program.sections[0].text);
@@ -104,8 +103,7 @@ const PackCase kCases[] = {
          EXPECT_EQ(31u, s.yEnd);
          EXPECT_EQ(63u, s.xEnd);
      }},
-    {"V6ContentOf300SentWhole", Gen::V6, "127.0.6.19", [] { return Repeat(1, std::string(219, 'z')); }, 324, 300, 1,
-     1,
+    {"V6ContentOf300SentWhole", Gen::V6, "127.0.6.19", [] { return Repeat(1, std::string(219, 'z')); }, 324, 300, 1, 1,
      [](const screen::FrameInfo& f, const host::LogCapture& log) {
          EXPECT_EQ(std::string(219, 'z'), f.program.sections[0].text);
          EXPECT_EQ(1u, log.Count("******************get  t8[44]."));
@@ -119,7 +117,8 @@ const PackCase kCases[] = {
          for (int k = 0; k < 4; ++k) EXPECT_NE(std::string::npos, lines[first + k].text.find(order[k])) << k;
          EXPECT_EQ(1u, log.Count("] ProTotalLength is[300]."));
      }},
-    {"V6CutToAFullFrame", Gen::V6, "127.0.6.20", [] { return Repeat(20, std::string(20, 'q')); }, 536, 512, 20, kAnyCount,
+    {"V6CutToAFullFrame", Gen::V6, "127.0.6.20", [] { return Repeat(20, std::string(20, 'q')); }, 536, 512, 20,
+     kAnyCount,
      [](const screen::FrameInfo& f, const host::LogCapture& log) {
          EXPECT_EQ(512u, f.frameLength);
          EXPECT_EQ(1u, log.Count("] ProTotalLength is[512]."));
@@ -151,7 +150,9 @@ TEST_P(SenderPackingTest, BuildsTheExpectedFrame) {
     c.check(f, log);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Senders, SenderPackingTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

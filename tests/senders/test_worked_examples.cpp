@@ -72,7 +72,13 @@ TEST(SenderWorkedExample, V6FrameIsSentWithoutPadding) {
     std::vector<host::LogLine> dump = log.Matching("Send v6 Data[");
     ASSERT_EQ(1u, dump.size());
     const std::string& text = dump[0].text;
-    std::string plain = "55AA00000101" "00DA" "0000" "00000000" "53000000" "5300";
+    std::string plain =
+        "55AA00000101"
+        "00DA"
+        "0000"
+        "00000000"
+        "53000000"
+        "5300";
     EXPECT_NE(std::string::npos, text.find("] orinal Date is [" + plain));
     EXPECT_NE(std::string::npos, text.find("] - Send v6 Data[0x55, 0xAA, 0x00, 0x00, 0x01, 0x01, "));
     size_t plainOpen = text.find("orinal Date is [") + 16;

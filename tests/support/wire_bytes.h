@@ -43,9 +43,7 @@ T Val(T v) {
     return v;
 }
 
-inline Bytes Zeros(size_t n) {
-    return Bytes(n, 0);
-}
+inline Bytes Zeros(size_t n) { return Bytes(n, 0); }
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -63,9 +61,7 @@ inline std::string ToHex(const uint8_t* p, size_t n) {
     return s;
 }
 
-inline std::string ToHex(const Bytes& v) {
-    return ToHex(v.data(), v.size());
-}
+inline std::string ToHex(const Bytes& v) { return ToHex(v.data(), v.size()); }
 
 // Appends a 16- or 32-bit number, low byte first.
 inline void Put16(Bytes& out, uint32_t v) {
@@ -113,9 +109,7 @@ inline Bytes WorkedV5Frame(const std::string& text = "AB") {
                 Hex("00 00 0D 0A")});
 }
 
-inline Bytes WorkedV5Transfer(const std::string& text = "AB") {
-    return Cat({WorkedV5Frame(text), Zeros(536 - 77)});
-}
+inline Bytes WorkedV5Transfer(const std::string& text = "AB") { return Cat({WorkedV5Frame(text), Zeros(536 - 77)}); }
 
 // One text section as a screen reads it. The defaults are those of the
 // worked frames, text aside.
@@ -157,13 +151,9 @@ inline Bytes SectionBytes(const Section& s, bool v6, uint8_t number) {
     return out;
 }
 
-inline Bytes V6SectionBytes(const Section& s) {
-    return SectionBytes(s, true, 1);
-}
+inline Bytes V6SectionBytes(const Section& s) { return SectionBytes(s, true, 1); }
 
-inline Bytes V5SectionBytes(const Section& s, uint8_t number) {
-    return SectionBytes(s, false, number);
-}
+inline Bytes V5SectionBytes(const Section& s, uint8_t number) { return SectionBytes(s, false, number); }
 
 // The records around the sections, each with the length fields given, so
 // that a test can also make them disagree with what follows.

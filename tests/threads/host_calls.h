@@ -16,8 +16,8 @@ const char kUnreachable[] = "{\"code\":\"0x0190004a\"}";
 
 struct CallResult {
     DEV_INT code = -12345;
-    std::string reply;  // GetStatus
-    DEV_INT state = -1;  // GetConnectStatus
+    std::string reply;                                             // GetStatus
+    DEV_INT state = -1;                                            // GetConnectStatus
     VxpluginHandle table = reinterpret_cast<VxpluginHandle>(0x1);  // QueryInterface
 };
 
@@ -82,13 +82,20 @@ inline bool RefusedAnswer(Op op, const CallResult& r) {
 
 inline const char* OpName(Op op) {
     switch (op) {
-        case Op::Connect: return "Connect";
-        case Op::RefusedConnect: return "RefusedConnect";
-        case Op::DisConnect: return "DisConnect";
-        case Op::GetStatus: return "GetStatus";
-        case Op::GetConnectStatus: return "GetConnectStatus";
-        case Op::SetRemoteConfig: return "SetRemoteConfig";
-        case Op::QueryInterface: return "QueryInterface";
+        case Op::Connect:
+            return "Connect";
+        case Op::RefusedConnect:
+            return "RefusedConnect";
+        case Op::DisConnect:
+            return "DisConnect";
+        case Op::GetStatus:
+            return "GetStatus";
+        case Op::GetConnectStatus:
+            return "GetConnectStatus";
+        case Op::SetRemoteConfig:
+            return "SetRemoteConfig";
+        case Op::QueryInterface:
+            return "QueryInterface";
     }
     return "?";
 }

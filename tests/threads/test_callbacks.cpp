@@ -80,6 +80,8 @@ const CallbackCase kCases[] = {
     {"GetStatus", "127.0.113.33", false, Op::GetStatus, 1},
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Calls, ConnClosedCallback, ::testing::ValuesIn(kCases), CaseName());
+// clang-format on
 
 }  // namespace

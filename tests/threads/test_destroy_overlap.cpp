@@ -39,8 +39,7 @@ TEST_P(DestroyDuring, TheCallRunsOrIsRefusedAndTheDeviceGoesOnce) {
         const VxpluginHandle h = dev.handle;
         CallResult call;
         DEV_INT destroyed = -1;
-        RunTogether(c.name, {[&] { call = Call(c.op, dev, h, address); },
-                             [&] { destroyed = dev.Destroy(); }});
+        RunTogether(c.name, {[&] { call = Call(c.op, dev, h, address); }, [&] { destroyed = dev.Destroy(); }});
         EXPECT_EQ(destroyed, 0);
         EXPECT_TRUE(SequentialAnswer(c.op, call) || RefusedAnswer(c.op, call))
             << OpName(c.op) << " answered " << call.code;
@@ -64,6 +63,8 @@ const DestroyCase kCases[] = {
     {"QueryInterface", "127.0.113.26", Op::QueryInterface, false, 100},
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Calls, DestroyDuring, ::testing::ValuesIn(kCases), CaseName());
+// clang-format on
 
 }  // namespace

@@ -112,6 +112,8 @@ const OverlapCase kCases[] = {
      }},
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Overlaps, SameDevice, ::testing::ValuesIn(kCases), CaseName());
+// clang-format on
 
 }  // namespace

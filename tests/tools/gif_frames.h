@@ -15,8 +15,8 @@ namespace tooltest {
 struct GifMovie {
     int width = 0;
     int height = 0;
-    bool loops = false;              // the NETSCAPE2.0 loop extension is there
-    std::vector<int> startMs;        // of each frame
+    bool loops = false;        // the NETSCAPE2.0 loop extension is there
+    std::vector<int> startMs;  // of each frame
     std::vector<int> delayMs;
     std::vector<ledsim::RgbImage> frames;  // each as shown, whole
 
@@ -66,7 +66,8 @@ inline bool ReadGif(const std::string& path, GifMovie& movie, std::string& error
             for (int x = 0; x < d.Width; ++x) {
                 const GifColorType c = map->Colors[img.RasterBits[y * d.Width + x]];
                 const size_t p = (static_cast<size_t>(d.Top + y) * static_cast<size_t>(canvas.width) +
-                                  static_cast<size_t>(d.Left + x)) * 3;
+                                  static_cast<size_t>(d.Left + x)) *
+                                 3;
                 canvas.pixels[p] = c.Red;
                 canvas.pixels[p + 1] = c.Green;
                 canvas.pixels[p + 2] = c.Blue;

@@ -20,10 +20,12 @@ namespace tooltest {
 inline std::string Document(const std::string& text, int regionWidth = 64) {
     return "{\"params\":{\"width\":64,\"height\":16,\"treatyTypeId\":\"trt8\","
            "\"showConfig\":{\"showMode\":1,\"horAlign\":0},\"contents\":[{\"triggerShow\":{"
-           "\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text + "\"}],"
+           "\"tagTexts\":[{\"column\":1,\"tagText\":\"" +
+           text +
+           "\"}],"
            "\"fontConfig\":{\"color\":{\"red\":255,\"green\":0,\"blue\":0},\"size\":16},"
-           "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":" + std::to_string(regionWidth) +
-           ",\"regionHeight\":16}}}]}}";
+           "\"textArea\":{\"x\":0,\"y\":0,\"regionWidth\":" +
+           std::to_string(regionWidth) + ",\"regionHeight\":16}}}]}}";
 }
 
 // A folder under /tmp, removed with what is in it.

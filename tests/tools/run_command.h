@@ -116,8 +116,8 @@ public:
     bool WaitFor(const std::string& text, std::chrono::milliseconds timeout, size_t from = 0) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (m_output.find(text, from) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
         }
         return true;

@@ -17,13 +17,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-void Info(const std::string& message) {
-    vxlog_format(VXLOG_LEVEL_INFO, "driver", "%s", message.c_str());
-}
+void Info(const std::string& message) { vxlog_format(VXLOG_LEVEL_INFO, "driver", "%s", message.c_str()); }
 
-void Error(const std::string& message) {
-    vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "%s", message.c_str());
-}
+void Error(const std::string& message) { vxlog_format(VXLOG_LEVEL_ERROR, "driver_error", "%s", message.c_str()); }
 
 class LedctlDeliveryLog : public ::testing::Test {
 protected:

@@ -78,15 +78,11 @@ struct CheckCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class DocumentCheck : public ::testing::TestWithParam<CheckCase> {};
 
-TEST(DocumentCheckBase, HasNothingToReport) {
-    EXPECT_EQ(Diagnostics(kBase), std::vector<std::string>());
-}
+TEST(DocumentCheckBase, HasNothingToReport) { EXPECT_EQ(Diagnostics(kBase), std::vector<std::string>()); }
 
 TEST_P(DocumentCheck, ReportsTheMistakeWhereItIs) {
     const CheckCase& c = GetParam();
@@ -101,6 +97,7 @@ TEST_P(DocumentCheck, ReportsTheMistakeWhereItIs) {
     EXPECT_EQ(Diagnostics(doc), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std::vector<CheckCase>{
     {"WidthAsText", "\"width\": 128", "\"width\": \"128\"",
      {
@@ -349,10 +346,12 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
           "14:25: warning: params.contents[0].triggerShow.textArea.x: -3 is left of the screen; "
           "the plugin snaps it to 0"}},
 }), [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // A document of n one-line texts, each in an area that holds it; V5 or V6.
 std::string ManyLines(size_t n, const std::string& text, bool v6) {
-    std::string doc = "{\"params\":{\"width\":1024,\"height\":64,\"treatyTypeId\":\"" + std::string(v6 ? "trt8" : "T1") +
+    std::string doc = "{\"params\":{\"width\":1024,\"height\":64,\"treatyTypeId\":\"" +
+                      std::string(v6 ? "trt8" : "T1") +
                       "\",\"fontConfig\":{\"color\":{\"red\":255}},\"showConfig\":{\"showMode\":1},\"contents\":[";
     for (size_t i = 0; i < n; ++i) {
         if (i > 0) doc += ",";
@@ -394,7 +393,8 @@ TEST(DocumentCheckFrame, AV5LineThatFindsNoRoomIsNeverLaidOut) {
     std::string v6 = ManyLines(19, "A", true);
     v6.replace(v6.rfind("\"size\":16"), std::string("\"size\":16").size(), "\"size\":1");
     bool refused = false;
-    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(v6, Charset::Get()).diagnostics) refused = refused || d.severity == ledctl::Severity::Error;
+    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(v6, Charset::Get()).diagnostics)
+        refused = refused || d.severity == ledctl::Severity::Error;
     EXPECT_TRUE(refused);
 }
 
@@ -412,8 +412,9 @@ TEST(DocumentCheckFrame, TextBudgetRunsOutAtTheLineThatSpendsIt) {
                               doc.substr(doc.rfind(std::string(200, 'x')) + 200);
     const std::vector<std::string> m = Messages(third);
     ASSERT_FALSE(m.empty());
-    EXPECT_EQ(m.front(), "params.contents[2]: the frame's text budget (20 bytes a line and the text, 486 in all) runs "
-                         "out here; the plugin sends this line without text");
+    EXPECT_EQ(m.front(),
+              "params.contents[2]: the frame's text budget (20 bytes a line and the text, 486 in all) runs "
+              "out here; the plugin sends this line without text");
 }
 
 TEST(DocumentCheckFrame, ASectionCarriesAtMost461TextBytes) {

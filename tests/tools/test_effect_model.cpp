@@ -23,9 +23,7 @@ struct EffectCase {
     bool visible;
 };
 
-void PrintTo(const EffectCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
 screen::SectionInfo Area(const EffectCase& c) {
     screen::SectionInfo s;
@@ -52,6 +50,7 @@ TEST_P(EffectModel, StateAtTime) {
 
 // A step lasts `speed` ms; a move crosses the area's width or height; the
 // text then rests `wait` s (one step at least); flash phases last 20 steps.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, EffectModel,
     ::testing::Values(
@@ -98,13 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A move never starts more than 1024 LEDs away.
         EffectCase{"WideAreaMovesAtMost1024", Generation::V6, 97, 3000, 16, 10, 3, 0, 1024, 0, true}),
     [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(EffectModelOnce, PlaysOnceThenRests) {
     const ledsim::EffectTimeline t = ledsim::BuildTimeline(ledsim::Motion::MoveLeft, 64, 16, 10, 1);
     EXPECT_EQ(t.cycleMs, 640 + 1000);
     EXPECT_EQ(ledsim::StateOnce(t, 0).dx, 64);
     EXPECT_EQ(ledsim::StateOnce(t, 320).dx, 32);
-    EXPECT_EQ(ledsim::StateOnce(t, 1640).dx, 0);   // the repeating clock would start over here
+    EXPECT_EQ(ledsim::StateOnce(t, 1640).dx, 0);  // the repeating clock would start over here
     EXPECT_EQ(ledsim::StateAt(t, 1640).dx, 64);
     EXPECT_EQ(ledsim::StateOnce(t, 100000).dx, 0);
 }
@@ -117,12 +117,18 @@ TEST(EffectModelNames, EveryCodeOfTheTablesHasItsNameAndMotion) {
         ledsim::Motion motion;
     };
     const Named table[] = {
-        {Generation::V6, 1, "static", ledsim::Motion::Still},   {Generation::V6, 6, "flash", ledsim::Motion::Flash},
-        {Generation::V6, 94, "up", ledsim::Motion::MoveUp},     {Generation::V6, 95, "down", ledsim::Motion::MoveDown},
-        {Generation::V6, 96, "right", ledsim::Motion::MoveRight}, {Generation::V6, 97, "felt", ledsim::Motion::MoveLeft},
-        {Generation::V5, 1, "static", ledsim::Motion::Still},   {Generation::V5, 41, "flash", ledsim::Motion::Flash},
-        {Generation::V5, 26, "up", ledsim::Motion::MoveUp},     {Generation::V5, 27, "down", ledsim::Motion::MoveDown},
-        {Generation::V5, 29, "right", ledsim::Motion::MoveRight}, {Generation::V5, 28, "felt", ledsim::Motion::MoveLeft},
+        {Generation::V6, 1, "static", ledsim::Motion::Still},
+        {Generation::V6, 6, "flash", ledsim::Motion::Flash},
+        {Generation::V6, 94, "up", ledsim::Motion::MoveUp},
+        {Generation::V6, 95, "down", ledsim::Motion::MoveDown},
+        {Generation::V6, 96, "right", ledsim::Motion::MoveRight},
+        {Generation::V6, 97, "felt", ledsim::Motion::MoveLeft},
+        {Generation::V5, 1, "static", ledsim::Motion::Still},
+        {Generation::V5, 41, "flash", ledsim::Motion::Flash},
+        {Generation::V5, 26, "up", ledsim::Motion::MoveUp},
+        {Generation::V5, 27, "down", ledsim::Motion::MoveDown},
+        {Generation::V5, 29, "right", ledsim::Motion::MoveRight},
+        {Generation::V5, 28, "felt", ledsim::Motion::MoveLeft},
     };
     for (const Named& n : table) {
         const ledsim::EffectKind* e = ledsim::FindEffect(n.g, n.code);

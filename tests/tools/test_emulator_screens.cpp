@@ -20,9 +20,7 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 class EmulatorScreens : public ::testing::Test {
 protected:
@@ -31,15 +29,15 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         std::string error;
-        ASSERT_TRUE(ledsim::ParseSimOptions({"--size", "100x20", "--bind", "127.0.17.30", "--bind", "127.0.17.31",
-                                             "--no-reply", "--size", "64x16", "--png", dir + "/{addr}-{n}.png",
-                                             "--gif", dir + "/{n}.gif"},
-                                            options, error))
+        ASSERT_TRUE(
+            ledsim::ParseSimOptions({"--size", "100x20", "--bind", "127.0.17.30", "--bind", "127.0.17.31", "--no-reply",
+                                     "--size", "64x16", "--png", dir + "/{addr}-{n}.png", "--gif", dir + "/{n}.gif"},
+                                    options, error))
             << error;
     }
     void TearDown() override {
-        for (const char* f : {"/127.0.17.30-1.png", "/127.0.17.31-2.png", "/127.0.17.30-3.png", "/1.gif", "/2.gif",
-                              "/3.gif"}) {
+        for (const char* f :
+             {"/127.0.17.30-1.png", "/127.0.17.31-2.png", "/127.0.17.30-3.png", "/1.gif", "/2.gif", "/3.gif"}) {
             remove((dir + f).c_str());
         }
         rmdir(dir.c_str());
@@ -86,8 +84,7 @@ TEST_F(EmulatorScreens, EachScreenItsOwnOptionsAndName) {
               std::string::npos)
         << o;
     EXPECT_NE(o.find("frame 3 (127.0.17.30:10000): malformed V6 frame"), std::string::npos) << o;
-    EXPECT_NE(o.find("picture: " + dir + "/127.0.17.30-1.png\n  animation: " + dir + "/1.gif"), std::string::npos)
-        << o;
+    EXPECT_NE(o.find("picture: " + dir + "/127.0.17.30-1.png\n  animation: " + dir + "/1.gif"), std::string::npos) << o;
     EXPECT_NE(o.find("  not answered\n  picture: " + dir + "/127.0.17.31-2.png"), std::string::npos) << o;
     EXPECT_TRUE(Exists(dir + "/127.0.17.30-1.png"));
     EXPECT_TRUE(Exists(dir + "/127.0.17.31-2.png"));

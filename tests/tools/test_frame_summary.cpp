@@ -29,8 +29,7 @@ std::string Summary(const std::vector<uint8_t>& bytes, const ledsim::ScreenSize*
 }
 
 TEST(SimSummary, V6FrameWithItsSectionsInUtf8) {
-    const std::string s =
-        Summary(V6Frame({Line("\xD6\xD0\xCE\xC4", 1, 1), Line("AB", 4, 94)}, 64, 16));
+    const std::string s = Summary(V6Frame({Line("\xD6\xD0\xCE\xC4", 1, 1), Line("AB", 4, 94)}, 64, 16));
     EXPECT_NE(s.find("frame 3: V6, "), std::string::npos) << s;
     EXPECT_NE(s.find("screen 64 x 16 (from the frame), 2 sections"), std::string::npos) << s;
     EXPECT_NE(s.find("section 1: area (0,0)-(63,15) 64 x 16, colour 1 red, effect 1 static"), std::string::npos) << s;
@@ -68,13 +67,9 @@ struct MalformedCase {
     const char* reason;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<uint8_t> GoodV6() {
-    return V6Frame({Line("AB", 1, 1)}, 64, 16);
-}
+std::vector<uint8_t> GoodV6() { return V6Frame({Line("AB", 1, 1)}, 64, 16); }
 
 class SimMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -92,6 +87,7 @@ TEST_P(SimMalformed, SaysWhatIsWrong) {
     EXPECT_EQ(s.find('\n'), std::string::npos) << "a malformed frame takes one line: " << s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimMalformed,
     ::testing::Values(
@@ -113,5 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ProgramCountNotOne", [](std::vector<uint8_t>& b) { b[20 + 21] = 2; }, "V6",
                       "set-parameter program count 2, expected 1"}),
     [](const ::testing::TestParamInfo<MalformedCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace

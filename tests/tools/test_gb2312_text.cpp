@@ -16,9 +16,7 @@ struct TextCase {
     size_t invalid;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class SimGb2312 : public ::testing::TestWithParam<TextCase> {};
 
@@ -38,6 +36,7 @@ TEST_P(SimGb2312, Decodes) {
     EXPECT_EQ(bytes, c.gb2312.size());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimGb2312,
     ::testing::Values(TextCase{"Ascii", "AB 1", "AB 1", 4, 0},
@@ -48,5 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ByteThatBeginsNoCharacter", "\x80" "A", "\xEF\xBF\xBD" "A", 2, 1},
                       TextCase{"Empty", "", "", 0, 0}),
     [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace

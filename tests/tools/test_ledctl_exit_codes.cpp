@@ -38,14 +38,12 @@ struct CtlCase {
     const char* screen;             // address of a stand-in screen, or nullptr
     int exitStatus;
     std::vector<std::string> printed;
-    size_t frames;                  // frames the screen must have received
-    const char* input = nullptr;    // a document of the folder for standard input
+    size_t frames;                         // frames the screen must have received
+    const char* input = nullptr;           // a document of the folder for standard input
     std::vector<std::string> absent = {};  // what must not be printed
 };
 
-void PrintTo(const CtlCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const CtlCase& c, std::ostream* os) { *os << c.name; }
 
 class LedctlExit : public ::testing::TestWithParam<CtlCase> {};
 
@@ -75,8 +73,10 @@ TEST_P(LedctlExit, StatusAndMessage) {
         r = tooltest::Run(LEDCTL_PATH, args);
     }
     EXPECT_EQ(r.status, c.exitStatus) << r.output;
-    for (const std::string& p : c.printed) EXPECT_NE(r.output.find(p), std::string::npos) << "missing: " << p << "\n" << r.output;
-    for (const std::string& p : c.absent) EXPECT_EQ(r.output.find(p), std::string::npos) << "printed: " << p << "\n" << r.output;
+    for (const std::string& p : c.printed)
+        EXPECT_NE(r.output.find(p), std::string::npos) << "missing: " << p << "\n" << r.output;
+    for (const std::string& p : c.absent)
+        EXPECT_EQ(r.output.find(p), std::string::npos) << "printed: " << p << "\n" << r.output;
     if (screen) {
         if (c.frames > 0) {
             EXPECT_TRUE(screen->WaitForFrames(c.frames, std::chrono::seconds(3)));
@@ -91,6 +91,7 @@ TEST_P(LedctlExit, StatusAndMessage) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LedctlExit,
     ::testing::Values(
@@ -181,5 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
         CtlCase{"StatusUnreachable", {"status", "--target", "127.0.9.29", "--port", "10001"}, "127.0.9.29", 6,
                 {"127.0.9.29:10001 unreachable: {\"code\":\"0x0190004a\"}"}, 0}),
     [](const ::testing::TestParamInfo<CtlCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace

@@ -68,10 +68,10 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
     screen::StandinScreen late(kLate, screen::StandinScreen::kDefaultPort, AnswersAfter(1300));
     for (screen::StandinScreen* s : {&answers, &silent, &late}) ASSERT_TRUE(s->Start()) << s->LastError();
 
-    tooltest::RunningCommand cmd(tooltest::CommandLine(LEDCTL_PATH, {"show", "--json", "--wait", "1", "--target",
-                                                                     kAnswers, "--target", kSilent, "--target", kOff,
-                                                                     "--target", kLate, first, refused, second}) +
-                                 " 2>" + tooltest::ShellQuote(errors));
+    tooltest::RunningCommand cmd(
+        tooltest::CommandLine(LEDCTL_PATH, {"show", "--json", "--wait", "1", "--target", kAnswers, "--target", kSilent,
+                                            "--target", kOff, "--target", kLate, first, refused, second}) +
+        " 2>" + tooltest::ShellQuote(errors));
     std::string out;
     EXPECT_EQ(cmd.Finish(out), 6) << "a send that did not reach its screen outranks a refused document";
     std::ifstream errIn(errors);
@@ -87,8 +87,9 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
           first + " -> " + kSilent + ": reached the screen but no answer (RecvData[" + kSilent + ":10000] fail.)\n",
           first + " -> " + kOff + ": did not reach the screen (Connect[" + kOff + ":10000] fail.)\n",
           first + " -> " + kLate + ": answered late, after ",
-          refused + " -> " + kAnswers + ": refused (SetRemoteConfig returned -1, code 0x04335385): params.width, "
-                                        "line 1 column 13: must be an integer, not a string (\"64\")\n"}) {
+          refused + " -> " + kAnswers +
+              ": refused (SetRemoteConfig returned -1, code 0x04335385): params.width, "
+              "line 1 column 13: must be an integer, not a string (\"64\")\n"}) {
         EXPECT_NE(err.find(line), std::string::npos) << "missing: " << line << "\n" << err;
     }
 

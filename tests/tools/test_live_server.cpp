@@ -16,9 +16,15 @@ TEST(LiveHost, OnlyTheServersOwnNamesAreServed) {
         const char* host;
         bool ours;
     } cases[] = {
-        {"127.0.17.50:8123", true},   {"localhost:8123", true},  {"127.0.17.50:8124", false},
-        {"127.0.17.51:8123", false},  {"127.0.17.50", false},    {"attacker.example:8123", false},
-        {"", false},                  {"localhost", false},      {"127.0.17.50:08123", false},
+        {"127.0.17.50:8123", true},
+        {"localhost:8123", true},
+        {"127.0.17.50:8124", false},
+        {"127.0.17.51:8123", false},
+        {"127.0.17.50", false},
+        {"attacker.example:8123", false},
+        {"", false},
+        {"localhost", false},
+        {"127.0.17.50:08123", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ledsim::LiveHostIsOurs(c.host, "127.0.17.50", 8123), c.ours) << c.host;

@@ -73,9 +73,7 @@ struct Refusal {
     const char* error;
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) {
-    *os << r.name;
-}
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class OptionTableRefuses : public ::testing::TestWithParam<Refusal> {};
 
@@ -86,6 +84,7 @@ TEST_P(OptionTableRefuses, WithTheReason) {
     EXPECT_EQ(error, GetParam().error);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionTableRefuses,
     ::testing::Values(Refusal{"UnknownOption", {"--flg"}, true, "unknown option: --flg"},
@@ -100,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"FirstRefusalWins", {"--number", "x", "--zzz"}, true,
                               "--number: not a count of things from 2 to 20: x"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(OptionHelp, ListsTheRowsAtTheirColumn) {
     EXPECT_EQ(cli::OptionHelp(Table(), 14),

@@ -16,10 +16,16 @@
 namespace {
 
 std::string Line(const std::string& text, int y, int showMode, const char* colour) {
-    return "{\"triggerShow\":{\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text + "\"}],"
-           "\"fontConfig\":{\"color\":" + colour + ",\"size\":16},"
-           "\"showConfig\":{\"showMode\":" + std::to_string(showMode) + ",\"horAlign\":1},"
-           "\"textArea\":{\"x\":0,\"y\":" + std::to_string(y) + ",\"regionWidth\":128,\"regionHeight\":16}}}";
+    return "{\"triggerShow\":{\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text +
+           "\"}],"
+           "\"fontConfig\":{\"color\":" +
+           colour +
+           ",\"size\":16},"
+           "\"showConfig\":{\"showMode\":" +
+           std::to_string(showMode) +
+           ",\"horAlign\":1},"
+           "\"textArea\":{\"x\":0,\"y\":" +
+           std::to_string(y) + ",\"regionWidth\":128,\"regionHeight\":16}}}";
 }
 
 std::string Document(const char* type, const std::string& lines) {
@@ -40,13 +46,11 @@ std::string Slurp(const std::string& path) {
 struct PreviewCase {
     const char* name;
     std::string document;
-    const char* screen;         // the emulator's address for the comparison
+    const char* screen;             // the emulator's address for the comparison
     std::vector<std::string> size;  // --size for both, or none
 };
 
-void PrintTo(const PreviewCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
 
 class Preview : public ::testing::TestWithParam<PreviewCase> {};
 
@@ -72,8 +76,8 @@ TEST_P(Preview, SameAsTheEmulatorShows) {
     EXPECT_EQ(sim.Finish(simOutput), 0) << simOutput;
     ASSERT_EQ(shown.status, 0) << shown.output;
 
-    std::vector<std::string> previewArgs = {"preview", d + "/doc.json", "--png", d + "/preview.png", "--gif",
-                                            d + "/preview.gif"};
+    std::vector<std::string> previewArgs = {"preview",          d + "/doc.json", "--png",
+                                            d + "/preview.png", "--gif",         d + "/preview.gif"};
     previewArgs.insert(previewArgs.end(), c.size.begin(), c.size.end());
     const tooltest::CommandResult preview = tooltest::Run(LEDCTL_PATH, previewArgs);
     EXPECT_EQ(preview.status, 0) << preview.output;
@@ -87,10 +91,12 @@ TEST_P(Preview, SameAsTheEmulatorShows) {
     EXPECT_FALSE(png.empty());
     EXPECT_TRUE(png == Slurp(d + "/sim.png")) << "the PNGs differ";
     EXPECT_TRUE(Slurp(d + "/preview.gif") == Slurp(d + "/sim.gif")) << "the GIFs differ";
-    for (const char* f : {"doc.json", "sim.png", "sim.gif", "preview.png", "preview.gif"}) remove((d + "/" + f).c_str());
+    for (const char* f : {"doc.json", "sim.png", "sim.gif", "preview.png", "preview.gif"})
+        remove((d + "/" + f).c_str());
     rmdir(dir);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Preview,
     ::testing::Values(PreviewCase{"V6ScrollingAndStatic",
@@ -102,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "127.0.17.2",
                                   {"--size", "128x32"}}),
     [](const ::testing::TestParamInfo<PreviewCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(PreviewRefused, NotJsonDrawsNothing) {
     char dir[] = "/tmp/preview-XXXXXX";

@@ -83,9 +83,7 @@ struct GifCase {
     int first, last;  // lit span of the row at that moment
 };
 
-void PrintTo(const GifCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
 
 class SimGif : public ::testing::TestWithParam<GifCase> {};
 
@@ -105,6 +103,7 @@ TEST_P(SimGif, TextWhereTheModelPutsIt) {
     EXPECT_EQ(span.second, c.last) << "at " << c.ms << " ms";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimGif,
     ::testing::Values(GifCase{"FeltNotYetIn", 97, 0, -1, -1}, GifCase{"FeltEntering", 97, 200, 44, 59},
@@ -114,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GifCase{"RightArrived", 96, 700, 0, 15}, GifCase{"FlashHidden", 6, 250, -1, -1},
                       GifCase{"FlashShown", 6, 450, 0, 15}, GifCase{"FlashResting", 6, 1300, 0, 15}),
     [](const ::testing::TestParamInfo<GifCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // Every frame's start is a moment the model was drawn at: the GIF shows, at
 // each of its frames, exactly the screen the model gives for that moment.

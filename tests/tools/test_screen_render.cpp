@@ -38,9 +38,7 @@ struct LayoutCase {
     size_t hidden;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 Section Text(const std::string& text, uint16_t xb, uint16_t yb, uint16_t xe, uint16_t ye, uint8_t font = 16,
              uint8_t colour = 1) {
@@ -60,19 +58,20 @@ class SimLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(SimLayout, TextLandsInItsCells) {
     const LayoutCase& c = GetParam();
     BlockGlyphs glyphs;
-    ledsim::ScreenPicture p =
-        ledsim::RenderScreen(Decoded(V6Frame({c.section}, 64, 16)), c.screen, glyphs);
+    ledsim::ScreenPicture p = ledsim::RenderScreen(Decoded(V6Frame({c.section}, 64, 16)), c.screen, glyphs);
     ASSERT_EQ(p.sections.size(), 1u);
     for (const Led& l : c.lit) {
         EXPECT_EQ(p.grid.Colour(l.x, l.y), c.section.colour) << "LED (" << l.x << "," << l.y << ") should be lit";
     }
-    for (const Led& l : c.dark) EXPECT_FALSE(p.grid.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be dark";
+    for (const Led& l : c.dark)
+        EXPECT_FALSE(p.grid.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be dark";
     EXPECT_EQ(p.sections[0].bytesPerRow, c.bytesPerRow);
     EXPECT_EQ(p.sections[0].rows, c.rows);
     EXPECT_EQ(p.sections[0].bytesHidden, c.hidden);
     EXPECT_EQ(p.sections[0].bytesShown + p.sections[0].bytesHidden, c.section.text.size());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimLayout,
     ::testing::Values(
@@ -105,12 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"AreaNarrowerThanOneByte", Text("AB", 0, 0, 6, 15), {64, 16}, {}, {{0, 0}}, 0, 1, 2},
         LayoutCase{"EndBeforeBeginDrawsNothing", Text("AB", 40, 0, 10, 15), {64, 16}, {}, {{40, 0}, {10, 0}}, 0, 0, 2}),
     [](const ::testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SimLayoutSections, LaterSectionDrawsOverAnEarlierOne) {
     BlockGlyphs glyphs;
     ledsim::ScreenPicture p = ledsim::RenderScreen(
-        Decoded(V6Frame({Text("AAAA", 0, 0, 63, 15, 16, 1), Text("B", 8, 0, 63, 15, 16, 4)}, 64, 16)),
-        {64, 16}, glyphs);
+        Decoded(V6Frame({Text("AAAA", 0, 0, 63, 15, 16, 1), Text("B", 8, 0, 63, 15, 16, 4)}, 64, 16)), {64, 16},
+        glyphs);
     EXPECT_EQ(p.grid.Colour(0, 0), 1);
     EXPECT_EQ(p.grid.Colour(8, 0), 4);  // the second section's "B" covers x 8..15
     EXPECT_EQ(p.grid.Colour(15, 15), 4);
@@ -127,9 +127,7 @@ struct MomentCase {
     std::vector<Led> dark;
 };
 
-void PrintTo(const MomentCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
 
 class SimMoment : public ::testing::TestWithParam<MomentCase> {};
 
@@ -139,13 +137,15 @@ TEST_P(SimMoment, TextMovedAndClipped) {
     Section s = Text("AB", 0, 0, 63, 15);  // at rest: columns 0..15 lit
     s.showCode = c.showCode;
     const ledsim::ScreenPicture p = ledsim::RenderScreen(Decoded(V6Frame({s}, 96, 32)), {96, 32}, glyphs);
-    EXPECT_TRUE(p.grid.Lit(0, 0) && p.grid.Lit(15, 15) && !p.grid.Lit(16, 0)) << "the still picture is the text at rest";
+    EXPECT_TRUE(p.grid.Lit(0, 0) && p.grid.Lit(15, 15) && !p.grid.Lit(16, 0))
+        << "the still picture is the text at rest";
     const ledsim::LedGrid g = ledsim::ComposeScreen(p, c.ms, ledsim::EffectClock::Repeating);
     for (const Led& l : c.lit) EXPECT_TRUE(g.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be lit";
     for (const Led& l : c.dark) EXPECT_FALSE(g.Lit(l.x, l.y)) << "LED (" << l.x << "," << l.y << ") should be dark";
 }
 
 // V6 speed 10: one LED every 10 ms; flash phases of 200 ms.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimMoment,
     ::testing::Values(MomentCase{"StaticAtRest", 1, 500, {{0, 0}, {15, 15}}, {{16, 0}}},
@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"FlashHidden", 6, 200, {}, {{0, 0}, {15, 15}}},
                       MomentCase{"FlashShown", 6, 400, {{0, 0}, {15, 15}}, {}}),
     [](const ::testing::TestParamInfo<MomentCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // A known frame drawn with GNU Unifont, the 16-pixel font of the screens'
 // character set: seven "I", then 中, which straddles the row end, then "I".
@@ -216,9 +217,7 @@ struct SizeCase {
     bool capped;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class SimScreenSize : public ::testing::TestWithParam<SizeCase> {};
 
@@ -232,6 +231,7 @@ TEST_P(SimScreenSize, Chosen) {
     EXPECT_EQ(s.capped, c.capped);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimScreenSize,
     ::testing::Values(
@@ -245,5 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"HugeScreenIsCapped", V6Frame({Text("A", 0, 0, 63, 15)}, 5000, 16), false,
                  ledsim::kMaxScreenSide, 16, ledsim::SizeSource::Frame, true}),
     [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace

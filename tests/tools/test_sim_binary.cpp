@@ -41,9 +41,7 @@ struct SimRunCase {
     std::vector<std::string> printed;
 };
 
-void PrintTo(const SimRunCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SimRunCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<uint8_t> GoodFrame() {
     Section s;
@@ -83,7 +81,8 @@ TEST_P(SimBinary, OneConnection) {
         EXPECT_EQ(reply[0], 0x55);
         EXPECT_EQ(reply[17], 0x0A);
     }
-    for (const std::string& p : c.printed) EXPECT_NE(output.find(p), std::string::npos) << "missing: " << p << "\n" << output;
+    for (const std::string& p : c.printed)
+        EXPECT_NE(output.find(p), std::string::npos) << "missing: " << p << "\n" << output;
     const std::string picture = std::string(dir) + "/screen-1.png";
     EXPECT_EQ(IsPng(picture), c.picture) << output;
     if (c.picture) {
@@ -93,6 +92,7 @@ TEST_P(SimBinary, OneConnection) {
     rmdir(dir);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimBinary,
     ::testing::Values(
@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"closes each connection at once", "connection 1: closed at once, nothing read"}}),
     [](const ::testing::TestParamInfo<SimRunCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SimBinaryArguments, BadArgumentsExitTwoWithUsage) {
     const tooltest::CommandResult r = tooltest::Run(SIM_PATH, {"--size", "wide"});

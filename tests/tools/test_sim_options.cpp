@@ -28,10 +28,10 @@ TEST(SimOptions, DefaultsListenOnLoopbackPort10000) {
 TEST(SimOptions, EveryOptionTakesItsValue) {
     ledsim::SimOptions o;
     std::string error;
-    ASSERT_TRUE(ledsim::ParseSimOptions({"--bind", "127.0.9.5", "--port", "0", "--png", "out/s-{n}.png", "--size",
-                                         "128x32", "--once", "--delay", "250", "--font", "f.ttf", "--gif",
-                                         "out/{addr}-{n}.gif", "--http", "127.0.9.5:8080", "--tty"},
-                                        o, error))
+    ASSERT_TRUE(ledsim::ParseSimOptions(
+        {"--bind", "127.0.9.5", "--port", "0", "--png", "out/s-{n}.png", "--size", "128x32", "--once", "--delay", "250",
+         "--font", "f.ttf", "--gif", "out/{addr}-{n}.gif", "--http", "127.0.9.5:8080", "--tty"},
+        o, error))
         << error;
     ASSERT_EQ(o.Screens().size(), 1u);
     const ledsim::ScreenOptions s = o.Screens()[0];
@@ -68,10 +68,10 @@ TEST(SimOptions, HttpWithoutAddressIsLoopback) {
 TEST(SimOptions, EachBindIsAScreenWithItsOwnOptions) {
     ledsim::SimOptions o;
     std::string error;
-    ASSERT_TRUE(ledsim::ParseSimOptions({"--size", "128x32", "--delay", "100", "--bind", "127.0.9.1", "--bind",
-                                         "127.0.9.2", "--size", "64x16", "--no-reply", "--bind", "127.0.9.3",
-                                         "--port", "0", "--close"},
-                                        o, error))
+    ASSERT_TRUE(
+        ledsim::ParseSimOptions({"--size", "128x32", "--delay", "100", "--bind", "127.0.9.1", "--bind", "127.0.9.2",
+                                 "--size", "64x16", "--no-reply", "--bind", "127.0.9.3", "--port", "0", "--close"},
+                                o, error))
         << error;
     const std::vector<ledsim::ScreenOptions> s = o.Screens();
     ASSERT_EQ(s.size(), 3u);
@@ -104,9 +104,7 @@ struct BadCase {
     const char* reason;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class SimOptionsRefused : public ::testing::TestWithParam<BadCase> {};
 
@@ -117,6 +115,7 @@ TEST_P(SimOptionsRefused, SaysWhy) {
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimOptionsRefused,
     ::testing::Values(BadCase{"UnknownArgument", {"--colour"}, "unknown argument: --colour"},
@@ -138,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"HttpPortTooLarge", {"--http", "70000"}, "--http: expected [ADDR:]PORT"},
                       BadCase{"HttpNotAnAddress", {"--http", "localhost:80"}, "--http: expected [ADDR:]PORT"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SimOptions, PicturePathNumbersFramesAndNamesScreensWhereAsked) {
     EXPECT_EQ(ledsim::PicturePath("out/screen-{n}.png", 12), "out/screen-12.png");

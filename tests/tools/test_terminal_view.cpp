@@ -134,7 +134,8 @@ TEST_F(TerminalDrawing, HalfBlocksShowTwoLedRowsInTheirColours) {
     // The second screen has no frame yet.
     bool labelled = false, waiting = false;
     for (const TermLine& l : lines) {
-        labelled = labelled || l.text.find("127.0.17.10:10000  reads each frame and never answers") != std::string::npos;
+        labelled =
+            labelled || l.text.find("127.0.17.10:10000  reads each frame and never answers") != std::string::npos;
         waiting = waiting || l.text.find("waiting for a frame") != std::string::npos;
     }
     EXPECT_TRUE(labelled);
@@ -155,7 +156,7 @@ TEST_F(TerminalDrawing, OddHeightEndsOnTheBoardAndWidthIsCutToTheTerminal) {
     ASSERT_EQ(lines[1].cells.size(), 20u);
     ASSERT_EQ(lines[2].cells.size(), 20u);
     EXPECT_EQ(lines[2].cells[0].fg, ledsim::LedColour(4));  // LED row 2
-    EXPECT_EQ(lines[2].cells[0].bg, style.board);            // no LED row 3
+    EXPECT_EQ(lines[2].cells[0].bg, style.board);           // no LED row 3
     EXPECT_LE(lines[0].text.size(), 20u);
 }
 

@@ -16,10 +16,10 @@ TEST(AddressCheck, MulticastBroadcastAndNonAddressesAreUnusable) {
         bool usable;
     };
     const Case cases[] = {
-        {"223.255.255.255", true}, {"240.0.0.1", true},        {"127.0.5.1", true},
-        {"224.0.0.0", false},      {"224.0.0.1", false},       {"239.255.255.255", false},
-        {"255.255.255.255", false}, {"screen-1", false},       {"", false},
-        {"1.2.3.4.5", false},      {nullptr, false},
+        {"223.255.255.255", true},  {"240.0.0.1", true},  {"127.0.5.1", true},
+        {"224.0.0.0", false},       {"224.0.0.1", false}, {"239.255.255.255", false},
+        {"255.255.255.255", false}, {"screen-1", false},  {"", false},
+        {"1.2.3.4.5", false},       {nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip ? c.ip : "(null)");
@@ -32,9 +32,7 @@ struct Unusable {
     const char* hostValue;  // the parsed address in host order, as logged
 };
 
-void PrintTo(const Unusable& c, std::ostream* os) {
-    *os << c.ip;
-}
+void PrintTo(const Unusable& c, std::ostream* os) { *os << c.ip; }
 
 class UnusableAddress : public ::testing::TestWithParam<Unusable> {};
 
@@ -64,6 +62,7 @@ TEST_P(UnusableAddress, IsRefusedBeforeAnySocketExists) {
     EXPECT_EQ(ErrorLines(log), 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Transport, UnusableAddress,
                          ::testing::Values(Unusable{"224.0.0.1", "3758096385"},
                                            Unusable{"239.255.255.255", "4026531839"},
@@ -76,5 +75,6 @@ INSTANTIATE_TEST_SUITE_P(Transport, UnusableAddress,
                              }
                              return name;
                          });
+// clang-format on
 
 }  // namespace

@@ -29,11 +29,11 @@ struct ExchangeCase {
     int recvFlag;
     int recvlen;
     bool result;
-    bool dumped;                         // the reply dump line is written
-    std::vector<uint8_t> dumpBytes;      // received bytes the dump shows
-    bool unpacked;                       // the UnpacketData line is written
-    std::vector<ExpectedError> errors;   // every error line, in order
-    int minMs;                           // the exchange takes at least this long
+    bool dumped;                        // the reply dump line is written
+    std::vector<uint8_t> dumpBytes;     // received bytes the dump shows
+    bool unpacked;                      // the UnpacketData line is written
+    std::vector<ExpectedError> errors;  // every error line, in order
+    int minMs;                          // the exchange takes at least this long
 };
 
 Behaviour With(Behaviour::Mode mode) {
@@ -46,9 +46,7 @@ std::vector<uint8_t> Prefix(const std::vector<uint8_t>& v, size_t n) {
     return std::vector<uint8_t>(v.begin(), v.begin() + static_cast<long>(n));
 }
 
-std::string RecvFail(const char* ip) {
-    return "RecvData[" + std::string(ip) + ":10000] fail.";
-}
+std::string RecvFail(const char* ip) { return "RecvData[" + std::string(ip) + ":10000] fail."; }
 
 std::vector<ExchangeCase> Cases() {
     const std::vector<uint8_t> reply = screen::DefaultReply();
@@ -67,37 +65,60 @@ std::vector<ExchangeCase> Cases() {
 
     Behaviour stall = With(Behaviour::Mode::AnswerPartly);
     stall.partialBytes = 5;
-    cases.push_back({"ShortReplyStalls", "127.0.5.4", stall, 1, 18, false, true, Prefix(reply, 5), false,
-                     {{"RecvData", "RecvData select fail. err:* Message:select timeout"},
-                      {"SendByNetwork", RecvFail("127.0.5.4")}},
-                     1900});
+    cases.push_back(
+        {"ShortReplyStalls",
+         "127.0.5.4",
+         stall,
+         1,
+         18,
+         false,
+         true,
+         Prefix(reply, 5),
+         false,
+         {{"RecvData", "RecvData select fail. err:* Message:select timeout"}, {"SendByNetwork", RecvFail("127.0.5.4")}},
+         1900});
 
     Behaviour closes = stall;
     closes.holdMs = 0;  // close right after the few bytes
-    cases.push_back({"PeerClosesBeforeTheWholeReply", "127.0.5.5", closes, 1, 18, false, true, Prefix(reply, 5), false,
+    cases.push_back({"PeerClosesBeforeTheWholeReply",
+                     "127.0.5.5",
+                     closes,
+                     1,
+                     18,
+                     false,
+                     true,
+                     Prefix(reply, 5),
+                     false,
                      {{"RecvData", "recv fail. err:*  nRetSelect <= 0"}, {"SendByNetwork", RecvFail("127.0.5.5")}},
                      0});
 
-    cases.push_back({"NoReplyWanted", "127.0.5.6", With(Behaviour::Mode::NeverAnswer), 0, 18, true, false, {}, false,
-                     {}, 0});
+    cases.push_back(
+        {"NoReplyWanted", "127.0.5.6", With(Behaviour::Mode::NeverAnswer), 0, 18, true, false, {}, false, {}, 0});
 
-    cases.push_back({"ZeroReplyLength", "127.0.5.7", With(Behaviour::Mode::NeverAnswer), 1, 0, true, true, {}, false,
-                     {}, 0});
+    cases.push_back(
+        {"ZeroReplyLength", "127.0.5.7", With(Behaviour::Mode::NeverAnswer), 1, 0, true, true, {}, false, {}, 0});
 
     Behaviour extra;
     extra.reply.clear();
     for (int i = 1; i <= 30; ++i) extra.reply.push_back(static_cast<uint8_t>(i));
-    cases.push_back({"ExtraReplyBytesAreNotRead", "127.0.5.8", extra, 1, 18, true, true, Prefix(extra.reply, 18),
-                     true, {}, 0});
+    cases.push_back(
+        {"ExtraReplyBytesAreNotRead", "127.0.5.8", extra, 1, 18, true, true, Prefix(extra.reply, 18), true, {}, 0});
 
-    cases.push_back({"ReplyLongerThanTheBuffer", "127.0.5.14", Behaviour(), 1, 579, false, true, {}, false,
-                     {{"SendByNetwork", RecvFail("127.0.5.14")}}, 0});
+    cases.push_back({"ReplyLongerThanTheBuffer",
+                     "127.0.5.14",
+                     Behaviour(),
+                     1,
+                     579,
+                     false,
+                     true,
+                     {},
+                     false,
+                     {{"SendByNetwork", RecvFail("127.0.5.14")}},
+                     0});
     return cases;
 }
 
-void PrintTo(const ExchangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 
 class Exchange : public ::testing::TestWithParam<ExchangeCase> {};
 
@@ -143,8 +164,10 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Transport, Exchange, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+// clang-format on
 
 // A screen that dribbles its reply, one byte every 1.5 s, gets one 2-second
 // deadline for the whole reply, counted from the end of the send; a fresh

@@ -61,7 +61,7 @@ inline bool IsLine(const host::LogLine& l, const std::string& func, bool error, 
 // Lines written under `func` whose text after the prefix matches `text`,
 // where '*' stands for any run of characters.
 inline std::vector<host::LogLine> LinesOf(const host::LogCapture& log, const std::string& func, bool error,
-                                    const std::string& text) {
+                                          const std::string& text) {
     std::vector<host::LogLine> out;
     for (const host::LogLine& l : log.Lines()) {
         if (IsLine(l, func, error, text)) out.push_back(l);

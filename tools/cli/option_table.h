@@ -37,8 +37,8 @@ struct Option {
     const char* alias;      // "-p", or null
     const char* valueName;  // "N"; null for a flag
     Action<State> action;
-    const char* help;         // lines of help; null: not listed
-    unsigned tag = 0;         // the tool's own mark (ledctl: the commands that take the option)
+    const char* help;          // lines of help; null: not listed
+    unsigned tag = 0;          // the tool's own mark (ledctl: the commands that take the option)
     bool startsGroup = false;  // the help sets the option apart with a blank line before it
 };
 
@@ -53,7 +53,7 @@ using OperandAction = std::function<bool(const std::string& operand, State& stat
 // What a command line holds besides its options.
 template <class State>
 struct Grammar {
-    const char* unknown;          // the start of the refusal of an unknown option: "unknown option: "
+    const char* unknown;           // the start of the refusal of an unknown option: "unknown option: "
     OperandAction<State> operand;  // null: no operands, each refused as an unknown option is
 };
 

@@ -39,9 +39,7 @@ HostedDevice::HostedDevice(PluginLibrary& p) : plugin(p) {
     manage = static_cast<const DEV_MANAGE_INTF*>(QueryTable(DEV_IKEY_MANAGE));
 }
 
-HostedDevice::~HostedDevice() {
-    Destroy();
-}
+HostedDevice::~HostedDevice() { Destroy(); }
 
 const void* HostedDevice::QueryTable(const char* key) {
     VxpluginHandle table = nullptr;
@@ -63,9 +61,7 @@ DEV_INT HostedDevice::Connect(const std::string& connectionString) {
     return connect->Connect(handle, text.data());
 }
 
-DEV_INT HostedDevice::DisConnect() {
-    return connect->DisConnect(handle);
-}
+DEV_INT HostedDevice::DisConnect() { return connect->DisConnect(handle); }
 
 DEV_INT HostedDevice::SetRemoteConfig(const std::string& document) {
     std::vector<char> text = Terminated(document);

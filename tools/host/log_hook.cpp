@@ -6,13 +6,9 @@
 
 namespace host {
 
-LogHook::LogHook(Take take) : m_take(std::move(take)) {
-    vxlog_set_hook(&LogHook::Forward, this);
-}
+LogHook::LogHook(Take take) : m_take(std::move(take)) { vxlog_set_hook(&LogHook::Forward, this); }
 
-LogHook::~LogHook() {
-    vxlog_set_hook(nullptr, nullptr);
-}
+LogHook::~LogHook() { vxlog_set_hook(nullptr, nullptr); }
 
 void LogHook::Forward(VXLOG_LEVEL level, const char* module, const char* message, void* user) {
     if (message == nullptr) return;

@@ -40,8 +40,6 @@ bool PluginLibrary::Init(std::string& error) {
     return true;
 }
 
-void* PluginLibrary::Symbol(const char* name) const {
-    return m_library != nullptr ? dlsym(m_library, name) : nullptr;
-}
+void* PluginLibrary::Symbol(const char* name) const { return m_library != nullptr ? dlsym(m_library, name) : nullptr; }
 
 }  // namespace host

@@ -13,9 +13,7 @@
 namespace ledctl {
 namespace {
 
-std::string Count(size_t n, const char* one) {
-    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
-}
+std::string Count(size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
 
 // Makes sure a refusal the check could not explain still shows as an error.
 void AddPluginReason(const PluginVerdict& v, CheckResult& check) {

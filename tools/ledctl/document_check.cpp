@@ -274,9 +274,7 @@ size_t CheckResult::Errors() const {
                                              [](const Diagnostic& d) { return d.severity == Severity::Error; }));
 }
 
-size_t CheckResult::Warnings() const {
-    return diagnostics.size() - Errors();
-}
+size_t CheckResult::Warnings() const { return diagnostics.size() - Errors(); }
 
 const Diagnostic* CheckResult::IntakeRefusal(const std::string& code) const {
     // The parser stops at the first problem it meets, which need not come first in the text.

@@ -65,9 +65,7 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-const std::vector<std::string>& KnownKeys(Holder holder) {
-    return Find(holder).keys;
-}
+const std::vector<std::string>& KnownKeys(Holder holder) { return Find(holder).keys; }
 
 std::string UnknownKeyHint(Holder holder, const std::string& key) {
     const std::string lower = Lower(key);

@@ -40,9 +40,7 @@ Diagnostic MakeDiagnostic(Severity severity, Refusal refusal, const char* code, 
     return d;
 }
 
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -51,9 +49,7 @@ void Findings::Refused(const char* code, const Spot& at, const std::string& mess
                        std::string("the plugin refuses the document (code ") + code + ")"));
 }
 
-void Findings::NotLaidOut(const Spot& at, const std::string& message) {
-    Refused(kCodeValue, at, message);
-}
+void Findings::NotLaidOut(const Spot& at, const std::string& message) { Refused(kCodeValue, at, message); }
 
 void Findings::Warning(const Spot& at, const std::string& message) {
     Add(MakeDiagnostic(Severity::Warning, Refusal::None, nullptr, at, message, std::string()));
@@ -64,13 +60,9 @@ void Findings::Report(Severity severity, Refusal refusal, const char* code, cons
     Add(MakeDiagnostic(severity, refusal, code, at, what, consequence));
 }
 
-size_t JsonSpan::Start(const Json::Value& v) const {
-    return m_base + static_cast<size_t>(v.getOffsetStart());
-}
+size_t JsonSpan::Start(const Json::Value& v) const { return m_base + static_cast<size_t>(v.getOffsetStart()); }
 
-size_t JsonSpan::Limit(const Json::Value& v) const {
-    return m_base + static_cast<size_t>(v.getOffsetLimit());
-}
+size_t JsonSpan::Limit(const Json::Value& v) const { return m_base + static_cast<size_t>(v.getOffsetLimit()); }
 
 // Back from the value over blanks, the colon, blanks, to the key's closing
 // quote, then to its opening quote (one not escaped by a backslash).

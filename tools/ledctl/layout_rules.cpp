@@ -20,14 +20,10 @@ const long long kRoomV6 = 512 - 30 - 25;
 // V5 stops packing when fewer than this many bytes of the area are left.
 const long long kLeastRoomV5 = 28;
 
-std::string N(long long v) {
-    return std::to_string(v);
-}
+std::string N(long long v) { return std::to_string(v); }
 
 // "1 byte", "3 bytes"
-std::string Count(long long n, const char* one) {
-    return N(n) + " " + one + (n == 1 ? "" : "s");
-}
+std::string Count(long long n, const char* one) { return N(n) + " " + one + (n == 1 ? "" : "s"); }
 
 std::string AndTheRest(size_t after) {
     return after == 0 ? std::string() : " and the " + N(static_cast<long long>(after)) + " after it";
@@ -261,8 +257,6 @@ void LayoutCheck::Frame(const std::vector<LineLayout>& layouts) {
 
 }  // namespace
 
-void CheckLayout(const DocumentFacts& doc, Findings& found) {
-    LayoutCheck(doc, found).Run();
-}
+void CheckLayout(const DocumentFacts& doc, Findings& found) { LayoutCheck(doc, found).Run(); }
 
 }  // namespace ledctl

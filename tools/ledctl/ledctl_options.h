@@ -35,7 +35,7 @@ struct CtlOptions {
     bool strict = false;   // check: warnings refuse a document
     bool verbose = false;  // let the plugin's log lines through to standard error
     bool help = false;
-    bool version = false;  // --version: print ledctl's own version
+    bool version = false;               // --version: print ledctl's own version
     std::vector<std::string> operands;  // documents, or the folder to watch
     std::string png, gif, size;         // preview: where the pictures go, the screen size
 };

@@ -4,7 +4,8 @@
 
 namespace ledctl {
 
-ScreenFleet::ScreenFleet(host::PluginLibrary& plugin, DeliveryLog& log, const std::vector<std::string>& targets, int port) {
+ScreenFleet::ScreenFleet(host::PluginLibrary& plugin, DeliveryLog& log, const std::vector<std::string>& targets,
+                         int port) {
     for (const std::string& t : targets) m_screens.emplace_back(new TargetSender(plugin, log, t, port));
 }
 

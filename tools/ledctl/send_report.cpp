@@ -74,9 +74,7 @@ std::string Where(const Diagnostic& d) {
 
 }  // namespace
 
-std::string DocumentLabel(const std::string& name) {
-    return name == kStandardInput ? "standard input" : name;
-}
+std::string DocumentLabel(const std::string& name) { return name == kStandardInput ? "standard input" : name; }
 
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check) {
     if (check == nullptr || rec.outcome != Delivery::Refused) return nullptr;

@@ -8,9 +8,7 @@ namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 

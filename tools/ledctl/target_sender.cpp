@@ -15,9 +15,7 @@ bool TargetSender::Open(std::string& error) {
     return m_device->Opened();
 }
 
-std::string TargetSender::Url() const {
-    return host::ConnectionString(m_target, m_port);
-}
+std::string TargetSender::Url() const { return host::ConnectionString(m_target, m_port); }
 
 IntakeResult TargetSender::HandOver(const Document& doc) {
     const IntakeResult r = m_log.Observe([&] { return m_device->SetRemoteConfig(doc.text); });

@@ -33,13 +33,9 @@ Rgb LedColour(int code) {
     }
 }
 
-int LedCentreX(const BoardStyle& style, int x) {
-    return style.margin + x * style.pitch + style.pitch / 2;
-}
+int LedCentreX(const BoardStyle& style, int x) { return style.margin + x * style.pitch + style.pitch / 2; }
 
-int LedCentreY(const BoardStyle& style, int y) {
-    return style.margin + y * style.pitch + style.pitch / 2;
-}
+int LedCentreY(const BoardStyle& style, int y) { return style.margin + y * style.pitch + style.pitch / 2; }
 
 namespace {
 
@@ -61,7 +57,8 @@ PixelBox PaintLed(RgbImage& img, const BoardStyle& style, int lx, int ly, const 
             const double d = std::hypot(x - cx, y - cy);
             const double coverage = std::clamp(style.dotRadius + 0.5 - d, 0.0, 1.0);
             if (coverage <= 0.0) continue;
-            uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 3];
+            uint8_t* p =
+                &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 3];
             p[0] = Mix(style.board.r, dot.r, coverage);
             p[1] = Mix(style.board.g, dot.g, coverage);
             p[2] = Mix(style.board.b, dot.b, coverage);

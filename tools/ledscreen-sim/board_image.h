@@ -24,8 +24,8 @@ struct RgbImage {
 };
 
 struct BoardStyle {
-    int pitch = 6;          // image pixels from one LED to the next
-    int margin = 6;         // board border around the LEDs
+    int pitch = 6;   // image pixels from one LED to the next
+    int margin = 6;  // board border around the LEDs
     double dotRadius = 2.3;
     Rgb board{14, 14, 16};
     Rgb unlit{40, 38, 40};

@@ -8,21 +8,17 @@ namespace {
 using screen::Generation;
 
 constexpr EffectKind kEffects[] = {
-    {Generation::V6, 1, "static", Motion::Still},    {Generation::V6, 6, "flash", Motion::Flash},
-    {Generation::V6, 94, "up", Motion::MoveUp},      {Generation::V6, 95, "down", Motion::MoveDown},
+    {Generation::V6, 1, "static", Motion::Still},     {Generation::V6, 6, "flash", Motion::Flash},
+    {Generation::V6, 94, "up", Motion::MoveUp},       {Generation::V6, 95, "down", Motion::MoveDown},
     {Generation::V6, 96, "right", Motion::MoveRight}, {Generation::V6, 97, "felt", Motion::MoveLeft},
-    {Generation::V5, 1, "static", Motion::Still},    {Generation::V5, 41, "flash", Motion::Flash},
-    {Generation::V5, 26, "up", Motion::MoveUp},      {Generation::V5, 27, "down", Motion::MoveDown},
+    {Generation::V5, 1, "static", Motion::Still},     {Generation::V5, 41, "flash", Motion::Flash},
+    {Generation::V5, 26, "up", Motion::MoveUp},       {Generation::V5, 27, "down", Motion::MoveDown},
     {Generation::V5, 29, "right", Motion::MoveRight}, {Generation::V5, 28, "felt", Motion::MoveLeft},
 };
 
-int64_t StepMs(int speed) {
-    return static_cast<int64_t>(std::max(speed, 1)) * EffectTiming::kMsPerSpeedUnit;
-}
+int64_t StepMs(int speed) { return static_cast<int64_t>(std::max(speed, 1)) * EffectTiming::kMsPerSpeedUnit; }
 
-int64_t RestMs(int wait) {
-    return static_cast<int64_t>(std::max(wait, 0)) * EffectTiming::kMsPerWaitUnit;
-}
+int64_t RestMs(int wait) { return static_cast<int64_t>(std::max(wait, 0)) * EffectTiming::kMsPerWaitUnit; }
 
 void Add(EffectTimeline& t, int64_t at, int dx, int dy, bool visible) {
     Keyframe k;

@@ -46,9 +46,7 @@ std::string ReplyDescription(const ScreenOptions& o) {
 Emulator::Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out)
     : m_options(options), m_glyphs(glyphs), m_out(out) {}
 
-Emulator::~Emulator() {
-    StopScreens();
-}
+Emulator::~Emulator() { StopScreens(); }
 
 bool Emulator::Start(std::string& error) {
     for (const ScreenOptions& o : m_options.Screens()) {
@@ -101,9 +99,7 @@ std::vector<ScreenView> Emulator::Views() const {
     return views;
 }
 
-uint16_t Emulator::Port(size_t screen) const {
-    return screen < m_screens.size() ? m_screens[screen].options.port : 0;
-}
+uint16_t Emulator::Port(size_t screen) const { return screen < m_screens.size() ? m_screens[screen].options.port : 0; }
 
 bool Emulator::Run(const volatile std::sig_atomic_t& stop) {
     while (stop == 0 && !m_stopAfterThis) ReportNext(std::chrono::milliseconds(200));

@@ -35,8 +35,8 @@ struct FontGlyphs::Face {
 
 FontFiles FindInstalledFonts() {
     FontFiles f;
-    f.pixelFont = FirstExisting({"/usr/share/fonts/opentype/unifont/unifont.otf",
-                                 "/usr/share/fonts/truetype/unifont/unifont.ttf"});
+    f.pixelFont = FirstExisting(
+        {"/usr/share/fonts/opentype/unifont/unifont.otf", "/usr/share/fonts/truetype/unifont/unifont.ttf"});
     f.outlineFont = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"});
     return f;
 }
@@ -58,8 +58,9 @@ std::unique_ptr<FontGlyphs> FontGlyphs::Open(const FontFiles& files, std::string
         return nullptr;
     }
     glyphs->m_library = lib;
-    const std::pair<const std::string*, FaceRole> wanted[] = {
-        {&files.chosen, FaceRole::Chosen}, {&files.pixelFont, FaceRole::Pixel}, {&files.outlineFont, FaceRole::Outline}};
+    const std::pair<const std::string*, FaceRole> wanted[] = {{&files.chosen, FaceRole::Chosen},
+                                                              {&files.pixelFont, FaceRole::Pixel},
+                                                              {&files.outlineFont, FaceRole::Outline}};
     std::string failures;
     for (const auto& w : wanted) {
         if (w.first->empty()) continue;
@@ -78,8 +79,9 @@ std::unique_ptr<FontGlyphs> FontGlyphs::Open(const FontFiles& files, std::string
         glyphs->m_faces.push_back(std::move(face));
     }
     if (glyphs->m_faces.empty()) {
-        error = failures.empty() ? "no font found (install fonts-unifont or fonts-wqy-microhei, or name one with --font)"
-                                 : "cannot open the fonts " + failures;
+        error = failures.empty()
+                    ? "no font found (install fonts-unifont or fonts-wqy-microhei, or name one with --font)"
+                    : "cannot open the fonts " + failures;
         return nullptr;
     }
     return glyphs;
@@ -127,8 +129,8 @@ bool FontGlyphs::DrawWith(Face& f, uint32_t codePoint, int pixelSize, int boxWid
     }
     // A font drawn on a pixel grid keeps its exact outline; hinting would only
     // move it. Outlines are hinted for one-bit output, which keeps thin strokes.
-    const FT_Int32 flags = f.role == FaceRole::Pixel ? (FT_LOAD_RENDER | FT_LOAD_NO_HINTING)
-                                                     : (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
+    const FT_Int32 flags =
+        f.role == FaceRole::Pixel ? (FT_LOAD_RENDER | FT_LOAD_NO_HINTING) : (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO);
     if (FT_Load_Glyph(f.face, index, flags) != 0) return false;
     const FT_GlyphSlot slot = f.face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -136,8 +138,8 @@ bool FontGlyphs::DrawWith(Face& f, uint32_t codePoint, int pixelSize, int boxWid
     // The baseline divides the row as the font's ascent and descent divide its height.
     const double ascent = f.face->ascender;
     const double descent = -static_cast<double>(f.face->descender);
-    const int baseline = ascent + descent > 0 ? static_cast<int>(std::lround(pixelSize * ascent / (ascent + descent)))
-                                              : pixelSize;
+    const int baseline =
+        ascent + descent > 0 ? static_cast<int>(std::lround(pixelSize * ascent / (ascent + descent))) : pixelSize;
     const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
     const int x0 = (boxWidth - advance) / 2 + slot->bitmap_left;
     const int y0 = baseline - slot->bitmap_top;

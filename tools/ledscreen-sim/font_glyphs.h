@@ -17,8 +17,8 @@
 namespace ledsim {
 
 struct FontFiles {
-    std::string chosen;     // a font the user named; preferred at every size
-    std::string pixelFont;  // a font drawn on a 16-pixel grid (Unifont)
+    std::string chosen;       // a font the user named; preferred at every size
+    std::string pixelFont;    // a font drawn on a 16-pixel grid (Unifont)
     std::string outlineFont;  // a scalable CJK font for other sizes
 };
 

@@ -43,13 +43,12 @@ std::string Quoted(const std::string& utf8) {
 
 namespace {
 
-const char* Plural(size_t n, const char* one, const char* many) {
-    return n == 1 ? one : many;
-}
+const char* Plural(size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 void DescribeLayout(std::ostringstream& out, const SectionLayout& l) {
     out << "\n    drawn " << l.bytesPerRow << Plural(static_cast<size_t>(l.bytesPerRow), " byte", " bytes")
-        << " per row (" << l.cellWidth << " pixels each), " << l.rows << Plural(static_cast<size_t>(l.rows), " row", " rows");
+        << " per row (" << l.cellWidth << " pixels each), " << l.rows
+        << Plural(static_cast<size_t>(l.rows), " row", " rows");
     if (l.bytesHidden > 0) {
         out << "; " << l.bytesHidden << Plural(l.bytesHidden, " byte", " bytes") << " beyond the area not shown";
     }
@@ -70,7 +69,8 @@ std::string SummariseFrame(size_t number, const screen::DecodeResult& decoded, s
     if (!decoded.ok) {
         out << "frame " << number << label << ": malformed";
         if (f.generation != screen::Generation::Unknown) out << " " << gen;
-        out << " frame, " << receivedBytes << Plural(receivedBytes, " byte", " bytes") << " received: " << decoded.error;
+        out << " frame, " << receivedBytes << Plural(receivedBytes, " byte", " bytes")
+            << " received: " << decoded.error;
         return out.str();
     }
     const screen::ProgramInfo& p = f.program;

@@ -37,9 +37,7 @@ private:
     iconv_t m_cd;
 };
 
-bool IsPairByte(unsigned char b) {
-    return b >= 0xA1 && b <= 0xFE;
-}
+bool IsPairByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
 }  // namespace
 

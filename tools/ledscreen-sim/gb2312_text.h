@@ -20,8 +20,8 @@ constexpr uint32_t kReplacementChar = 0xFFFD;
 // codePoint U+FFFD and valid false.
 struct TextChar {
     uint32_t codePoint = 0;
-    size_t offset = 0;   // of its first byte in the text
-    size_t bytes = 1;    // 1 or 2
+    size_t offset = 0;  // of its first byte in the text
+    size_t bytes = 1;   // 1 or 2
     bool valid = true;
 };
 

@@ -12,18 +12,14 @@
 namespace ledsim {
 namespace {
 
-uint32_t Key(const Rgb& c) {
-    return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
-}
+uint32_t Key(const Rgb& c) { return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b; }
 
 int Distance(const Rgb& a, const Rgb& b) {
     const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
     return dr * dr + dg * dg + db * db;
 }
 
-GifFileType* File(void* p) {
-    return static_cast<GifFileType*>(p);
-}
+GifFileType* File(void* p) { return static_cast<GifFileType*>(p); }
 
 std::string Reason(int code) {
     const char* text = GifErrorString(code);
@@ -32,9 +28,7 @@ std::string Reason(int code) {
 
 }  // namespace
 
-GifWriter::~GifWriter() {
-    Abandon();
-}
+GifWriter::~GifWriter() { Abandon(); }
 
 void GifWriter::Abandon() {
     if (m_gif == nullptr) return;

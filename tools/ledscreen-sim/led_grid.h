@@ -14,7 +14,8 @@ public:
 
     LedGrid() = default;
     LedGrid(int width, int height)
-        : m_width(width > 0 ? width : 0), m_height(height > 0 ? height : 0),
+        : m_width(width > 0 ? width : 0),
+          m_height(height > 0 ? height : 0),
           m_leds(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), kDark) {}
 
     int Width() const { return m_width; }
@@ -35,7 +36,9 @@ public:
     }
 
 private:
-    size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+    }
 
     int m_width = 0;
     int m_height = 0;

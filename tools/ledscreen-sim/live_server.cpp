@@ -40,9 +40,7 @@ struct LiveServer::Impl {
 
 LiveServer::LiveServer(LiveState& state) : m_state(state), m_impl(new Impl()) {}
 
-LiveServer::~LiveServer() {
-    Stop();
-}
+LiveServer::~LiveServer() { Stop(); }
 
 bool LiveServer::Start(const std::string& address, uint16_t port, std::string& error) {
     httplib::Server& svr = m_impl->server;
@@ -126,8 +124,6 @@ void LiveServer::Stop() {
     m_thread.join();
 }
 
-std::string LiveServer::Url() const {
-    return "http://" + m_address + ":" + std::to_string(m_port) + "/";
-}
+std::string LiveServer::Url() const { return "http://" + m_address + ":" + std::to_string(m_port) + "/"; }
 
 }  // namespace ledsim

@@ -20,18 +20,18 @@
 namespace ledsim {
 
 struct FrameReport {
-    size_t frame = 0;        // the process's frame number
+    size_t frame = 0;  // the process's frame number
     bool malformed = false;
-    std::string text;        // the report as printed, several lines
+    std::string text;  // the report as printed, several lines
 };
 
 struct ScreenView {
-    std::string label;      // "ADDR:PORT"
-    std::string behaviour;  // how the screen answers
-    size_t frame = 0;       // the frame shown; 0 before the first
-    std::shared_ptr<const ScreenPicture> picture;  // null before the first frame
+    std::string label;                              // "ADDR:PORT"
+    std::string behaviour;                          // how the screen answers
+    size_t frame = 0;                               // the frame shown; 0 before the first
+    std::shared_ptr<const ScreenPicture> picture;   // null before the first frame
     std::chrono::steady_clock::time_point shownAt;  // the clock of its effects
-    std::deque<FrameReport> reports;               // newest first
+    std::deque<FrameReport> reports;                // newest first
 };
 
 class LiveState {

@@ -23,9 +23,7 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) {
-    g_stop = 1;
-}
+void OnSignal(int) { g_stop = 1; }
 
 void InstallSignals() {
     cli::OnStopSignals(OnSignal);

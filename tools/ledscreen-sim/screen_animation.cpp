@@ -7,9 +7,7 @@
 namespace ledsim {
 namespace {
 
-int64_t UpToTens(int64_t ms) {
-    return (ms + 9) / 10 * 10;
-}
+int64_t UpToTens(int64_t ms) { return (ms + 9) / 10 * 10; }
 
 bool SameLeds(const LedGrid& a, const LedGrid& b) {
     for (int y = 0; y < a.Height(); ++y) {
@@ -22,9 +20,7 @@ bool SameLeds(const LedGrid& a, const LedGrid& b) {
 
 }  // namespace
 
-int64_t AnimationLengthMs(const ScreenPicture& picture) {
-    return UpToTens(picture.LongestCycleMs());
-}
+int64_t AnimationLengthMs(const ScreenPicture& picture) { return UpToTens(picture.LongestCycleMs()); }
 
 std::vector<int64_t> AnimationMoments(const ScreenPicture& picture) {
     const int64_t length = AnimationLengthMs(picture);

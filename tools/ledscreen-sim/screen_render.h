@@ -49,12 +49,12 @@ const char* SizeSourceName(SizeSource s);
 
 // How one section's text fell into its area.
 struct SectionLayout {
-    int cellWidth = 0;        // pixels per text byte: half the font size
+    int cellWidth = 0;  // pixels per text byte: half the font size
     int bytesPerRow = 0;
-    int rows = 0;             // rows that begin inside the area
-    size_t bytesShown = 0;    // text bytes inside those rows
-    size_t bytesHidden = 0;   // text bytes beyond the area's last row
-    size_t missingGlyphs = 0; // characters no font could draw
+    int rows = 0;              // rows that begin inside the area
+    size_t bytesShown = 0;     // text bytes inside those rows
+    size_t bytesHidden = 0;    // text bytes beyond the area's last row
+    size_t missingGlyphs = 0;  // characters no font could draw
 };
 
 // One section's text at rest, over the part of its area that can be drawn

@@ -6,9 +6,7 @@
 
 namespace ledsim {
 
-std::string ScreenOptions::Label() const {
-    return bind + ":" + std::to_string(port);
-}
+std::string ScreenOptions::Label() const { return bind + ":" + std::to_string(port); }
 
 std::vector<ScreenOptions> SimOptions::Screens() const {
     return screens.empty() ? std::vector<ScreenOptions>{defaults} : screens;
@@ -83,8 +81,7 @@ bool SetHttp(const char* option, const std::string& v, SimParse& p, std::string&
     const std::string port = colon == std::string::npos ? v : v.substr(colon + 1);
     long n = 0;
     if (!cli::IsDottedIPv4(addr) || !cli::ReadNumber(port, 0, 65535, n)) {
-        error = std::string(option) +
-                ": expected [ADDR:]PORT, an IPv4 address and a port from 0 to 65535, got " + v;
+        error = std::string(option) + ": expected [ADDR:]PORT, an IPv4 address and a port from 0 to 65535, got " + v;
         return false;
     }
     p.httpAddress = addr;

@@ -39,7 +39,8 @@ void DrawGrid(std::ostringstream& out, const LedGrid& grid, int columns, const B
         for (int x = 0; x < width; ++x) {
             const Rgb top = grid.Lit(x, y) ? LedColour(grid.Colour(x, y)) : style.unlit;
             const Rgb bottom = y + 1 >= grid.Height() ? style.board
-                                                      : grid.Lit(x, y + 1) ? LedColour(grid.Colour(x, y + 1)) : style.unlit;
+                               : grid.Lit(x, y + 1)   ? LedColour(grid.Colour(x, y + 1))
+                                                      : style.unlit;
             if (first || !(top == fg)) out << Sgr(38, top);
             if (first || !(bottom == bg)) out << Sgr(48, bottom);
             fg = top;
@@ -84,9 +85,7 @@ std::string RenderTerminal(const std::vector<ScreenView>& screens, std::chrono::
     return out.str();
 }
 
-TerminalView::~TerminalView() {
-    Stop();
-}
+TerminalView::~TerminalView() { Stop(); }
 
 void TerminalView::Start() {
     if (m_thread.joinable()) return;

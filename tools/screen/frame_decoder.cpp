@@ -6,13 +6,11 @@
 namespace screen {
 namespace {
 
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -77,8 +75,8 @@ private:
         }
         const bool v5 = f.generation == Generation::V5;
         if (f.source != (v5 ? 0 : 1)) {
-            return Fail(Format("%s byte 5 is %u, expected %u", v5 ? "source address" : "source flag", f.source,
-                               v5 ? 0u : 1u));
+            return Fail(
+                Format("%s byte 5 is %u, expected %u", v5 ? "source address" : "source flag", f.source, v5 ? 0u : 1u));
         }
         if (f.command != 0xDA00) return Fail(Format("command 0x%04X, expected 0xDA00", f.command));
         if (f.word8 != 0) {
@@ -89,8 +87,7 @@ private:
         }
         if (!v5 && f.frameNo != 0) return Fail(Format("frame number %u, expected 0", f.frameNo));
         if (f.totalLength != f.frameLength) {
-            return Fail(Format("length fields differ: total length %u, frame length %u", f.totalLength,
-                               f.frameLength));
+            return Fail(Format("length fields differ: total length %u, frame length %u", f.totalLength, f.frameLength));
         }
         if (f.frameLength > kFrameContentMax) {
             return Fail(Format("frame length %u exceeds the %zu-byte content", f.frameLength, kFrameContentMax));
@@ -184,8 +181,8 @@ private:
         }
         if (have < expected) {
             if (!mayBeCut) {
-                return Fail(Format("program record is %zu bytes, its length %u asks for %zu", have, g.dataLength,
-                                   expected));
+                return Fail(
+                    Format("program record is %zu bytes, its length %u asks for %zu", have, g.dataLength, expected));
             }
             g.cut = true;
         }
@@ -197,8 +194,8 @@ private:
         if (!WalkSections(data, walk, full)) return false;
         size_t nz = FirstNonZero(data, walk, carried);
         if (nz != carried) {
-            return Fail(Format("section data byte %zu is 0x%02X behind the %zu section bytes, expected 0", nz,
-                               data[nz], walk));
+            return Fail(
+                Format("section data byte %zu is 0x%02X behind the %zu section bytes, expected 0", nz, data[nz], walk));
         }
         return true;
     }
@@ -241,16 +238,16 @@ private:
             sec.fontSize = s[21];
             sec.textLength = Le32(s + 22);
             if (v5 && sec.leadByte != static_cast<uint8_t>(k)) {
-                return Fail(Format("section %zu: number %u, expected %u", k, sec.leadByte,
-                                   static_cast<unsigned>(k & 0xFF)));
+                return Fail(
+                    Format("section %zu: number %u, expected %u", k, sec.leadByte, static_cast<unsigned>(k & 0xFF)));
             }
             if (sec.type != 0x0E) return Fail(Format("section %zu: type 0x%02X, expected 0x0E (text)", k, sec.type));
             if (sec.textLength > kSectionTextMax) {
                 return Fail(Format("section %zu: text length %u exceeds %zu", k, sec.textLength, kSectionTextMax));
             }
             if (sec.sectionLength != kSectionHeaderBytes + sec.textLength) {
-                return Fail(Format("section %zu: length %u is not 26 + text length %u", k, sec.sectionLength,
-                                   sec.textLength));
+                return Fail(
+                    Format("section %zu: length %u is not 26 + text length %u", k, sec.sectionLength, sec.textLength));
             }
             size_t textBytes = sec.textLength;
             if (sec.sectionLength > left) {
@@ -310,8 +307,6 @@ size_t FrameBytesFromHeader(const uint8_t* data, size_t len) {
     return kFrameOverheadBytes + (content < kFrameContentMax ? content : kFrameContentMax);
 }
 
-DecodeResult DecodeFrame(const uint8_t* data, size_t len) {
-    return Decoder(data, len).Run();
-}
+DecodeResult DecodeFrame(const uint8_t* data, size_t len) { return Decoder(data, len).Run(); }
 
 }  // namespace screen

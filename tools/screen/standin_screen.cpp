@@ -25,16 +25,13 @@ int MsLeft(Clock::time_point deadline) {
 
 std::vector<uint8_t> DefaultReply() {
     // Head, receiver 0, source 1, the command echoed, zeros, tail.
-    return {0x55, 0xAA, 0x00, 0x00, 0x00, 0x01, 0x00, 0xDA, 0x00,
-            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A};
+    return {0x55, 0xAA, 0x00, 0x00, 0x00, 0x01, 0x00, 0xDA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A};
 }
 
 StandinScreen::StandinScreen(std::string address, uint16_t port, Behaviour behaviour)
     : m_address(std::move(address)), m_port(port), m_behaviour(std::move(behaviour)) {}
 
-StandinScreen::~StandinScreen() {
-    Stop();
-}
+StandinScreen::~StandinScreen() { Stop(); }
 
 bool StandinScreen::Start() {
     if (m_thread.joinable()) return true;
@@ -53,8 +50,7 @@ bool StandinScreen::Start() {
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     if (m_listenFd < 0 || setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        bind(m_listenFd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(m_listenFd, 16) != 0) {
+        bind(m_listenFd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listenFd, 16) != 0) {
         m_lastError = "listen on " + m_address + ":" + std::to_string(m_port) + ": " + strerror(errno);
         Stop();
         return false;

@@ -51,12 +51,12 @@ struct Behaviour {
 };
 
 struct ReceivedFrame {
-    size_t connection = 0;        // accept order, from 0
-    std::vector<uint8_t> raw;     // every byte read as the frame (V5: with its padding to 536)
+    size_t connection = 0;     // accept order, from 0
+    std::vector<uint8_t> raw;  // every byte read as the frame (V5: with its padding to 536)
     DecodeResult decoded;
-    size_t bytesAfterFrame = 0;   // bytes the peer sent after the frame before it closed
+    size_t bytesAfterFrame = 0;  // bytes the peer sent after the frame before it closed
     size_t replyBytesSent = 0;
-    bool peerClosed = false;      // the peer closed (rather than the hold running out)
+    bool peerClosed = false;  // the peer closed (rather than the hold running out)
 };
 
 class StandinScreen {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kWaitMs = 2000;        // connect, send, and the whole reply
+const int kWaitMs = 2000;  // connect, send, and the whole reply
 const int kLingerSeconds = 5;
 
 // True for a multicast address or the broadcast address; the address parser
@@ -56,17 +56,13 @@ int WaitUntil(int64_t fd, short events, int64_t deadline) {
     }
 }
 
-int WaitFor(int64_t fd, short events, int timeoutMs) {
-    return WaitUntil(fd, events, NowMs() + timeoutMs);
-}
+int WaitFor(int64_t fd, short events, int timeoutMs) { return WaitUntil(fd, events, NowMs() + timeoutMs); }
 
 }  // namespace
 
 TCPSocket::TCPSocket() : m_socket(kNoSocket), m_bHasBind(0) {}
 
-TCPSocket::~TCPSocket() {
-    DisConnect();
-}
+TCPSocket::~TCPSocket() { DisConnect(); }
 
 bool TCPSocket::IsUsableAddress(const char* ip) {
     if (ip == nullptr) return false;

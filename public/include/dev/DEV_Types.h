@@ -86,6 +86,8 @@ typedef struct tagDeviceInfo {
     DEV_INT nPort;
 } tagDeviceInfo;
 
+/* The callback types and the operation tables keep their hand-made layout. */
+/* clang-format off */
 /* Callbacks. */
 typedef void (*DevConnStatusCallBack)(DEV_HANDLE hDevice, DEV_INT nStatus, DEV_CHAR* szInfo, void* pUserData);
 typedef void (*DevStatusCallBack)(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, DEV_INT nStatusType,
@@ -154,6 +156,7 @@ typedef struct DEV_MANAGE_INTF {
                             DEV_HANDLE* phUpgrade);
     DEV_INT (*StopUpgrade)(DEV_HANDLE hUpgrade);
 } DEV_MANAGE_INTF;
+/* clang-format on */
 
 #ifdef __cplusplus
 }

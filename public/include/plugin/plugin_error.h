@@ -28,8 +28,7 @@ private:
 const char* ErrCodeText(int code);
 
 // "[func:line] [0x0190003e] - [errorcode=0x%08x] %s" for the calling function.
-#define LOG_ERRCODE(code) \
-    LOG_ERROR("[errorcode=0x%08x] %s", static_cast<unsigned>(code), ErrCodeText(code))
+#define LOG_ERRCODE(code) LOG_ERROR("[errorcode=0x%08x] %s", static_cast<unsigned>(code), ErrCodeText(code))
 // The same line with a second detail text: "... %s, %s".
 #define LOG_ERRCODE_DETAIL(code, detail) \
     LOG_ERROR("[errorcode=0x%08x] %s, %s", static_cast<unsigned>(code), ErrCodeText(code), (detail))

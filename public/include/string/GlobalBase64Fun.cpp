@@ -10,8 +10,7 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 struct DecodeTable {
     signed char value[256];
 
-    constexpr DecodeTable() : value()
-    {
+    constexpr DecodeTable() : value() {
         for (int c = 0; c < 256; ++c) {
             value[c] = -1;
         }
@@ -27,8 +26,7 @@ constexpr DecodeTable kDecode;
 
 const std::string base64_chars(kAlphabet, sizeof(kAlphabet) - 1);
 
-std::string base64_encode(const unsigned char* bytes_to_encode, unsigned int in_len)
-{
+std::string base64_encode(const unsigned char* bytes_to_encode, unsigned int in_len) {
     std::string out;
     if (bytes_to_encode == nullptr || in_len == 0) {
         return out;
@@ -62,8 +60,7 @@ std::string base64_encode(const unsigned char* bytes_to_encode, unsigned int in_
     return out;
 }
 
-std::string base64_decode(const std::string& encoded_string)
-{
+std::string base64_decode(const std::string& encoded_string) {
     std::string out;
     try {
         out.reserve(encoded_string.size() / 4 * 3 + 2);

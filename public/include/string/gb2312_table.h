@@ -13,7 +13,7 @@ enum {
     GB2312_TABLE_ROWS = 81,
     GB2312_TABLE_ENTRIES = GB2312_TABLE_ROWS * GB2312_TABLE_ROW_CELLS,  // 7614
     GB2312_TABLE_BYTES = GB2312_TABLE_ENTRIES * 2,                      // 15228
-    GB2312_TABLE_LAST_LOW_ENTRY = 9 * GB2312_TABLE_ROW_CELLS - 1         // 845, last cell of row A9
+    GB2312_TABLE_LAST_LOW_ENTRY = 9 * GB2312_TABLE_ROW_CELLS - 1        // 845, last cell of row A9
 };
 
 extern const unsigned char gb2uTable[GB2312_TABLE_BYTES];

@@ -10,8 +10,7 @@ namespace {
 const unsigned kReplacement = 0xFFFD;
 
 // Table entry of a GB2312 pair, or -1 when the pair lies outside the table.
-inline int EntryOfPair(unsigned lead, unsigned trail)
-{
+inline int EntryOfPair(unsigned lead, unsigned trail) {
     if (trail < 0xA1 || trail > 0xFE) {
         return -1;
     }
@@ -26,14 +25,12 @@ inline int EntryOfPair(unsigned lead, unsigned trail)
     return row * GB2312_TABLE_ROW_CELLS + static_cast<int>(trail - 0xA1);
 }
 
-inline unsigned EntryValue(int entry)
-{
+inline unsigned EntryValue(int entry) {
     return static_cast<unsigned>(gb2uTable[2 * entry]) << 8 | gb2uTable[2 * entry + 1];
 }
 
 // GB2312 pair of a table entry, first byte in the high half.
-inline uint16_t PairOfEntry(int entry)
-{
+inline uint16_t PairOfEntry(int entry) {
     const int row = entry / GB2312_TABLE_ROW_CELLS;
     const unsigned lead = static_cast<unsigned>(row) + (entry <= GB2312_TABLE_LAST_LOW_ENTRY ? 0xA1 : 0xA7);
     const unsigned trail = static_cast<unsigned>(entry % GB2312_TABLE_ROW_CELLS) + 0xA1;
@@ -46,8 +43,7 @@ inline uint16_t PairOfEntry(int entry)
 struct ReverseTable {
     uint16_t pair[0x10000];
 
-    ReverseTable() noexcept : pair()
-    {
+    ReverseTable() noexcept : pair() {
         // Walking down and overwriting leaves the lowest entry for each value.
         for (int entry = GB2312_TABLE_ENTRIES - 1; entry >= 0; --entry) {
             pair[EntryValue(entry)] = PairOfEntry(entry);
@@ -56,8 +52,7 @@ struct ReverseTable {
 };
 
 // Built on first use; the initialisation of a local static is thread-safe.
-const uint16_t* ReversePairs() noexcept
-{
+const uint16_t* ReversePairs() noexcept {
     static const ReverseTable table;
     return table.pair;
 }
@@ -68,8 +63,7 @@ const uint16_t* ReversePairs() noexcept
 // byte, a lead byte 0xF8..0xFF, a missing continuation byte (the sequence then
 // ends before the byte that breaks it, or at the end of the input), an
 // overlong form, a surrogate or a value above U+10FFFF.
-inline long DecodeUtf8(const unsigned char* p, size_t avail, size_t* used)
-{
+inline long DecodeUtf8(const unsigned char* p, size_t avail, size_t* used) {
     const unsigned b = p[0];
     size_t length;
     unsigned long cp;
@@ -109,8 +103,7 @@ inline long DecodeUtf8(const unsigned char* p, size_t avail, size_t* used)
 }
 
 // Writes the shortest UTF-8 form of cp (at most U+FFFF); returns its length.
-inline size_t EncodeUtf8(unsigned cp, unsigned char* out)
-{
+inline size_t EncodeUtf8(unsigned cp, unsigned char* out) {
     if (cp < 0x80) {
         out[0] = static_cast<unsigned char>(cp);
         return 1;
@@ -126,15 +119,11 @@ inline size_t EncodeUtf8(unsigned cp, unsigned char* out)
     return 3;
 }
 
-inline size_t Utf8Length(unsigned cp)
-{
-    return cp < 0x80 ? 1 : (cp < 0x800 ? 2 : 3);
-}
+inline size_t Utf8Length(unsigned cp) { return cp < 0x80 ? 1 : (cp < 0x800 ? 2 : 3); }
 
 }  // namespace
 
-void GBcode_Unicode(unsigned char* pout, unsigned char* pintput)
-{
+void GBcode_Unicode(unsigned char* pout, unsigned char* pintput) {
     if (pout == nullptr) {
         return;
     }
@@ -151,8 +140,7 @@ void GBcode_Unicode(unsigned char* pout, unsigned char* pintput)
     pout[1] = gb2uTable[2 * entry + 1];
 }
 
-void Unicode_GBcode(unsigned char* pout, unsigned char* pintput)
-{
+void Unicode_GBcode(unsigned char* pout, unsigned char* pintput) {
     if (pout == nullptr) {
         return;
     }
@@ -166,8 +154,7 @@ void Unicode_GBcode(unsigned char* pout, unsigned char* pintput)
     pout[1] = static_cast<unsigned char>(pair & 0xFF);
 }
 
-void UnicodeToUTF_8(unsigned char* pOut, unsigned char* pchar)
-{
+void UnicodeToUTF_8(unsigned char* pOut, unsigned char* pchar) {
     if (pOut == nullptr || pchar == nullptr) {
         return;
     }
@@ -176,8 +163,7 @@ void UnicodeToUTF_8(unsigned char* pOut, unsigned char* pchar)
     pOut[2] = static_cast<unsigned char>(0x80 | (pchar[1] & 0x3F));
 }
 
-void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int pLen)
-{
+void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int pLen) {
     if (pOut == nullptr || pOutLen <= 0) {
         return;
     }
@@ -242,8 +228,7 @@ void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int p
     pOut[j] = 0x00;
 }
 
-void GB2312ToUTF_8(unsigned char* pOut, int pOutLen, unsigned char* pText, int pLen)
-{
+void GB2312ToUTF_8(unsigned char* pOut, int pOutLen, unsigned char* pText, int pLen) {
     if (pOut == nullptr || pOutLen <= 0) {
         return;
     }
@@ -281,8 +266,7 @@ void GB2312ToUTF_8(unsigned char* pOut, int pOutLen, unsigned char* pText, int p
     pOut[j] = 0x00;
 }
 
-bool is_str_utf8(const char* str, int length)
-{
+bool is_str_utf8(const char* str, int length) {
     if (str == nullptr || length <= 0) {
         return false;
     }

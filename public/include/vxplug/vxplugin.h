@@ -22,8 +22,7 @@ typedef int32_t (*Vxplugin_Uninit)(void);
 typedef int32_t (*Vxplugin_CreateInstance)(VxpluginHandle* phInstance);
 typedef int32_t (*Vxplugin_DestroyInstance)(VxpluginHandle hInstance);
 /* *ppInterface receives the operation table (a DEV_*_INTF of dev/DEV_Types.h). */
-typedef int32_t (*Vxplugin_QueryInterface)(VxpluginHandle hInstance, const char* szIKey,
-                                           VxpluginHandle* ppInterface);
+typedef int32_t (*Vxplugin_QueryInterface)(VxpluginHandle hInstance, const char* szIKey, VxpluginHandle* ppInterface);
 /* A null-terminated array of the interface keys. */
 typedef const char** (*Vxplugin_GetAllInterfaceIkeys)(void);
 typedef const char* (*Vxplugin_GetFileVersion)(void);
@@ -40,8 +39,13 @@ typedef struct vxplugin_export_interface_t {
     vxplugin_export_interface_t(Vxplugin_Init init, Vxplugin_Uninit uninit, Vxplugin_CreateInstance create,
                                 Vxplugin_DestroyInstance destroy, Vxplugin_QueryInterface query,
                                 Vxplugin_GetAllInterfaceIkeys keys, Vxplugin_GetFileVersion version)
-        : Init(init), Uninit(uninit), CreateInstance(create), DestroyInstance(destroy), QueryInterface(query),
-          GetAllInterfaceIkeys(keys), GetFileVersion(version) {}
+        : Init(init),
+          Uninit(uninit),
+          CreateInstance(create),
+          DestroyInstance(destroy),
+          QueryInterface(query),
+          GetAllInterfaceIkeys(keys),
+          GetFileVersion(version) {}
     ~vxplugin_export_interface_t() {}
 #endif
 } vxplugin_export_interface_t, VxpluginExportInterface;

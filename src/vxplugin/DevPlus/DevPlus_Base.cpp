@@ -16,10 +16,6 @@ tagDEVPLUS_IMPLEMENT_INFO CDevBase::GetImplement(const char* szKey) {
     return it != m_mapImplement.end() ? it->second : none;
 }
 
-void* CDevBase::GeDevBaseObject(const char* szKey) {
-    return GetImplement(szKey).pObject;
-}
+void* CDevBase::GeDevBaseObject(const char* szKey) { return GetImplement(szKey).pObject; }
 
-void* CDevBase::GetInterface(const char* szKey) {
-    return GetImplement(szKey).pInterface;
-}
+void* CDevBase::GetInterface(const char* szKey) { return GetImplement(szKey).pInterface; }

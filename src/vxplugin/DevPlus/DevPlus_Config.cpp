@@ -4,9 +4,7 @@
 
 CDevConfig::CDevConfig() : m_pDevBase(nullptr), m_stCallBack(NULL_CALLBACK_INFO) {}
 
-CDevConfig::~CDevConfig() {
-    m_pDevBase = nullptr;
-}
+CDevConfig::~CDevConfig() { m_pDevBase = nullptr; }
 
 DEV_INT CDevConfig::GetRemoteConfig(DEV_CHAR*, DEV_STR, DEV_UINT*) { return DEV_ERR_NOT_SUPPORT; }
 DEV_INT CDevConfig::SetRemoteConfig(DEV_CHAR*, const DEV_STR, DEV_UINT) { return DEV_ERR_NOT_SUPPORT; }
@@ -34,9 +32,7 @@ int CDevConfig::InvoketQueryDevResInfoCallBack(char* szPhysicalId, tagDevResInfo
                                                                cb.pUserData);
 }
 
-CDevConfig* GetDevConfig(DEV_HANDLE hDevice) {
-    return DevPlusFindFacade<CDevConfig>(hDevice, DEV_IKEY_CONFIG);
-}
+CDevConfig* GetDevConfig(DEV_HANDLE hDevice) { return DevPlusFindFacade<CDevConfig>(hDevice, DEV_IKEY_CONFIG); }
 
 namespace {
 
@@ -55,9 +51,7 @@ DEV_INT SetRemoteConfigImpl(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, const DE
 }
 
 // Not an operation of any device: accepted and ignored.
-DEV_INT SetOSDConfigImpl(DEV_HANDLE, DEV_STR, DEV_STR, DEV_INT, DEV_INT) {
-    return 0;
-}
+DEV_INT SetOSDConfigImpl(DEV_HANDLE, DEV_STR, DEV_STR, DEV_INT, DEV_INT) { return 0; }
 
 DEV_INT GetDevLogImpl(DEV_HANDLE hDevice, DEV_STR szText1, DEV_STR szText2, DEV_INT* pValue, DevLogCallBack pfun,
                       void* pUserData) {
@@ -67,15 +61,13 @@ DEV_INT GetDevLogImpl(DEV_HANDLE hDevice, DEV_STR szText1, DEV_STR szText2, DEV_
 }
 
 DEV_INT SetDevConfigCallBackImpl(DEV_HANDLE hDevice, DevConfigCallBack pFun, void* pUserData) {
-    return DevPlusDispatch<CDevConfig>(__FUNCTION__, hDevice, DEV_IKEY_CONFIG, [&](CDevConfig* f) {
-        return f->SetDevConfigCallBack(pFun, pUserData);
-    });
+    return DevPlusDispatch<CDevConfig>(__FUNCTION__, hDevice, DEV_IKEY_CONFIG,
+                                       [&](CDevConfig* f) { return f->SetDevConfigCallBack(pFun, pUserData); });
 }
 
 DEV_INT SetQueryDevResInfoCallBackImpl(DEV_HANDLE hDevice, QueryDevResInfoCallBack pfun, void* pUserData) {
-    return DevPlusDispatch<CDevConfig>(__FUNCTION__, hDevice, DEV_IKEY_CONFIG, [&](CDevConfig* f) {
-        return f->SetQueryDevResInfoCallBack(pfun, pUserData);
-    });
+    return DevPlusDispatch<CDevConfig>(__FUNCTION__, hDevice, DEV_IKEY_CONFIG,
+                                       [&](CDevConfig* f) { return f->SetQueryDevResInfoCallBack(pfun, pUserData); });
 }
 
 DEV_INT SetRemoteConfigWithRsltImpl(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml,
@@ -90,6 +82,11 @@ DEV_INT SetRemoteConfigWithRsltImpl(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, 
 }  // namespace
 
 const DEV_CONFIG_INTF configIntf = {
-    GetRemoteConfigImpl,      SetRemoteConfigImpl,           SetOSDConfigImpl,           GetDevLogImpl,
-    SetDevConfigCallBackImpl, SetQueryDevResInfoCallBackImpl, SetRemoteConfigWithRsltImpl,
+    GetRemoteConfigImpl,
+    SetRemoteConfigImpl,
+    SetOSDConfigImpl,
+    GetDevLogImpl,
+    SetDevConfigCallBackImpl,
+    SetQueryDevResInfoCallBackImpl,
+    SetRemoteConfigWithRsltImpl,
 };

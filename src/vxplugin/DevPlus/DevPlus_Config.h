@@ -11,8 +11,7 @@ public:
 
     virtual DEV_INT GetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigXml, DEV_UINT* nInOutBufferSize);
     virtual DEV_INT SetRemoteConfig(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_UINT nInBufferSize);
-    virtual DEV_INT GetDevLog(DEV_STR szText1, DEV_STR szText2, DEV_INT* pValue, DevLogCallBack pfun,
-                              void* pUserData);
+    virtual DEV_INT GetDevLog(DEV_STR szText1, DEV_STR szText2, DEV_INT* pValue, DevLogCallBack pfun, void* pUserData);
     virtual DEV_INT SetDevConfigCallBack(DevConfigCallBack pFun, void* pUserData);
     virtual DEV_INT SetQueryDevResInfoCallBack(QueryDevResInfoCallBack pfun, void* pUserData);
     virtual DEV_INT SetRemoteConfigWithRslt(DEV_CHAR* szPhysicalId, const DEV_STR szConfigXml, DEV_INT nInBufferSize,

@@ -4,9 +4,7 @@
 
 CDevConnect::CDevConnect() : m_pDevBase(nullptr), m_stCallBack(NULL_CALLBACK_INFO) {}
 
-CDevConnect::~CDevConnect() {
-    m_pDevBase = nullptr;
-}
+CDevConnect::~CDevConnect() { m_pDevBase = nullptr; }
 
 DEV_INT CDevConnect::SetConnStatusCallBack(DevConnStatusCallBack pfun, void* pUserData) {
     if (m_pDevBase == nullptr) return DEV_ERR_NOT_INIT;
@@ -31,16 +29,13 @@ void CDevConnect::InvokeConnStatusCallBack(DEV_INT nStatus, DEV_CHAR* szInfo) {
     reinterpret_cast<DevConnStatusCallBack>(cb.pFunc)(m_pDevBase, nStatus, szInfo, cb.pUserData);
 }
 
-CDevConnect* GetDevConnect(DEV_HANDLE hDevice) {
-    return DevPlusFindFacade<CDevConnect>(hDevice, DEV_IKEY_CONNECT);
-}
+CDevConnect* GetDevConnect(DEV_HANDLE hDevice) { return DevPlusFindFacade<CDevConnect>(hDevice, DEV_IKEY_CONNECT); }
 
 namespace {
 
 DEV_INT SetConnStatusCallBackImpl(DEV_HANDLE hDevice, DevConnStatusCallBack pfun, void* pUserData) {
-    return DevPlusDispatch<CDevConnect>(__FUNCTION__, hDevice, DEV_IKEY_CONNECT, [&](CDevConnect* f) {
-        return f->SetConnStatusCallBack(pfun, pUserData);
-    });
+    return DevPlusDispatch<CDevConnect>(__FUNCTION__, hDevice, DEV_IKEY_CONNECT,
+                                        [&](CDevConnect* f) { return f->SetConnStatusCallBack(pfun, pUserData); });
 }
 
 DEV_INT ConnectImpl(DEV_HANDLE hDevice, DEV_STR szURL) {
@@ -54,9 +49,8 @@ DEV_INT DisConnectImpl(DEV_HANDLE hDevice) {
 }
 
 DEV_INT GetConnectStatusImpl(DEV_HANDLE hDevice, DEV_INT* nConnStatus, DEV_CHAR* szErrorInfo) {
-    return DevPlusDispatch<CDevConnect>(__FUNCTION__, hDevice, DEV_IKEY_CONNECT, [&](CDevConnect* f) {
-        return f->GetConnectStatus(nConnStatus, szErrorInfo);
-    });
+    return DevPlusDispatch<CDevConnect>(__FUNCTION__, hDevice, DEV_IKEY_CONNECT,
+                                        [&](CDevConnect* f) { return f->GetConnectStatus(nConnStatus, szErrorInfo); });
 }
 
 DEV_INT SetDevRegisterCallBackImpl(DEV_HANDLE hDevice, DEV_STR szInfo, DevRegisterCallBack pfun, void* pUserData) {

@@ -4,9 +4,7 @@
 
 CDevControl::CDevControl() : m_pDevBase(nullptr) {}
 
-CDevControl::~CDevControl() {
-    m_pDevBase = nullptr;
-}
+CDevControl::~CDevControl() { m_pDevBase = nullptr; }
 
 DEV_INT CDevControl::DoControl(DEV_CHAR*, DEV_INT, DEV_INT, const char*) { return DEV_ERR_NOT_SUPPORT; }
 DEV_INT CDevControl::CheckControl(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR*) { return DEV_ERR_NOT_SUPPORT; }
@@ -17,9 +15,7 @@ void CDevControl::Bind(CDevBase* pDev) {
     pDev->AddImplement(DEV_IKEY_CONTROL, this, const_cast<DEV_CONTROL_INTF*>(&controlIntf));
 }
 
-CDevControl* GetDevControl(DEV_HANDLE hDevice) {
-    return DevPlusFindFacade<CDevControl>(hDevice, DEV_IKEY_CONTROL);
-}
+CDevControl* GetDevControl(DEV_HANDLE hDevice) { return DevPlusFindFacade<CDevControl>(hDevice, DEV_IKEY_CONTROL); }
 
 namespace {
 

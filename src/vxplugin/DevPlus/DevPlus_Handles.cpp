@@ -43,9 +43,7 @@ typedef std::unique_lock<HandleLock> HandleGuard;
 thread_local CDevPlusLiveCall* t_pInnermostCall = nullptr;
 
 // Live, being created or being destroyed: what keeps the plugin initialised.
-bool AnyInstance() {
-    return !g_DevPlusHandles.empty() || !g_DevPlusCalls.empty() || g_nDevPlusCreating != 0;
-}
+bool AnyInstance() { return !g_DevPlusHandles.empty() || !g_DevPlusCalls.empty() || g_nDevPlusCreating != 0; }
 
 // Waits for the calls still in flight on a handle being destroyed, then frees
 // its device with no lock held. Holds the lock on entry and on return. A
@@ -92,9 +90,7 @@ int32_t DevPlusHandlesUninit(DevPlusUninit pUninit) {
     return result;
 }
 
-bool DevPlusHandlesInitialised() {
-    return g_bDevPlusPluginInitSucc;
-}
+bool DevPlusHandlesInitialised() { return g_bDevPlusPluginInitSucc; }
 
 int32_t DevPlusHandlesCreate(DevPlusCreateInstance pCreate, CDevBase** ppInstance) {
     {

@@ -39,9 +39,7 @@ void CDevManage::InvokeUpgradeCallBack(DEV_HANDLE hUpgrade, int nProgress) {
     reinterpret_cast<DevUpgradeCallBack>(it->second.pFunc)(hUpgrade, nProgress, it->second.pUserData);
 }
 
-CDevManage* GetDevManage(DEV_HANDLE hDevice) {
-    return DevPlusFindFacade<CDevManage>(hDevice, DEV_IKEY_MANAGE);
-}
+CDevManage* GetDevManage(DEV_HANDLE hDevice) { return DevPlusFindFacade<CDevManage>(hDevice, DEV_IKEY_MANAGE); }
 
 void DevUpgradeCallBackImpl(DEV_HANDLE, int nProgress, void* pUserData) {
     if (pUserData == nullptr) {

@@ -4,9 +4,7 @@
 
 CDevStatus::CDevStatus() : m_pDevBase(nullptr), m_stCallBack(NULL_CALLBACK_INFO) {}
 
-CDevStatus::~CDevStatus() {
-    m_pDevBase = nullptr;
-}
+CDevStatus::~CDevStatus() { m_pDevBase = nullptr; }
 
 DEV_INT CDevStatus::SetStatusCallBack(DevStatusCallBack pfun, void* pUserData) {
     if (m_pDevBase == nullptr) return DEV_ERR_NOT_INIT;
@@ -33,16 +31,13 @@ void CDevStatus::InvokeStatusCallBack(DEV_CHAR* szPhysicalId, DEV_INT nStatusTyp
                                                   cb.pUserData);
 }
 
-CDevStatus* GetDevStatus(DEV_HANDLE hDevice) {
-    return DevPlusFindFacade<CDevStatus>(hDevice, DEV_IKEY_STATUS);
-}
+CDevStatus* GetDevStatus(DEV_HANDLE hDevice) { return DevPlusFindFacade<CDevStatus>(hDevice, DEV_IKEY_STATUS); }
 
 namespace {
 
 DEV_INT SetStatusCallBackImpl(DEV_HANDLE hDevice, DevStatusCallBack pfun, void* pUserData) {
-    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS, [&](CDevStatus* f) {
-        return f->SetStatusCallBack(pfun, pUserData);
-    });
+    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS,
+                                       [&](CDevStatus* f) { return f->SetStatusCallBack(pfun, pUserData); });
 }
 
 DEV_INT GetStatusImpl(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, DEV_INT nStatusType, DEV_INT* pStatusValue,
@@ -59,15 +54,13 @@ DEV_INT SetStatusImpl(DEV_HANDLE hDevice, DEV_CHAR* szPhysicalId, DEV_INT nStatu
 }
 
 DEV_INT SetWorkStatusCallBackImpl(DEV_HANDLE hDevice, WorkStatusCallBack pFun, void* pUserData) {
-    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS, [&](CDevStatus* f) {
-        return f->SetWorkStatusCallBack(pFun, pUserData);
-    });
+    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS,
+                                       [&](CDevStatus* f) { return f->SetWorkStatusCallBack(pFun, pUserData); });
 }
 
 DEV_INT GetWorkStatusImpl(DEV_HANDLE hDevice, DEV_STR szStatusXml, DEV_INT nXmlSize) {
-    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS, [&](CDevStatus* f) {
-        return f->GetWorkStatus(szStatusXml, nXmlSize);
-    });
+    return DevPlusDispatch<CDevStatus>(__FUNCTION__, hDevice, DEV_IKEY_STATUS,
+                                       [&](CDevStatus* f) { return f->GetWorkStatus(szStatusXml, nXmlSize); });
 }
 
 }  // namespace

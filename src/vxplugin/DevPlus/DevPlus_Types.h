@@ -17,9 +17,9 @@ typedef std::atomic<tagDEVPLUS_CALLBACK_INFO> DEVPLUS_CALLBACK_SLOT;
 
 // Record handed to the host as its upgrade handle.
 typedef struct tagDEVPLUS_UPGRADE_INFO {
-    void* hDevice;                       // the instance handle
-    void* hUpgrade;                      // the device's own upgrade handle
-    tagDEVPLUS_CALLBACK_INFO stCallBack; // the host's progress callback
+    void* hDevice;                        // the instance handle
+    void* hUpgrade;                       // the device's own upgrade handle
+    tagDEVPLUS_CALLBACK_INFO stCallBack;  // the host's progress callback
 } DEVPLUS_UPGRADE_INFO;
 
 #endif

@@ -29,7 +29,7 @@ struct SectionValues {
     VXPR_UINT8 ui8ShowCode;
     VXPR_UINT8 ui8Speed;
     VXPR_UINT8 ui8Wait;
-    UINT8 ui8LineNo;   // from 1, cut to 8 bits
+    UINT8 ui8LineNo;  // from 1, cut to 8 bits
     UINT16 ui16XB, ui16YB, ui16XE, ui16YE;
     UINT8 ui8Colour;
     const UINT8* pText;
@@ -55,18 +55,18 @@ struct GenerationRecords {
 
 struct Generation {
     // ---- data
-    const char* pszFunc;          // function name of the send's log lines
-    UINT8 ui8RecvAddr;            // the frame's receiver address
-    VXPR_UINT8 ui8Speed;          // every section's speed
-    VXPR_UINT8 ui8Wait;           // every section's wait time
+    const char* pszFunc;  // function name of the send's log lines
+    UINT8 ui8RecvAddr;    // the frame's receiver address
+    VXPR_UINT8 ui8Speed;  // every section's speed
+    VXPR_UINT8 ui8Wait;   // every section's wait time
     // True: once a section finds no room, the lines after it are neither laid
     // out nor packed. False: every line is laid out, and sections are packed
     // while the area has room.
     bool bNoRoomEndsLines;
     // Information lines of a send, whole formats (LOG_INFO_FORMAT):
-    const char* pszStartText;     // first line: the address, the number of lines
-    const char* pszLineText;      // before each line's layout: its text; null: none
-    const char* pszAreaText;      // after each line's layout: the address, its four corners
+    const char* pszStartText;  // first line: the address, the number of lines
+    const char* pszLineText;   // before each line's layout: its text; null: none
+    const char* pszAreaText;   // after each line's layout: the address, its four corners
 
     // ---- operations
     GenerationRecords records;

@@ -61,8 +61,8 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
                  const LED_PARAM_S& stArea) {
     const char* ip = report.pszDevIp;
     LAYOUT_TRACE(report,
-                 "Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]",
-                 ip, x, y, xx, yy, stArea.iXBegin, stArea.iYBegin, stArea.iLength, stArea.iHeight);
+                 "Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]", ip,
+                 x, y, xx, yy, stArea.iXBegin, stArea.iYBegin, stArea.iLength, stArea.iHeight);
 
     // Division truncates toward zero: 13 and 15 give 8, -3 gives 0.
     x = (stArea.iXBegin / kColumnStep) * kColumnStep;
@@ -78,8 +78,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
         // Half the font size is the width step below; a font under 2 pixels has none.
         LOG_INFO("[WARN] Device[%s] param is err. iFontSize[%d] < 2", ip, iFontSize);
     } else if (iLength + 2 < iFontSize) {
-        LOG_INFO("[WARN] Device[%s] param is err. stArea.iLength[%d] < iFontSize[%d]", ip, stArea.iLength,
-                 iFontSize);
+        LOG_INFO("[WARN] Device[%s] param is err. stArea.iLength[%d] < iFontSize[%d]", ip, stArea.iLength, iFontSize);
     } else {
         if (x + iLength >= iScreenWidth) {
             xx = ClampToInt(iScreenWidth - 1);
@@ -199,8 +198,7 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
     }
     const int iLineWordNum = iAreaWidth / iSize;
     if (iLineWordNum <= 0) {
-        LOG_INFO("[WARN] Device[%s] param is err. iAreaWidth[%d] holds no byte of iSize[%d]", ip, iAreaWidth,
-                 iSize);
+        LOG_INFO("[WARN] Device[%s] param is err. iAreaWidth[%d] holds no byte of iSize[%d]", ip, iAreaWidth, iSize);
         return false;
     }
 

@@ -10,13 +10,13 @@
 
 // Area of one line, in screen pixels.
 typedef struct _tagLedParam {
-    VXPR_INT32 iLength;   // width
-    VXPR_INT32 iHeight;   // height
-    VXPR_INT32 iXBegin;   // left edge; alignment may replace it
-    VXPR_INT32 iXEnd;     // never set
-    VXPR_INT32 iYBegin;   // top edge
-    VXPR_INT32 iYEnd;     // never set
-    VXPR_INT32 iverAlign; // never set
+    VXPR_INT32 iLength;    // width
+    VXPR_INT32 iHeight;    // height
+    VXPR_INT32 iXBegin;    // left edge; alignment may replace it
+    VXPR_INT32 iXEnd;      // never set
+    VXPR_INT32 iYBegin;    // top edge
+    VXPR_INT32 iYEnd;      // never set
+    VXPR_INT32 iverAlign;  // never set
     _tagLedParam() : iLength(0), iHeight(0), iXBegin(0), iXEnd(0), iYBegin(0), iYEnd(0), iverAlign(0) {}
 } LED_PARAM_S;
 
@@ -73,18 +73,17 @@ enum TRDeviceShowModeT1 {
 // One display line. Texts are GB2312 bytes.
 class CLineParam {
 public:
-    CLineParam()
-        : m_bDisPlay(false), m_iDispIn(0), m_iSecFontColor(0), m_iSecFontSize(0), m_iCenterStyle(0) {}
+    CLineParam() : m_bDisPlay(false), m_iDispIn(0), m_iSecFontColor(0), m_iSecFontSize(0), m_iCenterStyle(0) {}
 
-    std::string m_strSec;          // the line's fields joined with ","
-    std::string m_strSecTest;      // last custom text read (" " when empty)
-    bool m_bDisPlay;               // always false
-    VXPR_UINT8 m_iDispIn;          // device show code, 0 when the mode has none
-    VXPR_UINT32 m_iSecFontColor;   // FontColor code
-    VXPR_UINT32 m_iSecFontSize;    // font size in pixels
-    std::string m_strDisContent;   // the text laid out and sent
-    VXPR_UINT8 m_iCenterStyle;     // 1 centre, 2 right, other left
-    LED_PARAM_S stArea;            // the line's area
+    std::string m_strSec;         // the line's fields joined with ","
+    std::string m_strSecTest;     // last custom text read (" " when empty)
+    bool m_bDisPlay;              // always false
+    VXPR_UINT8 m_iDispIn;         // device show code, 0 when the mode has none
+    VXPR_UINT32 m_iSecFontColor;  // FontColor code
+    VXPR_UINT32 m_iSecFontSize;   // font size in pixels
+    std::string m_strDisContent;  // the text laid out and sent
+    VXPR_UINT8 m_iCenterStyle;    // 1 centre, 2 right, other left
+    LED_PARAM_S stArea;           // the line's area
 };
 
 typedef std::vector<CLineParam> LineList;

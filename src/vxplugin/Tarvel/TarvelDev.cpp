@@ -7,8 +7,7 @@
 
 namespace {
 
-const char* iKeys[] = {DEV_IKEY_CONNECT, DEV_IKEY_CONFIG, DEV_IKEY_CONTROL, DEV_IKEY_STATUS, DEV_IKEY_MANAGE,
-                       nullptr};
+const char* iKeys[] = {DEV_IKEY_CONNECT, DEV_IKEY_CONFIG, DEV_IKEY_CONTROL, DEV_IKEY_STATUS, DEV_IKEY_MANAGE, nullptr};
 
 }  // namespace
 
@@ -37,10 +36,6 @@ VXPR_INT32 TarvelDev_DestoryInstance(CDevBase* pInstance) {
     return CTarvelDevMgr::Instance().DestroyInstance(pInstance);
 }
 
-const char** TarvelDev_GetAllInterfaceIkeys() {
-    return iKeys;
-}
+const char** TarvelDev_GetAllInterfaceIkeys() { return iKeys; }
 
-const char* TarvelDev_GetFileVersion() {
-    return TARVEL_FILE_VERSION;
-}
+const char* TarvelDev_GetFileVersion() { return TARVEL_FILE_VERSION; }

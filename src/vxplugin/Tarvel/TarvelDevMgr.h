@@ -30,7 +30,7 @@ private:
     CTarvelDevMgr(const CTarvelDevMgr&) = delete;
     CTarvelDevMgr& operator=(const CTarvelDevMgr&) = delete;
 
-    VXPR_Mutex m_lock4LedObj;                          // guards m_deviceMap
+    VXPR_Mutex m_lock4LedObj;                           // guards m_deviceMap
     std::map<std::string, CTarvelDevice*> m_deviceMap;  // not owning
 };
 

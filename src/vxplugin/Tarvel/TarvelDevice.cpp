@@ -90,10 +90,10 @@ std::string CTarvelDevice::GetDeviceIP() const {
 TarvelDeviceState CTarvelDevice::Snapshot() const {
     VXPR_Guard connection(&m_lockConnection);
     VXPR_Guard guard(&m_lockShowConfig);
-    return TarvelDeviceState{m_bIsLogin.load(), m_hFrushThread != VXPR_INVALID_HANDLE, m_strDevIp, m_iPort,
-                             m_iWidth.load(), m_iHeight.load(), m_strProtoType, m_vvlp.size()};
+    return TarvelDeviceState{m_bIsLogin.load(), m_hFrushThread != VXPR_INVALID_HANDLE,
+                             m_strDevIp,        m_iPort,
+                             m_iWidth.load(),   m_iHeight.load(),
+                             m_strProtoType,    m_vvlp.size()};
 }
 
-void CTarvelDevice::SetScreenLink(ScreenLink* pLink) {
-    m_pLink = pLink != nullptr ? pLink : &DefaultScreenLink();
-}
+void CTarvelDevice::SetScreenLink(ScreenLink* pLink) { m_pLink = pLink != nullptr ? pLink : &DefaultScreenLink(); }

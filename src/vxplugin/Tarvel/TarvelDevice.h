@@ -32,14 +32,14 @@ bool PluginTimeRight(const DEV_TIME* pTime);
 
 // A copy of what a device holds, taken at one moment, for those who watch it.
 struct TarvelDeviceState {
-    bool bIsLogin;               // logged in
-    bool bFlushThread;           // a flush thread is started and not yet waited for
+    bool bIsLogin;      // logged in
+    bool bFlushThread;  // a flush thread is started and not yet waited for
     std::string strDevIp;
     VXPR_INT32 iPort;
     VXPR_INT32 iWidth;
     VXPR_INT32 iHeight;
     std::string strProtoType;
-    size_t uiQueued;             // line lists in the display queue
+    size_t uiQueued;  // line lists in the display queue
 };
 
 class CTarvelDevice : public CDevBase,
@@ -133,8 +133,8 @@ public:
     bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
 
     // One TCP exchange with a screen (TarvelDevice_Network.cpp); uses no device state.
-    static bool SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsigned char* pData, int iLenth,
-                              int bRecvFlag, int recvlen);
+    static bool SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsigned char* pData, int iLenth, int bRecvFlag,
+                              int recvlen);
 
 protected:
     void StopFlushThread();
@@ -142,15 +142,15 @@ protected:
     // screen's size, handed to the screen link.
     bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines);
 
-    mutable VXPR_Mutex m_lockShowConfig;         // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
-                                                 // m_strDevIp changes under it (GetDeviceIP reads under it)
-    mutable VXPR_Mutex m_lockConnection;         // serialises Connect, DisConnect and GetStatus; taken first
-    std::vector<CLineParam> m_vlp;               // never filled; its size is logged
-    std::deque<std::vector<CLineParam> > m_vvlp;   // the display queue, oldest first
-    std::condition_variable_any m_cvQueue;       // on m_lockShowConfig: a push, or the run flags cleared
+    mutable VXPR_Mutex m_lockShowConfig;          // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
+                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)
+    mutable VXPR_Mutex m_lockConnection;          // serialises Connect, DisConnect and GetStatus; taken first
+    std::vector<CLineParam> m_vlp;                // never filled; its size is logged
+    std::deque<std::vector<CLineParam> > m_vvlp;  // the display queue, oldest first
+    std::condition_variable_any m_cvQueue;        // on m_lockShowConfig: a push, or the run flags cleared
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
-    VXPR_HANDLE m_hFrushThread;                  // VXPR_INVALID_HANDLE while no thread runs
+    VXPR_HANDLE m_hFrushThread;  // VXPR_INVALID_HANDLE while no thread runs
     std::atomic<bool> m_bThreadStart;
     std::atomic<bool> m_bIsLogin;
     std::string m_strDevIp;
@@ -159,7 +159,7 @@ protected:
     std::atomic<VXPR_INT32> m_iWidth;
     std::atomic<VXPR_INT32> m_iHeight;
     std::string m_strProtoType;
-    std::atomic<ScreenLink*> m_pLink;            // where the senders' frames go
+    std::atomic<ScreenLink*> m_pLink;  // where the senders' frames go
 };
 
 #endif

@@ -50,8 +50,8 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigX
         VXPR_Guard sizeGuard(&m_lockShowConfig);
         const int iQueued = static_cast<int>(m_vvlp.size());
         sizeGuard.Release();
-        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", strDevIp.c_str(),
-                 static_cast<int>(m_vlp.size()), iQueued);
+        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", strDevIp.c_str(), static_cast<int>(m_vlp.size()),
+                 iQueued);
         return 0;
     } catch (const std::exception& e) {
         // Out of memory anywhere in the intake: the document is refused and

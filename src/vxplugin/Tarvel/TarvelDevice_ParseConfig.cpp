@@ -171,8 +171,7 @@ VXPR_INT32 ParseLine(const Json::Value& entry, const std::string& strDevIp, cons
     const Json::Value* pArea = nullptr;
     if (!ReadHolder(trigger, "textArea", pArea)) return kDocErrStructure;
     if (!ReadInt(*pArea, "x", line.stArea.iXBegin) || !ReadInt(*pArea, "y", line.stArea.iYBegin) ||
-        !ReadInt(*pArea, "regionWidth", line.stArea.iLength) ||
-        !ReadInt(*pArea, "regionHeight", line.stArea.iHeight)) {
+        !ReadInt(*pArea, "regionWidth", line.stArea.iLength) || !ReadInt(*pArea, "regionHeight", line.stArea.iHeight)) {
         return kDocErrValue;
     }
     LOG_INFO_AS("ParseConfig", "Device[%s] parse current Area[%d,%d]-[%d-%d]", strDevIp.c_str(), line.stArea.iXBegin,

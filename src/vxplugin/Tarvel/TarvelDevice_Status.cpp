@@ -48,8 +48,7 @@ DEV_INT CTarvelDevice::DoControl(DEV_CHAR*, DEV_INT, DEV_INT, const char*) { ret
 DEV_INT CTarvelDevice::CheckControl(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR*) { return DEV_ERR_NOT_SUPPORT; }
 
 DEV_INT CTarvelDevice::GetRemoteConfig(DEV_CHAR*, DEV_STR, DEV_UINT*) { return DEV_ERR_NOT_SUPPORT; }
-DEV_INT CTarvelDevice::SetRemoteConfigWithRslt(DEV_CHAR*, const DEV_STR, DEV_INT, DEV_UINT, char*, DEV_INT,
-                                               DEV_INT*) {
+DEV_INT CTarvelDevice::SetRemoteConfigWithRslt(DEV_CHAR*, const DEV_STR, DEV_INT, DEV_UINT, char*, DEV_INT, DEV_INT*) {
     return DEV_ERR_NOT_SUPPORT;
 }
 DEV_INT CTarvelDevice::SetDevConfigCallBack(DevConfigCallBack, void*) { return 0; }

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool InRange(DEV_INT value, DEV_INT low, DEV_INT high) {
-    return value >= low && value <= high;
-}
+bool InRange(DEV_INT value, DEV_INT low, DEV_INT high) { return value >= low && value <= high; }
 
 }  // namespace
 
@@ -43,6 +41,4 @@ DEV_INT CTarvelDevice::GetDevTime(LPDEV_TIME lptime) {
     return 0;
 }
 
-DEV_INT CTarvelDevice::Restart() {
-    return 0;
-}
+DEV_INT CTarvelDevice::Restart() { return 0; }

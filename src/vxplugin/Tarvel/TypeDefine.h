@@ -24,14 +24,14 @@ typedef uint16_t UINT16;
 typedef uint32_t UINT32;
 
 // Capacities of the content arrays.
-#define TARVEL_FRAME_CONTENT_MAX 512   // frame content
-#define TARVEL_PROG_SECTION_MAX 487    // sections carried by a program record
-#define TARVEL_SECTION_TEXT_MAX 461    // text of one section
-#define TARVEL_PARAM_PROG_MAX 512      // program record carried by a set-parameter record
+#define TARVEL_FRAME_CONTENT_MAX 512  // frame content
+#define TARVEL_PROG_SECTION_MAX 487   // sections carried by a program record
+#define TARVEL_SECTION_TEXT_MAX 461   // text of one section
+#define TARVEL_PARAM_PROG_MAX 512     // program record carried by a set-parameter record
 
 // Sizes of the serialised headers.
-#define TARVEL_FRAME_HEAD_LEN 20       // frame fields before the content
-#define TARVEL_FRAME_OVERHEAD 24       // frame header plus check and tail
+#define TARVEL_FRAME_HEAD_LEN 20  // frame fields before the content
+#define TARVEL_FRAME_OVERHEAD 24  // frame header plus check and tail
 #define TARVEL_PROG_HEAD_LEN 25
 #define TARVEL_SECTION_HEAD_LEN 26
 #define TARVEL_PARAM_HEAD_LEN 30
@@ -49,7 +49,7 @@ static_assert(TARVEL_FRAME_HEAD_LEN + 4 == TARVEL_FRAME_OVERHEAD, "check and tai
 #define TARVEL_PACKET_HEAD 0x0000AA55u
 #define TARVEL_PACKET_TAIL 0x0A0Du
 #define TARVEL_CMD_DOWNLOAD 0xDA00u
-#define TARVEL_SECTION_TEXT 14         // section type of a text section
+#define TARVEL_SECTION_TEXT 14  // section type of a text section
 
 #pragma pack(push, 1)
 
@@ -64,11 +64,11 @@ typedef struct _tagSendFrame {
     UINT16 ui16Cmd = 0;
     UINT16 ui16PackedNo = 0;
     UINT32 ui32SendTotalLen = 0;
-    UINT8 ui8FrameNum = 0;   // frames in the transfer, always 1
-    UINT8 ui8FrameNo = 0;    // number of this frame, always 1
+    UINT8 ui8FrameNum = 0;  // frames in the transfer, always 1
+    UINT8 ui8FrameNo = 0;   // number of this frame, always 1
     UINT32 ui32FrameLen = 0;
     UINT8 pui8FrameContent[TARVEL_FRAME_CONTENT_MAX] = {};
-    UINT16 ui16Check = 0;    // no checksum is computed
+    UINT16 ui16Check = 0;  // no checksum is computed
     UINT16 ui16PacketTail = 0;
 
     _tagSendFrame(UINT16 iCmd, UINT8 iRecvAddr);
@@ -120,8 +120,8 @@ typedef struct _tagDownloadProg {
 
 // V5 text section.
 typedef struct _tagDownloadSection {
-    UINT8 ui8SectionNo = 0;        // number of the line, from 1
-    UINT32 ui32SectionLenth = 0;   // 26 + ui32WordLenth
+    UINT8 ui8SectionNo = 0;       // number of the line, from 1
+    UINT32 ui32SectionLenth = 0;  // 26 + ui32WordLenth
     UINT8 ui8SectionType = 0;
     UINT16 ui16SecXB = 0;
     UINT16 ui16SecYB = 0;
@@ -137,11 +137,9 @@ typedef struct _tagDownloadSection {
     UINT32 ui32WordLenth = 0;
     UINT8 pui8WordData[TARVEL_SECTION_TEXT_MAX] = {};
 
-    _tagDownloadSection(VXPR_INT32 iFontSize, VXPR_UINT8 iDispIn, VXPR_UINT8 DispSpeed,
-                        VXPR_UINT8 iDispWaitTime);
+    _tagDownloadSection(VXPR_INT32 iFontSize, VXPR_UINT8 iDispIn, VXPR_UINT8 DispSpeed, VXPR_UINT8 iDispWaitTime);
 
-    int SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE, UINT16 uiSecYE,
-                UINT8 uiFontClr);
+    int SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE, UINT16 uiSecYE, UINT8 uiFontClr);
     // Clears the text, keeps the first min(Length, 461) bytes.
     int SetWordContent(const UINT8* pContent, UINT32 Length);
     // Writes the section at pData + iBeginPos inside an area of Length bytes.
@@ -239,12 +237,10 @@ typedef struct _tagDownloadSectionT2 {
     UINT32 ui32WordLenth = 0;
     UINT8 pui8WordData[TARVEL_SECTION_TEXT_MAX] = {};
 
-    _tagDownloadSectionT2(VXPR_INT32 iFontSize, VXPR_UINT8 iDispIn, VXPR_UINT8 DispSpeed,
-                          VXPR_UINT8 iDispWaitTime);
+    _tagDownloadSectionT2(VXPR_INT32 iFontSize, VXPR_UINT8 iDispIn, VXPR_UINT8 DispSpeed, VXPR_UINT8 iDispWaitTime);
 
     // uiSectionNo is ignored: byte 0 of a V6 section is always 1.
-    int SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE, UINT16 uiSecYE,
-                UINT8 uiFontClr);
+    int SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE, UINT16 uiSecYE, UINT8 uiFontClr);
     int SetWordContent(const UINT8* pContent, UINT32 Length);
     // Writes the section at pData + iBeginPos and moves iBeginPos past it;
     // there is no room check, but bytes at or past Length are not written.
@@ -261,7 +257,7 @@ typedef struct _tagSetParamT2 {
     UINT8 ui8ProCount = 0;
     UINT32 ui64Reserved[2] = {};
     UINT8 proData[TARVEL_PARAM_PROG_MAX] = {};
-    UINT32 ui32proDataLen = 0;   // 30 + program bytes held; not serialised
+    UINT32 ui32proDataLen = 0;  // 30 + program bytes held; not serialised
 
     _tagSetParamT2(UINT16 uiWidth, UINT16 uiHeight);
 

@@ -105,8 +105,8 @@ _tagDownloadSection::_tagDownloadSection(VXPR_INT32 iFontSize, VXPR_UINT8 iDispI
     ui8DispFontSize = static_cast<UINT8>(iFontSize & 0xFF);
 }
 
-int _tagDownloadSection::SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE,
-                                 UINT16 uiSecYE, UINT8 uiFontClr) {
+int _tagDownloadSection::SetArea(UINT8 uiSectionNo, UINT16 uiSecXB, UINT16 uiSecYB, UINT16 uiSecXE, UINT16 uiSecYE,
+                                 UINT8 uiFontClr) {
     ui8SectionNo = uiSectionNo;
     ui16SecXB = uiSecXB;
     ui16SecYB = uiSecYB;
@@ -127,10 +127,19 @@ int _tagDownloadSection::PacketData(UINT8* pData, UINT32 Length, UINT32& iBeginP
     // A section needs its header and at least two bytes of room.
     if (pData == nullptr || p >= Length || Length - p <= TARVEL_SECTION_HEAD_LEN + 1) return -1;
 
-    TypeDefineWire::SectionHeader head = {ui8SectionNo, ui32SectionLenth, ui8SectionType, ui16SecXB,
-                                          ui16SecYB, ui16SecXE, ui16SecYE, ui8FontClr, ui16FontName,
-                                          ui8DispIn, {ui8DispOut, ui8DispSpeed, ui8DispWaitTime},
-                                          ui8DispFontSize, ui32WordLenth};
+    TypeDefineWire::SectionHeader head = {ui8SectionNo,
+                                          ui32SectionLenth,
+                                          ui8SectionType,
+                                          ui16SecXB,
+                                          ui16SecYB,
+                                          ui16SecXE,
+                                          ui16SecYE,
+                                          ui8FontClr,
+                                          ui16FontName,
+                                          ui8DispIn,
+                                          {ui8DispOut, ui8DispSpeed, ui8DispWaitTime},
+                                          ui8DispFontSize,
+                                          ui32WordLenth};
     uint64_t end = TypeDefineWire::WriteSection(pData, Length, p, head, pui8WordData);
     // A section that does not fit whole fills the area up to its end.
     iBeginPos = end <= Length ? static_cast<UINT32>(end) : Length;

@@ -84,9 +84,7 @@ int _tagSetParamT2::PacketData(UINT8* pData, UINT32 Length) {
 
 // --------------------------------------------------------- program record
 
-_tagDownloadProgT2::_tagDownloadProgT2(UINT8 uiProgNum) {
-    ui8ProgSecNum = uiProgNum;
-}
+_tagDownloadProgT2::_tagDownloadProgT2(UINT8 uiProgNum) { ui8ProgSecNum = uiProgNum; }
 
 int _tagDownloadProgT2::SetSectionContent(const UINT8* pContent, UINT32 Length) {
     UINT32 n = TypeDefineWire::StoreCut(pui8progSecData, sizeof pui8progSecData, pContent, Length);
@@ -140,10 +138,19 @@ int _tagDownloadSectionT2::SetWordContent(const UINT8* pContent, UINT32 Length) 
 
 int _tagDownloadSectionT2::PacketData(UINT8* pData, UINT32 Length, UINT32& iBeginPos) {
     if (pData == nullptr) return -1;
-    TypeDefineWire::SectionHeader head = {ui8SectionBg, ui32SectionLenth, ui8SectionType, ui16SecXB,
-                                          ui16SecYB, ui16SecXE, ui16SecYE, ui8FontClr, ui16FontName,
-                                          ui8DispIn, {ui8DispSpeed, ui8DispWaitTime, ui8DispOut},
-                                          ui8DispFontSize, ui32WordLenth};
+    TypeDefineWire::SectionHeader head = {ui8SectionBg,
+                                          ui32SectionLenth,
+                                          ui8SectionType,
+                                          ui16SecXB,
+                                          ui16SecYB,
+                                          ui16SecXE,
+                                          ui16SecYE,
+                                          ui8FontClr,
+                                          ui16FontName,
+                                          ui8DispIn,
+                                          {ui8DispSpeed, ui8DispWaitTime, ui8DispOut},
+                                          ui8DispFontSize,
+                                          ui32WordLenth};
     uint64_t end = TypeDefineWire::WriteSection(pData, Length, iBeginPos, head, pui8WordData);
     iBeginPos = end <= 0x7FFFFFFFu ? static_cast<UINT32>(end) : 0x7FFFFFFFu;
     return static_cast<int>(iBeginPos);

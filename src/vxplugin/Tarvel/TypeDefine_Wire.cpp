@@ -11,8 +11,7 @@ UINT32 StoreCut(UINT8* pDst, UINT32 uiCapacity, const UINT8* pSrc, UINT32 uiLen)
     return n;
 }
 
-uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const SectionHeader& head,
-                      const UINT8* pText) {
+uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const SectionHeader& head, const UINT8* pText) {
     CWriter w(pData, uiLimit, uiBeginPos);
     w.U8(head.ui8First);
     w.U32(head.ui32SectionLenth);
@@ -46,8 +45,7 @@ void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLe
     w.Bytes(pSecData, n);
 }
 
-void WriteFrameBody(CWriter& w, const UINT8* pContent, UINT32 uiFrameLen, UINT16 ui16Check,
-                    UINT16 ui16PacketTail) {
+void WriteFrameBody(CWriter& w, const UINT8* pContent, UINT32 uiFrameLen, UINT16 ui16Check, UINT16 ui16PacketTail) {
     UINT32 n = uiFrameLen < TARVEL_FRAME_CONTENT_MAX ? uiFrameLen : TARVEL_FRAME_CONTENT_MAX;
     w.Bytes(pContent, n);
     w.U16(ui16Check);

@@ -122,8 +122,7 @@ UINT32 StoreCut(UINT8* pDst, UINT32 uiCapacity, const UINT8* pSrc, UINT32 uiLen)
 // Writes a section header and its text (at most 461 bytes of it) at
 // uiBeginPos, dropping every byte at or past uiLimit. Returns the position
 // just past the whole section, as if nothing had been cut.
-uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const SectionHeader& head,
-                      const UINT8* pText);
+uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const SectionHeader& head, const UINT8* pText);
 
 // Writes the section data of a program record after its 25-byte header.
 // uiCounted is how many header bytes the length field includes (24 in V5,
@@ -132,8 +131,7 @@ void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLe
 
 // Writes the content, check and tail that follow a frame's 20-byte header.
 // The content length is cut to the 512-byte array.
-void WriteFrameBody(CWriter& w, const UINT8* pContent, UINT32 uiFrameLen, UINT16 ui16Check,
-                    UINT16 ui16PacketTail);
+void WriteFrameBody(CWriter& w, const UINT8* pContent, UINT32 uiFrameLen, UINT16 ui16Check, UINT16 ui16PacketTail);
 
 }  // namespace TypeDefineWire
 
