@@ -6,6 +6,7 @@
 
 #include "documents.h"
 #include "hosted_device.h"
+#include "plugin_fixture.h"
 #include "log_capture.h"
 #include "standin_screen.h"
 
@@ -134,14 +135,8 @@ std::vector<Unsendable> UnsendableDocuments() {
 }
 
 // A hosted plugin whose device sends to one stand-in screen.
-class RefusalsOnAScreen : public ::testing::Test {
+class RefusalsOnAScreen : public InitialisedPlugin<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
-        ASSERT_EQ(plugin.Table()->Init(), 0);
-    }
-    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
-
     // Connects the device to the screen (if it is not yet), waits for one
     // frame, disconnects, and gives the only frame the screen got.
     static screen::ReceivedFrame OnlyFrame(host::HostedDevice& dev, screen::StandinScreen& s) {
@@ -154,8 +149,6 @@ protected:
         EXPECT_TRUE(frames[0].decoded.ok) << frames[0].decoded.error;
         return frames[0];
     }
-
-    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 // A document no sender could lay out is refused at intake like any other:

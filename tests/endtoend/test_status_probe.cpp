@@ -4,6 +4,7 @@
 #include "hosted_device.h"
 #include "log_capture.h"
 #include "loopback_listener.h"
+#include "plugin_fixture.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ std::string Reply(host::HostedDevice& dev) {
     return reply;
 }
 
-class StatusProbe : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
-        ASSERT_EQ(plugin.Table()->Init(), 0);
-    }
-    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
-    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
-};
+using StatusProbe = InitialisedPlugin<>;
 
 TEST_F(StatusProbe, BeforeConnectTheScreenIsUnreachable) {
     host::HostedDevice dev(plugin);

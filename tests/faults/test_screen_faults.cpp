@@ -11,6 +11,7 @@
 #include "documents.h"
 #include "fault_support.h"
 #include "hosted_device.h"
+#include "plugin_fixture.h"
 #include "log_capture.h"
 #include "standin_screen.h"
 
@@ -38,22 +39,14 @@ const FaultCase kFaults[] = {
     {"ClosesAtOnce", "127.0.11.4", "trt8", true, Mode::CloseAtOnce, false, 0},
 };
 
-class HostedPlugin : public ::testing::Test {
+class HostedPlugin : public InitialisedPlugin<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(plugin.Loaded()) << plugin.Error();
-        ASSERT_EQ(plugin.Table()->Init(), 0);
-    }
-    void TearDown() override { EXPECT_EQ(plugin.Table()->Uninit(), 0); }
-
     // The text of the one section a frame carries.
     static std::string TextOf(const screen::ReceivedFrame& f) {
         EXPECT_TRUE(f.decoded.ok) << f.decoded.error;
         const std::vector<screen::SectionInfo>& sections = f.decoded.frame.program.sections;
         return sections.size() == 1 ? sections[0].text : "<" + std::to_string(sections.size()) + " sections>";
     }
-
-    host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
 class ScreenFault : public HostedPlugin, public ::testing::WithParamInterface<FaultCase> {};
