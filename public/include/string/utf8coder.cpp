@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "string/gb2312_table.h"
+#include "string/utf8_to_gb2312.h"
 
 namespace {
 
@@ -51,57 +52,6 @@ struct ReverseTable {
     }
 };
 
-// Built on first use; the initialisation of a local static is thread-safe.
-const uint16_t* ReversePairs() noexcept {
-    static const ReverseTable table;
-    return table.pair;
-}
-
-// Decodes one UTF-8 sequence starting at p[0] (a byte of 0x80 or above), with
-// avail >= 1 bytes readable. Sets *used to the bytes the sequence occupies and
-// returns its code point, or -1 when it is ill-formed: a stray continuation
-// byte, a lead byte 0xF8..0xFF, a missing continuation byte (the sequence then
-// ends before the byte that breaks it, or at the end of the input), an
-// overlong form, a surrogate or a value above U+10FFFF.
-inline long DecodeUtf8(const unsigned char* p, size_t avail, size_t* used) {
-    const unsigned b = p[0];
-    size_t length;
-    unsigned long cp;
-    unsigned long minimum;
-    if (b < 0xC0) {
-        *used = 1;
-        return -1;
-    }
-    if (b < 0xE0) {
-        length = 2;
-        cp = b & 0x1F;
-        minimum = 0x80;
-    } else if (b < 0xF0) {
-        length = 3;
-        cp = b & 0x0F;
-        minimum = 0x800;
-    } else if (b < 0xF8) {
-        length = 4;
-        cp = b & 0x07;
-        minimum = 0x10000;
-    } else {
-        *used = 1;
-        return -1;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (k >= avail || (p[k] & 0xC0) != 0x80) {
-            *used = k;
-            return -1;
-        }
-        cp = cp << 6 | (p[k] & 0x3F);
-    }
-    *used = length;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return -1;
-    }
-    return static_cast<long>(cp);
-}
-
 // Writes the shortest UTF-8 form of cp (at most U+FFFF); returns its length.
 inline size_t EncodeUtf8(unsigned cp, unsigned char* out) {
     if (cp < 0x80) {
@@ -122,6 +72,12 @@ inline size_t EncodeUtf8(unsigned cp, unsigned char* out) {
 inline size_t Utf8Length(unsigned cp) { return cp < 0x80 ? 1 : (cp < 0x800 ? 2 : 3); }
 
 }  // namespace
+
+// Built on first use; the initialisation of a local static is thread-safe.
+const uint16_t* gb2312::ReversePairs() noexcept {
+    static const ReverseTable table;
+    return table.pair;
+}
 
 void GBcode_Unicode(unsigned char* pout, unsigned char* pintput) {
     if (pout == nullptr) {
@@ -149,7 +105,7 @@ void Unicode_GBcode(unsigned char* pout, unsigned char* pintput) {
     if (pintput == nullptr) {
         return;
     }
-    const uint16_t pair = ReversePairs()[static_cast<unsigned>(pintput[0]) << 8 | pintput[1]];
+    const uint16_t pair = gb2312::ReversePairs()[static_cast<unsigned>(pintput[0]) << 8 | pintput[1]];
     pout[0] = static_cast<unsigned char>(pair >> 8);
     pout[1] = static_cast<unsigned char>(pair & 0xFF);
 }
@@ -168,63 +124,9 @@ void UTF_8ToGB2312(unsigned char* pOut, int pOutLen, unsigned char* pText, int p
         return;
     }
     const size_t inLen = (pText == nullptr || pLen <= 0) ? 0 : static_cast<size_t>(pLen);
-    const size_t outLen = static_cast<size_t>(pOutLen);
-    const uint16_t* reverse = ReversePairs();
-
-    size_t i = 0;
-    size_t j = 0;
-    while (i < inLen) {
-        // Fast run: ASCII and well-formed three-byte forms (all hanzi), while
-        // three input bytes are readable and two output bytes plus the
-        // terminator fit. Anything else goes to the general step below.
-        while (i + 3 <= inLen && j + 2 < outLen) {
-            const unsigned b = pText[i];
-            if (b < 0x80) {
-                pOut[j++] = static_cast<unsigned char>(b);
-                ++i;
-                continue;
-            }
-            const unsigned c1 = pText[i + 1];
-            const unsigned c2 = pText[i + 2];
-            if ((b & 0xF0) != 0xE0 || (c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) {
-                break;
-            }
-            const unsigned cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                break;
-            }
-            const unsigned pair = reverse[cp];
-            pOut[j] = static_cast<unsigned char>(pair >> 8);
-            pOut[j + 1] = static_cast<unsigned char>(pair & 0xFF);
-            j += 2;
-            i += 3;
-        }
-        if (i >= inLen) {
-            break;
-        }
-
-        // One character of any other kind, or near either end.
-        const unsigned char b = pText[i];
-        if (b < 0x80) {
-            if (j + 1 >= outLen) {
-                break;
-            }
-            pOut[j++] = b;
-            ++i;
-            continue;
-        }
-        if (j + 2 >= outLen) {
-            break;
-        }
-        size_t used;
-        const long cp = DecodeUtf8(pText + i, inLen - i, &used);
-        // Ill-formed input and code points above U+FFFF have no GB2312 code.
-        const uint16_t pair = (cp >= 0 && cp <= 0xFFFF) ? reverse[cp] : 0;
-        pOut[j] = static_cast<unsigned char>(pair >> 8);
-        pOut[j + 1] = static_cast<unsigned char>(pair & 0xFF);
-        j += 2;
-        i += used;
-    }
+    // A character without a code gives 00 00 and the conversion goes on.
+    const size_t j = gb2312::FromUtf8(pText, inLen, pOut, static_cast<size_t>(pOutLen),
+                                      [](size_t, size_t, long, uint16_t&) { return true; });
     pOut[j] = 0x00;
 }
 
