@@ -134,7 +134,9 @@ void TCPSocket::DisConnect() {
     m_bHasBind = 0;
 }
 
-BOOL TCPSocket::SendData(char* pBuff, int nDataLen) {
+BOOL TCPSocket::SendData(char* pBuff, int nDataLen) { return SendData(static_cast<const char*>(pBuff), nDataLen); }
+
+BOOL TCPSocket::SendData(const char* pBuff, int nDataLen) {
     if (WaitFor(m_socket, POLLOUT, kWaitMs) <= 0) {
         LOG_ERROR("SendData select fail. error:%s.", strerror(errno));
         return 0;

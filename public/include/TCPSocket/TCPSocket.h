@@ -32,6 +32,7 @@ public:
     void DisConnect();
     // Sends nDataLen bytes in one call; true when all of them went out.
     BOOL SendData(char* pBuff, int nDataLen);
+    BOOL SendData(const char* pBuff, int nDataLen);
     // Reads exactly nDataLen bytes; all of them must arrive within 2 s of the call.
     BOOL RecvData(char* pBuff, int nDataLen);
 

@@ -1,13 +1,68 @@
-// The default screen link: the transport's exchange.
+// The default screen link: one TCP exchange per frame through TCPSocket.
+// Its log lines carry the name of the device's transport entry,
+// SendByNetwork, which is this exchange.
 #include "Tarvel/ScreenLink.h"
 
-#include "Tarvel/TarvelDevice.h"
+#include <string.h>
+
+#include "TCPSocket/TCPSocket.h"
+#include "Tarvel/FrameLimits.h"
+#include "Tarvel/HexDump.h"
+#include "Tarvel/TypeDefine.h"
+#include "utils/log.h"
+
+namespace {
+
+const char kTransportName[] = "SendByNetwork";
+
+// The reply buffer; a reply asked for must fit it.
+const int kReplyBufferLen = 578;
+
+}  // namespace
 
 bool NetworkLink::Exchange(const char* pszDevIp, unsigned short ui16Port, const unsigned char* pFrame, int iLength,
                            int iReplyLen) {
-    // The exchange reads both buffers only; its signature is the historic one.
-    return CTarvelDevice::SendByNetwork(const_cast<char*>(pszDevIp), ui16Port, const_cast<unsigned char*>(pFrame),
-                                        iLength, 1, iReplyLen);
+    return ExchangeOnce(pszDevIp, ui16Port, pFrame, iLength, true, iReplyLen);
+}
+
+bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, const unsigned char* pFrame, int iLength,
+                               bool bReadReply, int iReplyLen) {
+    const char* ip = pszDevIp != nullptr ? pszDevIp : "";
+    TCPSocket sock;
+    if (!sock.Connect(ip, ui16Port)) {
+        LOG_ERROR_AS(kTransportName, "Connect[%s:%d] fail.", ip, ui16Port);
+        sock.DisConnect();
+        return false;
+    }
+    if (!sock.SendData(reinterpret_cast<const char*>(pFrame), iLength)) {
+        LOG_ERROR_AS(kTransportName, "SendData[%s:%d] fail.", ip, ui16Port);
+        sock.DisConnect();
+        return false;
+    }
+    if (bReadReply) {
+        unsigned char revData[kReplyBufferLen];
+        memset(revData, 0, sizeof revData);
+        // A reply longer than the buffer cannot be taken in.
+        const bool isGetRevSuc =
+            iReplyLen <= kReplyBufferLen && sock.RecvData(reinterpret_cast<char*>(revData), iReplyLen);
+
+        char dump[kHexPlainWidth * kReplyBufferLen + 1];
+        HexDumpInto(revData, kReplyBufferLen, false, dump);
+        LOG_INFO_AS(kTransportName, "RecvData info is [%s].", dump);
+
+        if (!isGetRevSuc) {
+            LOG_ERROR_AS(kTransportName, "RecvData[%s:%d] fail.", ip, ui16Port);
+            sock.DisConnect();
+            return false;
+        }
+        if (iReplyLen == FrameLimits::kScreenReplyLen) {
+            _tagRecvFrameT2 reply;
+            const int ret = reply.UnpacketData(revData, static_cast<UINT32>(iReplyLen));
+            LOG_INFO_AS(kTransportName, "[UnpacketData return=%d] send content.", ret);
+        }
+    }
+    sock.DisConnect();
+    return true;
 }
 
 ScreenLink& DefaultScreenLink() {

@@ -24,6 +24,11 @@ class NetworkLink final : public ScreenLink {
 public:
     bool Exchange(const char* pszDevIp, unsigned short ui16Port, const unsigned char* pFrame, int iLength,
                   int iReplyLen) override;
+    // Connects, sends the frame in one call, reads the reply of iReplyLen
+    // bytes when asked to and logs it in hex, closes. True when the frame
+    // went out (and the whole reply came back).
+    static bool ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, const unsigned char* pFrame, int iLength,
+                             bool bReadReply, int iReplyLen);
 };
 
 // The link a device uses until it is given another.
