@@ -32,7 +32,8 @@ const char kRefusedAddress[] = "224.0.0.1";
 
 // A device that has taken the typical document, with its lines at hand.
 struct SendDevice : CTarvelDevice {
-    std::vector<CLineParam> lines;
+    QueuedDocument queued;
+    std::vector<CLineParam>& lines = queued.lines;
     bool ready = false;
 
     explicit SendDevice(const char* proto) {
@@ -40,13 +41,14 @@ struct SendDevice : CTarvelDevice {
         std::vector<char> text(doc.begin(), doc.end());
         text.push_back('\0');
         char id[] = "";
-        ready = SetRemoteConfig(id, text.data(), static_cast<DEV_UINT>(doc.size())) == 0 && PopVector(lines) &&
+        ready = SetRemoteConfig(id, text.data(), static_cast<DEV_UINT>(doc.size())) == 0 && PopVector(queued) &&
                 lines.size() == 4;
     }
 
     bool Send(bool bV6, const char* address, std::vector<CLineParam>& batch) {
         std::vector<char> ip(address, address + strlen(address) + 1);
-        return bV6 ? SendTextToLedByNetV6(ip.data(), batch) : SendTextToLedByNetV5(ip.data(), batch);
+        const Layout::ScreenSize& screen = queued.plan.stScreen;
+        return bV6 ? SendTextToLedByNetV6(ip.data(), batch, screen) : SendTextToLedByNetV5(ip.data(), batch, screen);
     }
 };
 

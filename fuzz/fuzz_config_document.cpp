@@ -23,19 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DEV_INT rc = device.SetRemoteConfig(nullptr, document.data(), static_cast<DEV_UINT>(size));
     if (rc != 0 && rc != -1) fuzz::Fail("SetRemoteConfig answered " + std::to_string(rc));
 
-    std::vector<CLineParam> batch;
+    QueuedDocument batch;
     const bool queued = device.PopVector(batch);
     if (rc != 0 && queued) fuzz::Fail("a rejected document was queued");
-    if (batch.empty() != !queued) fuzz::Fail("an empty list was queued");
-    std::vector<CLineParam> more;
+    if (batch.lines.empty() != !queued) fuzz::Fail("an empty list was queued");
+    QueuedDocument more;
     if (device.PopVector(more)) fuzz::Fail("one document queued more than one list");
     if (!queued) return 0;
+    if (batch.plan.pGeneration != &GenerationFor(device.Snapshot().strProtoType)) {
+        fuzz::Fail("the frame plan's generation is not the one the document's protocol type selects");
+    }
 
     // As the flush thread would send it.
-    const std::string protoType = device.Snapshot().strProtoType;
     fuzz::Link().Clear();
-    fuzz::SendAs(device, protoType, batch);
+    fuzz::SendQueued(device, batch);
     if (fuzz::Link().Count() != 1) fuzz::Fail("an accepted document was not sent: its lines cannot be laid out");
-    fuzz::CheckCapturedFrames(protoType == TARVEL_PROTO_V6);
+    fuzz::CheckCapturedFrames(batch.plan.pGeneration == &kGenerationV6);
     return 0;
 }

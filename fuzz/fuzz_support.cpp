@@ -23,11 +23,11 @@ CaptureLink& Link() {
     return link;
 }
 
-bool SendAs(CTarvelDevice& device, const std::string& protoType, std::vector<CLineParam>& lines) {
+bool SendQueued(CTarvelDevice& device, QueuedDocument& doc) {
     device.SetScreenLink(&Link());
     char address[] = "127.0.0.1";  // only shown in log lines: the link sends nothing
-    return protoType == TARVEL_PROTO_V6 ? device.SendTextToLedByNetV6(address, lines)
-                                        : device.SendTextToLedByNetV5(address, lines);
+    return doc.plan.pGeneration == &kGenerationV6 ? device.SendTextToLedByNetV6(address, doc.lines, doc.plan.stScreen)
+                                                  : device.SendTextToLedByNetV5(address, doc.lines, doc.plan.stScreen);
 }
 
 void CheckFrame(const std::vector<uint8_t>& bytes, bool v6) {

@@ -23,9 +23,9 @@ void QuietLogging();
 // as a screen that replied, so no fuzz input can ever open a connection.
 CaptureLink& Link();
 
-// Runs the sender the protocol type selects, as the flush thread does, on a
-// device whose frames go to Link().
-bool SendAs(CTarvelDevice& device, const std::string& protoType, std::vector<CLineParam>& lines);
+// Runs the sender the document's frame plan names, as the flush thread does,
+// on a device whose frames go to Link().
+bool SendQueued(CTarvelDevice& device, QueuedDocument& doc);
 
 // Aborts with a report unless the bytes are one frame of the expected
 // generation (V6 when v6) that the strict decoder accepts, no longer than 536

@@ -75,11 +75,11 @@ TEST_F(ConfigIntake, ValidDocumentsQueueInOrder) {
     for (const char* func : {"[GetverAlign:", "[CalcXYPoint:", "[FillSpacesAndWrap:", "[SendTextToLedByNetV6:"}) {
         EXPECT_FALSE(log.Contains(func)) << func;
     }
-    std::vector<CLineParam> first, second;
+    QueuedDocument first, second;
     ASSERT_TRUE(dev.PopVector(first));
     ASSERT_TRUE(dev.PopVector(second));
-    EXPECT_EQ(first.at(0).m_strSec, "A");
-    EXPECT_EQ(second.at(0).m_strSec, "B");
+    EXPECT_EQ(first.lines.at(0).m_strSec, "A");
+    EXPECT_EQ(second.lines.at(0).m_strSec, "B");
 }
 
 TEST_F(ConfigIntake, DocumentWithoutTextQueuesNothing) {

@@ -36,45 +36,59 @@ TEST(DeviceObject, FreshLineRecord) {
     EXPECT_EQ(line.stArea.iverAlign, 0);
 }
 
+// A queued document of those lines, for a screen of that width.
+QueuedDocument Queued(std::vector<CLineParam> lines, int iWidth = 64) {
+    QueuedDocument doc;
+    doc.plan.stScreen = Layout::ScreenSize{iWidth, 16};
+    doc.lines = std::move(lines);
+    return doc;
+}
+
 TEST(DisplayQueue, EmptyListIsNotQueued) {
     CTarvelDevice dev;
-    dev.PushVector({});
+    dev.PushVector(Queued({}));
     EXPECT_EQ(dev.Snapshot().uiQueued, 0u);
 }
 
-TEST(DisplayQueue, FirstInFirstOut) {
+TEST(DisplayQueue, FirstInFirstOutWithTheirPlans) {
     CTarvelDevice dev;
-    dev.PushVector(Lines("one"));
-    dev.PushVector(Lines("two", 2));
-    std::vector<CLineParam> out;
+    dev.PushVector(Queued(Lines("one"), 64));
+    QueuedDocument second = Queued(Lines("two", 2), 128);
+    second.plan.pGeneration = &kGenerationV6;
+    dev.PushVector(second);
+    QueuedDocument out;
     ASSERT_TRUE(dev.PopVector(out));
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].m_strDisContent, "one");
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_EQ(out.lines[0].m_strDisContent, "one");
+    EXPECT_EQ(out.plan.pGeneration, &kGenerationV5);
+    EXPECT_EQ(out.plan.stScreen.iWidth, 64);
     ASSERT_TRUE(dev.PopVector(out));
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1].m_strDisContent, "two");
+    ASSERT_EQ(out.lines.size(), 2u);
+    EXPECT_EQ(out.lines[1].m_strDisContent, "two");
+    EXPECT_EQ(out.plan.pGeneration, &kGenerationV6);
+    EXPECT_EQ(out.plan.stScreen.iWidth, 128);
     EXPECT_FALSE(dev.PopVector(out));
-    ASSERT_EQ(out.size(), 2u);  // untouched by a failed pop
-    EXPECT_EQ(out[0].m_strDisContent, "two");
+    ASSERT_EQ(out.lines.size(), 2u);  // untouched by a failed pop
+    EXPECT_EQ(out.lines[0].m_strDisContent, "two");
 }
 
 TEST(DisplayQueue, PopReplacesTheCallersLines) {
     CTarvelDevice dev;
-    dev.PushVector(Lines("queued"));
-    std::vector<CLineParam> out = Lines("old", 3);
+    dev.PushVector(Queued(Lines("queued")));
+    QueuedDocument out = Queued(Lines("old", 3));
     ASSERT_TRUE(dev.PopVector(out));
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].m_strDisContent, "queued");
+    ASSERT_EQ(out.lines.size(), 1u);
+    EXPECT_EQ(out.lines[0].m_strDisContent, "queued");
 }
 
 TEST(DisplayQueue, QueuedListIsACopy) {
     CTarvelDevice dev;
-    std::vector<CLineParam> mine = Lines("before");
+    QueuedDocument mine = Queued(Lines("before"));
     dev.PushVector(mine);
-    mine[0].m_strDisContent = "after";
-    std::vector<CLineParam> out;
+    mine.lines[0].m_strDisContent = "after";
+    QueuedDocument out;
     ASSERT_TRUE(dev.PopVector(out));
-    EXPECT_EQ(out[0].m_strDisContent, "before");
+    EXPECT_EQ(out.lines[0].m_strDisContent, "before");
 }
 
 }  // namespace

@@ -123,19 +123,21 @@ protected:
     host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
 };
 
-TEST_F(InTempFolder, LocalFileSwitchesTheGenerationAfterARejectedDocument) {
+TEST_F(InTempFolder, LocalFileSwitchesTheDeviceButNotADocumentAlreadyQueued) {
     std::ofstream("LEDTypeConfig.xml") << "<?xml version=\"1.0\"?>\n<Config><ProtoType>trt8</ProtoType></Config>\n";
     screen::StandinScreen s("127.0.7.61");
     ASSERT_TRUE(s.Start()) << s.LastError();
     host::HostedDevice dev(plugin);
     host::LogCapture log;
-    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);  // queued as a V5 screen
+    EXPECT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);  // queued as a V5 screen's
     EXPECT_EQ(dev.SetRemoteConfig("{ not json"), -1);                     // the file now says V6
     EXPECT_TRUE(log.Contains("] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ { not json ]"));
     EXPECT_TRUE(log.Contains("Get m_strProtoType data is[trt8]"));
     ASSERT_EQ(dev.Connect(UrlFor("127.0.7.61")), 0);
     ASSERT_TRUE(s.WaitForFrames(1, seconds(10)));
-    EXPECT_EQ(s.Frames()[0].raw, WorkedV6Frame("AB"));
+    // The queued document goes out as it was accepted: its show codes are
+    // V5's, and so is its frame.
+    EXPECT_EQ(s.Frames()[0].raw, WorkedV5Transfer("AB"));
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 

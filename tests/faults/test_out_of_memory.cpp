@@ -189,7 +189,7 @@ TEST_F(OutOfMemory, SendLeavesAsBadAllocBeforeAnyExchange) {
     bool threw = false;
     Arm(0);
     try {
-        dev.SendTextToLedByNetV5(ip, lines);
+        dev.SendTextToLedByNetV5(ip, lines, Layout::ScreenSize{64, 32});
     } catch (const std::bad_alloc&) {
         threw = true;
     }

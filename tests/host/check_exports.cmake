@@ -1,13 +1,15 @@
 # Holds the plugin to its export list (src/exports.list), both ways:
 #   - the built library's dynamic symbol table defines exactly the listed
 #     symbols;
-#   - the plugin's objects (the static archive of the same objects) give
+#   - the plugin's objects (the static archives of the same objects: the
+#     plugin's own and its core's) give
 #     exactly the listed symbols default visibility. The sources build with
 #     hidden visibility, so those are the declarations marked for export in
 #     the headers: a marked declaration missing from the list, or a listed
 #     symbol whose declaration is not marked, fails.
 #
-#   cmake -DLIST=exports.list -DLIBRARY=libtarvel_screen.so -DOBJECTS=libtarvel_static.a -P check_exports.cmake
+#   cmake -DLIST=exports.list -DLIBRARY=libtarvel_screen.so -DOBJECTS=libtarvel_static.a -DCORE=libtarvel_core.a \
+#     -P check_exports.cmake
 
 # A symbol's C++ name for the messages.
 function(readable symbol out)
@@ -73,7 +75,7 @@ compare("the library exports" "${exported}")
 
 # What the objects mark for export: defined global symbols of default
 # visibility. The standard library's template instances are weak, not global.
-symbols_of("readelf;-sW;${OBJECTS}" "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +GLOBAL +DEFAULT +[0-9]+ (.+)$" marked)
+symbols_of("readelf;-sW;${OBJECTS};${CORE}" "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +GLOBAL +DEFAULT +[0-9]+ (.+)$" marked)
 compare("the sources mark for export" "${marked}")
 
 if(mismatches EQUAL 0)

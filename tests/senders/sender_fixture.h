@@ -48,7 +48,10 @@ struct SenderDevice {
     CaptureLink link;
     CTarvelDevice device;
 
-    SenderDevice(int iWidth, int iHeight) {
+    int m_iWidth;
+    int m_iHeight;
+
+    SenderDevice(int iWidth, int iHeight) : m_iWidth(iWidth), m_iHeight(iHeight) {
         device.SetScreenLink(&link);
         std::string doc = "{\"params\":{\"width\":" + std::to_string(iWidth) +
                           ",\"height\":" + std::to_string(iHeight) + ",\"treatyTypeId\":\"T1\",\"contents\":[]}}";
@@ -59,8 +62,9 @@ struct SenderDevice {
     bool Send(Gen g, const std::string& ip, std::vector<CLineParam>& lines) {
         std::vector<char> addr(ip.begin(), ip.end());
         addr.push_back('\0');
-        return g == Gen::V5 ? device.SendTextToLedByNetV5(addr.data(), lines)
-                            : device.SendTextToLedByNetV6(addr.data(), lines);
+        const Layout::ScreenSize screen = {m_iWidth, m_iHeight};
+        return g == Gen::V5 ? device.SendTextToLedByNetV5(addr.data(), lines, screen)
+                            : device.SendTextToLedByNetV6(addr.data(), lines, screen);
     }
 
     // The one exchange the link kept.

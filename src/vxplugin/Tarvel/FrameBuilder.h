@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "Tarvel/DocumentObserver.h"
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
@@ -32,15 +33,24 @@ struct Frame {
     UINT32 uiLength;
 };
 
+// Who watches a build, and which lines it leaves out (lines the parser
+// refused, when an observer that wants everything reads on past them).
+struct Watch {
+    DocumentReport::Observer* pObserver = nullptr;
+    const std::vector<bool>* pSkip = nullptr;
+};
+
 // Builds the frame of the lines for the screen and logs as the generation's
 // sender does, up to the dump of the frame. The lines are rewritten as the
 // layout does. False, at the first line that cannot be laid out, when there
 // is nothing to send; frame is then left empty.
-bool Build(const Generation& gen, const ScreenGeometry& screen, std::vector<CLineParam>& lines, Frame& frame);
+bool Build(const Generation& gen, const ScreenGeometry& screen, std::vector<CLineParam>& lines, Frame& frame,
+           const Watch& watch = Watch());
 
 // True when Build would lay out every line it packs. Works on a copy of the
 // lines and logs nothing but the layout's reason for a refusal.
-bool CanBuild(const Generation& gen, const ScreenGeometry& screen, const std::vector<CLineParam>& lines);
+bool CanBuild(const Generation& gen, const ScreenGeometry& screen, const std::vector<CLineParam>& lines,
+              const Watch& watch = Watch());
 
 // The closing line of a send: success as information, failure as an error.
 void LogSendResult(const Generation& gen, const char* pszDevIp, bool bSent);

@@ -19,9 +19,7 @@
 
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/TypeDefine.h"
-
-// Protocol type that selects the V6 generation; every other type is V5.
-#define TARVEL_PROTO_V6 "trt8"
+#include "vxpr.h"
 
 // One line's section as the builder hands it to a generation's section record.
 struct SectionValues {
@@ -49,43 +47,54 @@ struct GenerationRecords {
     UINT32 (*PackProgram)(UINT8 ui8Sections, UINT8* pWork, UINT32 uiSectionBytes);
     // The frame to receiver ui8RecvAddr around the uiContentLen content bytes
     // at pWork, written to pFrame (FrameLimits::kFrameBufferSize bytes, the
-    // rest zero).
-    void (*PackFrame)(UINT8 ui8RecvAddr, UINT8* pWork, UINT32 uiContentLen, UINT8* pFrame);
+    // rest zero); returns the frame's length.
+    UINT32 (*PackFrame)(UINT8 ui8RecvAddr, UINT8* pWork, UINT32 uiContentLen, UINT8* pFrame);
 };
 
 struct Generation {
     // ---- data
-    const char* pszFunc;  // function name of the send's log lines
-    UINT8 ui8RecvAddr;    // the frame's receiver address
-    VXPR_UINT8 ui8Speed;  // every section's speed
-    VXPR_UINT8 ui8Wait;   // every section's wait time
+    const char* pszName;      // "V5", "V6"
+    const char* pszTypeName;  // the protocol type that names it: V6's selects it, V5's is the default
+    const char* pszFunc;      // function name of the send's log lines
+    UINT8 ui8RecvAddr;        // the frame's receiver address
+    VXPR_UINT8 ui8Speed;      // every section's speed
+    VXPR_UINT8 ui8Wait;       // every section's wait time
     // True: once a section finds no room, the lines after it are neither laid
     // out nor packed. False: every line is laid out, and sections are packed
     // while the area has room.
     bool bNoRoomEndsLines;
+    // Bytes of packed sections one frame carries: the program record's area,
+    // less what the wrapping around it leaves no room for.
+    UINT32 uiSectionRoom;
+    // True: the whole frame buffer goes on the wire, the frame followed by
+    // zeros. False: the frame alone.
+    bool bSendsWholeBuffer;
     // Information lines of a send, whole formats (LOG_INFO_FORMAT):
     const char* pszStartText;  // first line: the address, the number of lines
     const char* pszLineText;   // before each line's layout: its text; null: none
     const char* pszAreaText;   // after each line's layout: the address, its four corners
 
     // ---- operations
+    // A document's show mode to the device code of this generation's screens.
+    VXPR_UINT8 (*ShowCode)(VXPR_UINT8 showmode);
     GenerationRecords records;
     // Turns the program record at pWork (uiProgLen bytes) into the frame
     // content at pWork for a screen of that size; returns the content length.
     // Null: the program record is the content.
     UINT32 (*WrapProgram)(VXPR_INT32 iWidth, VXPR_INT32 iHeight, UINT8* pWork, UINT32 uiProgLen);
     // Logs the packed frame (FrameLimits::kFrameBufferSize bytes) the way the
-    // generation does; returns how many of its bytes go on the wire.
-    UINT32 (*LogFrame)(const Generation& gen, const UINT8* pFrame);
+    // generation does.
+    void (*LogFrame)(const Generation& gen, const UINT8* pFrame);
 };
 
 extern const Generation kGenerationV5;
 extern const Generation kGenerationV6;
 
 // The generation a protocol type selects: V6 for "trt8" exactly, V5 for any
-// other text.
+// other text. The one place where the choice is made: the intake asks it
+// once per document, and the document's frames follow that answer.
 inline const Generation& GenerationFor(const std::string& strProtoType) {
-    return strProtoType == TARVEL_PROTO_V6 ? kGenerationV6 : kGenerationV5;
+    return strProtoType == kGenerationV6.pszTypeName ? kGenerationV6 : kGenerationV5;
 }
 
 // ---- the packing steps of the records, for a generation's table
@@ -108,11 +117,12 @@ UINT32 PackProgramRecord(UINT8 ui8Sections, UINT8* pWork, UINT32 uiSectionBytes)
 }
 
 template <class Frame>
-void PackFrameRecord(UINT8 ui8RecvAddr, UINT8* pWork, UINT32 uiContentLen, UINT8* pFrame) {
+UINT32 PackFrameRecord(UINT8 ui8RecvAddr, UINT8* pWork, UINT32 uiContentLen, UINT8* pFrame) {
     Frame stFrame(TARVEL_CMD_DOWNLOAD, ui8RecvAddr);
     stFrame.SetFrameContent(pWork, uiContentLen);
     memset(pFrame, 0, FrameLimits::kFrameBufferSize);
-    stFrame.PacketData(pFrame, FrameLimits::kFrameBufferSize);
+    const int iLen = stFrame.PacketData(pFrame, FrameLimits::kFrameBufferSize);
+    return iLen > 0 ? static_cast<UINT32>(iLen) : 0U;
 }
 
 template <class Section, class Program, class Frame>

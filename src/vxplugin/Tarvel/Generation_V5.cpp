@@ -4,30 +4,35 @@
 // goes on the wire, the frame followed by zeros.
 #include "Tarvel/Generation.h"
 #include "Tarvel/HexDump.h"
+#include "Tarvel/LineMapping.h"
 #include "utils/log.h"
 
 namespace {
 
-UINT32 LogV5Frame(const Generation& gen, const UINT8* pFrame) {
+void LogV5Frame(const Generation& gen, const UINT8* pFrame) {
     // On the stack: a heap block of this size would cost the thread's
     // allocator a sweep of its small free blocks at every send.
     char szDump[FrameLimits::kFrameBufferSize * kHexFormattedWidth + 1];
     HexDumpInto(pFrame, FrameLimits::kFrameBufferSize, true, szDump);
     LOG_INFO_AS(gen.pszFunc, "Send v5 Data[%s].", szDump);
-    return FrameLimits::kFrameBufferSize;
 }
 
 }  // namespace
 
 const Generation kGenerationV5 = {
+    "V5",
+    "T1",
     "SendTextToLedByNetV5",
     0,   // receiver address
     50,  // speed
     1,   // wait time
     true,
+    TARVEL_PROG_SECTION_MAX,
+    true,
     LOG_INFO_FORMAT("Device[%s] start V5 to send text[size=%d] to led by net."),
     LOG_INFO_FORMAT("m_strDisContent is[%s]"),
     LOG_INFO_FORMAT("Device[%s] current Area deal [%d,%d]-[%d,%d]"),
+    &LineMapping::ShowCodeV5,
     RecordsOf<_tagDownloadSection, _tagDownloadProg, _tagSendFrame>(),
     nullptr,
     &LogV5Frame,

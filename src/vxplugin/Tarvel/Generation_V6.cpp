@@ -2,12 +2,13 @@
 // _tagDownloadSectionT2. The program record goes into a set-parameter record
 // that states the screen size, every line is laid out although only the first
 // 487 packed section bytes are carried, and only the frame itself goes on the
-// wire, its length read back from the packed frame as the log shows it.
+// wire.
 #include <stddef.h>
 #include <string.h>
 
 #include "Tarvel/Generation.h"
 #include "Tarvel/HexDump.h"
+#include "Tarvel/LineMapping.h"
 #include "utils/log.h"
 
 namespace {
@@ -24,7 +25,7 @@ UINT32 WrapInSetParam(VXPR_INT32 iWidth, VXPR_INT32 iHeight, UINT8* pWork, UINT3
     return iLen > 0 ? static_cast<UINT32>(iLen) : 0U;
 }
 
-UINT32 LogV6Frame(const Generation& gen, const UINT8* pFrame) {
+void LogV6Frame(const Generation& gen, const UINT8* pFrame) {
     const UINT32 uiDumpLen = FrameLimits::kFrameBufferSize;
     // On the stack: heap blocks of these sizes would cost the thread's
     // allocator a sweep of its small free blocks at every send.
@@ -40,23 +41,26 @@ UINT32 LogV6Frame(const Generation& gen, const UINT8* pFrame) {
     }
     LOG_INFO_AS(gen.pszFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", szFormatted, szPlain,
                 static_cast<int>(iProTotalLength));
-
-    // The frame is its content plus 24 bytes of header, check and tail.
-    const UINT32 iTotalLength = iProTotalLength + TARVEL_FRAME_OVERHEAD;
-    return iTotalLength < uiDumpLen ? iTotalLength : uiDumpLen;
 }
 
 }  // namespace
 
 const Generation kGenerationV6 = {
+    "V6",
+    "trt8",
     "SendTextToLedByNetV6",
     1,   // receiver address
     10,  // speed
     3,   // wait time
     false,
+    // A frame's content is cut at 512 bytes: behind the set-parameter and
+    // program headers, that many bytes of sections remain.
+    TARVEL_FRAME_CONTENT_MAX - TARVEL_PARAM_HEAD_LEN - TARVEL_PROG_HEAD_LEN,
+    false,
     LOG_INFO_FORMAT("Device[%s] start V6 to send text[size=%d] to led by net."),
     nullptr,
     LOG_INFO_FORMAT("Device[%s] send to device beginxy[%d,%d]-endxy[%d,%d]"),
+    &LineMapping::ShowCodeV6,
     RecordsOf<_tagDownloadSectionT2, _tagDownloadProgT2, _tagSendFrameT2>(),
     &WrapInSetParam,
     &LogV6Frame,

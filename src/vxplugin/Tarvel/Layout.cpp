@@ -58,7 +58,9 @@ void ApplyAlignment(LED_PARAM_S& stArea, VXPR_UINT8 iCenterStyle, int iDif, VXPR
 namespace Layout {
 
 bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y, int& xx, int& yy, int iFontSize,
-                 const LED_PARAM_S& stArea) {
+                 const LED_PARAM_S& stArea, DocumentReport::LayoutFault* pFault) {
+    using DocumentReport::LayoutFault;
+    LayoutFault fault = LayoutFault::FontTooSmall;
     const char* ip = report.pszDevIp;
     LAYOUT_TRACE(report,
                  "Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]", ip,
@@ -78,6 +80,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
         // Half the font size is the width step below; a font under 2 pixels has none.
         LOG_INFO("[WARN] Device[%s] param is err. iFontSize[%d] < 2", ip, iFontSize);
     } else if (iLength + 2 < iFontSize) {
+        fault = LayoutFault::TooNarrow;
         LOG_INFO("[WARN] Device[%s] param is err. stArea.iLength[%d] < iFontSize[%d]", ip, stArea.iLength, iFontSize);
     } else {
         if (x + iLength >= iScreenWidth) {
@@ -90,6 +93,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
         }
 
         if (iHeight + 2 < iFontSize) {
+            fault = LayoutFault::TooLow;
             LOG_INFO("[WARN] Device[%s] param is err. stArea.iHeight[%d] < iFontSize[%d]", ip, stArea.iHeight,
                      iFontSize);
         } else {
@@ -102,8 +106,10 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
             // before it starts, and one that starts left of or above the screen
             // would reach the screen as a huge 16-bit corner; no screen can draw either.
             if (xx < x || yy < y) {
+                fault = LayoutFault::EndsBeforeBegins;
                 LOG_INFO("[WARN] Device[%s] param is err. end[%d,%d] before begin[%d,%d]", ip, xx, yy, x, y);
             } else if (x < 0 || y < 0) {
+                fault = LayoutFault::OffScreen;
                 LOG_INFO("[WARN] Device[%s] param is err. begin[%d,%d] off the screen", ip, x, y);
             } else {
                 bResult = true;
@@ -112,6 +118,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
     }
 
     LAYOUT_TRACE(report, "Device[%s] ******** After Calc[x:%d,y:%d][xx:%d,yy:%d]", ip, x, y, xx, yy);
+    if (!bResult && pFault != nullptr) *pFault = fault;
     return bResult;
 }
 
@@ -181,11 +188,14 @@ bool GetverAlign(const Report& report, CLineParam& lineParam) {
     return true;
 }
 
-bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent) {
+bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent,
+                       DocumentReport::LayoutFault* pFault) {
+    using DocumentReport::LayoutFault;
     (void)iAreaHeight;
     const char* ip = report.pszDevIp;
     if (strContent.empty()) {
         LOG_INFO("[WARN] Device[%s] show content is empty.", ip);
+        if (pFault != nullptr) *pFault = LayoutFault::NoText;
         return false;
     }
     if (strContent.find('\n') == std::string::npos) {
@@ -194,11 +204,13 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
     }
     if (iSize <= 0) {
         LOG_INFO("[WARN] Device[%s] param is err. iSize[%d] < 1", ip, iSize);
+        if (pFault != nullptr) *pFault = LayoutFault::FontTooSmall;
         return false;
     }
     const int iLineWordNum = iAreaWidth / iSize;
     if (iLineWordNum <= 0) {
         LOG_INFO("[WARN] Device[%s] param is err. iAreaWidth[%d] holds no byte of iSize[%d]", ip, iAreaWidth, iSize);
+        if (pFault != nullptr) *pFault = LayoutFault::EmptyRow;
         return false;
     }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "Tarvel/DocumentObserver.h"
 #include "Tarvel/LedConfigDef.h"
 
 namespace Layout {
@@ -31,18 +32,20 @@ struct Report {
 
 // The start corner (x, y) and end corner (xx, yy), inclusive, of the area on
 // the screen. False when the font is below 2 pixels or larger than the area,
-// or the area ends before it starts or starts off the screen; xx and yy keep
-// their entry values where the steps do not reach them.
+// or the area ends before it starts or starts off the screen (and *pFault,
+// when given, says which); xx and yy keep their entry values where the steps
+// do not reach them.
 bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y, int& xx, int& yy, int iFontSize,
-                 const LED_PARAM_S& stArea);
+                 const LED_PARAM_S& stArea, DocumentReport::LayoutFault* pFault = nullptr);
 
 // Moves the area's left edge for a centred or right-aligned text; always true.
 bool GetverAlign(const Report& report, CLineParam& lineParam);
 
 // Fills every piece between line breaks with blanks to the end of its row of
 // iAreaWidth / iSize bytes. False for an empty text, and for a text with line
-// breaks when a row holds no byte.
-bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
+// breaks when a row holds no byte (and *pFault, when given, says which).
+bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent,
+                       DocumentReport::LayoutFault* pFault = nullptr);
 
 }  // namespace Layout
 

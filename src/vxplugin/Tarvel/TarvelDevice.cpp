@@ -2,6 +2,7 @@
 #include "Tarvel/TarvelDevice.h"
 
 #include <mutex>
+#include <utility>
 
 #include "Tarvel/ScreenLink.h"
 #include "utils/log.h"
@@ -61,17 +62,19 @@ void CTarvelDevice::StopFlushThread() {
     }
 }
 
-void CTarvelDevice::PushVector(const std::vector<CLineParam>& vlp) {
+void CTarvelDevice::PushVector(const QueuedDocument& doc) { PushVector(QueuedDocument(doc)); }
+
+void CTarvelDevice::PushVector(QueuedDocument&& doc) {
     VXPR_Guard guard(&m_lockShowConfig);
-    if (vlp.empty()) return;
-    m_vvlp.push_back(vlp);
+    if (doc.lines.empty()) return;
+    m_vvlp.push_back(std::move(doc));
     m_cvQueue.notify_one();
 }
 
-bool CTarvelDevice::PopVector(std::vector<CLineParam>& vlp) {
+bool CTarvelDevice::PopVector(QueuedDocument& doc) {
     VXPR_Guard guard(&m_lockShowConfig);
     if (m_vvlp.empty()) return false;
-    vlp.swap(m_vvlp.front());
+    doc = std::move(m_vvlp.front());
     m_vvlp.pop_front();
     return true;
 }

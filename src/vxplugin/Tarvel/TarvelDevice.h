@@ -18,6 +18,7 @@
 #include "DevPlus/DevPlus_Manage.h"
 #include "DevPlus/DevPlus_Status.h"
 #include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/FramePlan.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
 #include "vxpr.h"
@@ -39,7 +40,7 @@ struct TarvelDeviceState {
     VXPR_INT32 iWidth;
     VXPR_INT32 iHeight;
     std::string strProtoType;
-    size_t uiQueued;  // line lists in the display queue
+    size_t uiQueued;  // documents in the display queue
 };
 
 class CTarvelDevice : public CDevBase,
@@ -87,10 +88,14 @@ public:
     DEV_INT SetDevTime(DEV_TIME ttime) override;
     DEV_INT Restart() override;
 
-    // Display queue (TarvelDevice.cpp). An empty list is not queued; a queued one wakes the flush thread.
-    void PushVector(const std::vector<CLineParam>& vlp);
-    // Replaces vlp by the oldest queued list and removes it; false when the queue is empty.
-    bool PopVector(std::vector<CLineParam>& vlp);
+    // Display queue (TarvelDevice.cpp): each entry a document's lines with
+    // its frame plan. A document without lines is not queued; a queued one
+    // wakes the flush thread.
+    void PushVector(const QueuedDocument& doc);
+    void PushVector(QueuedDocument&& doc);
+    // Replaces doc by the oldest queued document and removes it; false when
+    // the queue is empty.
+    bool PopVector(QueuedDocument& doc);
     // Blocks until a list is queued or a run flag is cleared; returns at once if either holds.
     void WaitForQueue();
     // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
@@ -112,6 +117,8 @@ public:
     // Configuration document to line list (TarvelDevice_ParseConfig.cpp). Caller holds m_lockShowConfig.
     // An allocation failure leaves as std::bad_alloc with the device and vlp unchanged.
     VXPR_INT32 ParseConfig(char* szConfigXml, std::vector<CLineParam>& vlp);
+    // The same for the document text[0, len), into its lines and its frame plan.
+    VXPR_INT32 ParseConfig(const char* text, size_t len, QueuedDocument& doc);
 
     // Colour and show-mode mapping (TarvelDevice_LineMapping.cpp); no device state.
     static int RGBtoHexColor(int r, int g, int b);
@@ -128,26 +135,31 @@ public:
     bool GetverAlign(CLineParam& lineParam);
     bool FillSpacesAndWrap(int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent);
 
-    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, one exchange through the screen link.
-    bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines);
-    bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines);
+    // Text senders (TarvelDevice_Send.cpp): one frame for the whole list, laid
+    // out for the screen of its document, one exchange through the screen link.
+    bool SendTextToLedByNetV5(char* pDeviceIp, std::vector<CLineParam>& lines, const Layout::ScreenSize& screen);
+    bool SendTextToLedByNetV6(char* pDeviceIp, std::vector<CLineParam>& lines, const Layout::ScreenSize& screen);
 
-    // One TCP exchange with a screen (TarvelDevice_Network.cpp); uses no device state.
+    // One TCP exchange with a screen (TarvelDevice_Network.cpp): the network
+    // link's; uses no device state.
     static bool SendByNetwork(char* pDeviceIP, unsigned short ui16Port, unsigned char* pData, int iLenth, int bRecvFlag,
                               int recvlen);
 
 protected:
     void StopFlushThread();
     // The send of either generation: the lines built into one frame for the
-    // screen's size, handed to the screen link.
-    bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines);
+    // screen, handed to the screen link.
+    bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines,
+                   const Layout::ScreenSize& screen);
+    // A queued document through the sender of its plan's generation.
+    bool SendQueued(QueuedDocument& doc);
 
-    mutable VXPR_Mutex m_lockShowConfig;          // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
-                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)
-    mutable VXPR_Mutex m_lockConnection;          // serialises Connect, DisConnect and GetStatus; taken first
-    std::vector<CLineParam> m_vlp;                // never filled; its size is logged
-    std::deque<std::vector<CLineParam> > m_vvlp;  // the display queue, oldest first
-    std::condition_variable_any m_cvQueue;        // on m_lockShowConfig: a push, or the run flags cleared
+    mutable VXPR_Mutex m_lockShowConfig;    // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
+                                            // m_strDevIp changes under it (GetDeviceIP reads under it)
+    mutable VXPR_Mutex m_lockConnection;    // serialises Connect, DisConnect and GetStatus; taken first
+    std::vector<CLineParam> m_vlp;          // never filled; its size is logged
+    std::deque<QueuedDocument> m_vvlp;      // the display queue, oldest first
+    std::condition_variable_any m_cvQueue;  // on m_lockShowConfig: a push, or the run flags cleared
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
     VXPR_HANDLE m_hFrushThread;  // VXPR_INVALID_HANDLE while no thread runs

@@ -4,10 +4,12 @@
 // The document is parsed under m_lockShowConfig so that the flush thread never
 // sees it half applied. A rejected document makes the device reread its
 // protocol type from the local file, still under the lock, and returns -1.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tarvel/TarvelDevice.h"
@@ -24,28 +26,25 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigX
     }
 
     try {
-        // A buffer size above 0 bounds the document: the bytes before the first
-        // NUL within that many, and nothing beyond. Without a NUL there, they
-        // are copied out to end in one.
-        std::string bounded;
-        if (nInBufferSize > 0 && strnlen(szConfigXml, nInBufferSize) == nInBufferSize) {
-            bounded.assign(szConfigXml, nInBufferSize);
-            szConfigXml = &bounded[0];
-        }
+        // A buffer size above 0 bounds the document: the bytes before the
+        // first NUL within that many, and nothing beyond. The text is read
+        // where the host keeps it.
+        const size_t uiLength = nInBufferSize > 0 ? strnlen(szConfigXml, nInBufferSize) : strlen(szConfigXml);
+        const int iShown = uiLength > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(uiLength);
         const std::string strDevIp = GetDeviceIP();  // Connect may be changing it
-        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%s]", strDevIp.c_str(), szConfigXml);
+        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%.*s]", strDevIp.c_str(), iShown, szConfigXml);
 
-        std::vector<CLineParam> vlp;
+        QueuedDocument doc;
         VXPR_Guard guard(&m_lockShowConfig);
-        if (ParseConfig(szConfigXml, vlp) != 0) {
+        if (ParseConfig(szConfigXml, uiLength, doc) != 0) {
             LoadLocalXmlInfo();
-            LOG_ERROR("ParseConfigXml fail! ConfigXml = [ %s ]", szConfigXml);
-            return -1;  // the guard releases the lock; the partial list is dropped with vlp
+            LOG_ERROR("ParseConfigXml fail! ConfigXml = [ %.*s ]", iShown, szConfigXml);
+            return -1;  // the guard releases the lock; the partial list is dropped with doc
         }
         guard.Release();
 
-        // PushVector takes the lock again; an empty list is not queued.
-        if (!vlp.empty()) PushVector(vlp);
+        // PushVector takes the lock again; a document without lines is not queued.
+        if (!doc.lines.empty()) PushVector(std::move(doc));
 
         VXPR_Guard sizeGuard(&m_lockShowConfig);
         const int iQueued = static_cast<int>(m_vvlp.size());

@@ -1,61 +1,11 @@
-// Document colours and show modes to the codes a screen takes.
+// The device's colour and show-mode members: the mapping of LineMapping.h.
+#include "Tarvel/LineMapping.h"
 #include "Tarvel/TarvelDevice.h"
 
-int CTarvelDevice::RGBtoHexColor(int r, int g, int b) {
-    // Components are not masked: one outside 0..255 spills into its neighbour.
-    unsigned packed = (static_cast<unsigned>(r) << 16) | (static_cast<unsigned>(g) << 8) | static_cast<unsigned>(b);
-    return static_cast<int>(packed);
-}
+int CTarvelDevice::RGBtoHexColor(int r, int g, int b) { return LineMapping::RGBtoHexColor(r, g, b); }
 
-int CTarvelDevice::ColorSelect(int& red, int& green, int& blue) {
-    switch (RGBtoHexColor(red, green, blue)) {
-        case DeviceFontColor_RED:
-            return FontColor_RED;
-        case DeviceFontColor_GREEN:
-            return FontColor_GREEN;
-        case DeviceFontColor_BLUE:
-            return FontColor_BLUE;
-        case DeviceFontColor_YELLOW:
-            return FontColor_YELLOW;
-        default:
-            return FontColor_NO;
-    }
-}
+int CTarvelDevice::ColorSelect(int& red, int& green, int& blue) { return LineMapping::ColorSelect(red, green, blue); }
 
-VXPR_UINT8 CTarvelDevice::ConverttoTRShowMode(VXPR_UINT8 showmode) {
-    switch (showmode) {
-        case ShowMode_STATIC:
-            return TRDeviceShowMode_STATIC;
-        case ShowMode_FLASH:
-            return TRDeviceShowMode_FLASH;
-        case ShowMode_FELT:
-            return TRDeviceShowMode_FELT;
-        case ShowMode_UP:
-            return TRDeviceShowMode_UP;
-        case ShowMode_RIGHT:
-            return TRDeviceShowMode_RIGHT;
-        case ShowMode_DOWN:
-            return TRDeviceShowMode_DOWN;
-        default:
-            return 0;
-    }
-}
+VXPR_UINT8 CTarvelDevice::ConverttoTRShowMode(VXPR_UINT8 showmode) { return LineMapping::ShowCodeV6(showmode); }
 
-VXPR_UINT8 CTarvelDevice::ConverttoTRShowModeT1(VXPR_UINT8 showmode) {
-    switch (showmode) {
-        case ShowMode_STATIC:
-            return TRDeviceShowModeT1_STATIC;
-        case ShowMode_FLASH:
-            return TRDeviceShowModeT1_FLASH;
-        case ShowMode_FELT:
-            return TRDeviceShowModeT1_FELT;
-        case ShowMode_UP:
-            return TRDeviceShowModeT1_UP;
-        case ShowMode_RIGHT:
-            return TRDeviceShowModeT1_RIGHT;
-        case ShowMode_DOWN:
-            return TRDeviceShowModeT1_DOWN;
-        default:
-            return 0;
-    }
-}
+VXPR_UINT8 CTarvelDevice::ConverttoTRShowModeT1(VXPR_UINT8 showmode) { return LineMapping::ShowCodeV5(showmode); }

@@ -1,0 +1,155 @@
+// What the parser and the frame builder decide about a document, told to
+// whoever watches as it is decided: the key that refuses the document and
+// with which code, a value that falls back or is cut to its field, how each
+// line is laid out and how much of it the frame carries.
+//
+// The plugin's own intake and sends watch nothing: with no observer the
+// reports cost a test of a null pointer. ledctl's check attaches one and
+// turns the reports into its diagnostics, so that what it says about a
+// document is what the plugin does with it.
+#ifndef TARVEL_DOCUMENT_OBSERVER_H
+#define TARVEL_DOCUMENT_OBSERVER_H
+
+#include <cstddef>
+#include <string>
+
+#include "Tarvel/LedConfigDef.h"
+
+struct Generation;
+
+namespace DocumentReport {
+
+// A place in the document: the keys and element numbers from the root, as
+// the parser descends. Each step lives on the parser's stack; an observer
+// that keeps a place copies it with Text().
+struct Path {
+    const Path* pUp;
+    const char* pszKey;  // a member of an object; null for an element of an array
+    size_t uiIndex;      // the element's number, when pszKey is null
+
+    static Path Root() { return Path{nullptr, nullptr, 0}; }
+    Path Key(const char* key) const { return Path{this, key, 0}; }
+    Path Element(size_t index) const { return Path{this, nullptr, index}; }
+    bool IsRoot() const { return pUp == nullptr; }
+
+    // "params.contents[1].triggerShow"; the root is "".
+    std::string Text() const;
+    // The same with every element number left out: "params.contents[].triggerShow".
+    std::string Pattern() const;
+};
+
+// The kinds of value the parser asks for.
+enum class Kind { Object, Array, Integer, String };
+
+// Why the parser refuses a document.
+enum class Refusal {
+    NoText,          // the text is empty, or empty once converted
+    NotJson,         // the JSON reader refuses the text
+    TooDeep,         // it nests deeper than the reader goes
+    Missing,         // a required key is missing or null
+    WrongKind,       // a key holds another kind of value than the one asked for
+    ColumnOutOfRange,  // a text field names a column outside 1 to FrameLimits::kMaxColumn
+};
+
+// Where the conversion to GB2312 cuts the document: the first character the
+// screens' encoding has no code for. The plugin reads no further.
+struct TextCut {
+    size_t uiOffset;  // in the document as given, bytes
+    size_t uiLength;  // of the character or escape as written there
+    long lCodePoint;  // the character; -1 for bytes or escapes that are not well-formed text
+    bool bZeroByte;   // a zero byte, which ends the text
+    bool bEscape;     // written as a \u escape
+};
+
+// A colour as the parser reads it; iLine -1 is the document's default.
+struct ColourRead {
+    int iLine;
+    bool bGiven;       // the colour object is there
+    int iRed, iGreen, iBlue;
+    int iCode;         // its FontColor code; FontColor_NO when it is none of the four
+    int iSent;         // the code the line goes with, after the fall-back to the default
+};
+
+// A show mode or an alignment as the parser reads it; iLine -1 is the
+// document's default.
+struct ModeRead {
+    int iLine;
+    bool bGiven;      // the key is there
+    int iValue;       // as written (0 when missing)
+    VXPR_UINT8 ui8Kept;  // its low 8 bits
+    VXPR_UINT8 ui8Used;  // show mode: the line's after the fall-back to the default; alignment: as kept
+    VXPR_UINT8 ui8Code;  // show mode: the screens' code for it, 0 for none; alignment: 0
+};
+
+// Why the layout cannot place a line; nothing of the document is sent then.
+enum class LayoutFault {
+    FontTooSmall,     // a font below 2 pixels
+    TooNarrow,        // the area's width + 2 is below the font size
+    TooLow,           // the area's height + 2 is below the font size
+    EndsBeforeBegins, // clipped to the screen, the area ends before it starts
+    OffScreen,        // the area starts left of or above the screen
+    NoText,           // the line has no text
+    EmptyRow,         // the text breaks lines and a row of the area holds no byte
+};
+
+// The corners and sizes the layout worked with for one line.
+struct LineGeometry {
+    int iX, iY, iXEnd, iYEnd;  // the corners as far as the layout got, inclusive
+    int iFontSize;
+    LED_PARAM_S stArea;        // the line's area, after any alignment
+    int iScreenWidth, iScreenHeight;
+};
+
+class Observer {
+public:
+    virtual ~Observer() = default;
+
+    // True: go on past a refusal and past a line that cannot be laid out, to
+    // report everything; the document's verdict stays the first refusal.
+    // False: stop at the first, as the plugin does.
+    virtual bool WantsEverything() const { return false; }
+
+    // ---- the parser
+
+    // The parser looked the key up (whether it is there or not).
+    virtual void KeyRead(const Path&) {}
+    // The document is refused with code at that place.
+    virtual void Refused(int /*code*/, const Path& /*at*/, Refusal, Kind /*wanted*/) {}
+    // The conversion to GB2312 cuts the text.
+    virtual void Cut(const TextCut&) {}
+    // The protocol type and the generation it selects.
+    virtual void Protocol(const Path&, const std::string& /*type*/, const Generation&) {}
+    virtual void Colour(const Path&, const ColourRead&) {}
+    virtual void ShowMode(const Path&, const ModeRead&) {}
+    virtual void Alignment(const Path&, const ModeRead&) {}
+    // A text field's column is already taken by an earlier field of the line.
+    virtual void ColumnTaken(const Path& /*column*/, const Path& /*owner*/) {}
+    // A "contents" element became this line record (texts in GB2312).
+    virtual void LineRead(int /*line*/, const Path&, const CLineParam&) {}
+
+    // ---- the frame builder, numbering lines from 0
+
+    // Alignment moved a static line's area from x to the new x.
+    virtual void Aligned(int /*line*/, int /*fromX*/, int /*toX*/, VXPR_UINT8 /*style*/) {}
+    // A line asks for centring or right alignment but moves: it is not aligned.
+    virtual void NotAligned(int /*line*/, VXPR_UINT8 /*style*/) {}
+    virtual void CannotLayOut(int /*line*/, LayoutFault, const LineGeometry&) {}
+    // The line's corners and the text that goes into its section (before the
+    // budget and the section's limit).
+    virtual void LaidOut(int /*line*/, const LineGeometry&, const std::string& /*text*/) {}
+    // The text its section carries: uiCarried of uiText bytes, the rest cut at
+    // the section's limit or, bBudget, left out for the frame's text budget.
+    virtual void SectionText(int /*line*/, size_t /*uiText*/, size_t /*uiCarried*/, bool /*bBudget*/) {}
+    // The frame carries uiCarried of the section's uiSection bytes
+    // (bDropped: the section was never packed, and no later line is laid out).
+    virtual void SectionRoom(int /*line*/, size_t /*uiSection*/, size_t /*uiCarried*/, size_t /*uiRoom*/,
+                             bool /*bDropped*/) {}
+    // What the frame tells the screen where a field is narrower than the value.
+    virtual void SectionCount(size_t /*uiLines*/, unsigned /*uiTold*/) {}
+    virtual void ScreenSizeTold(int /*width*/, int /*height*/, unsigned /*uiWidthTold*/, unsigned /*uiHeightTold*/) {}
+    virtual void FontSizeTold(int /*line*/, unsigned /*uiSize*/, unsigned /*uiTold*/) {}
+};
+
+}  // namespace DocumentReport
+
+#endif

@@ -1,0 +1,419 @@
+// Display configuration document: JSON text to a record of its screen, its
+// protocol type and its lines, and the check that the lines can be sent.
+//
+// Keys are read in a fixed order and the first key that is wrong refuses the
+// document with one of two codes. Every key looked up, every refusal and
+// every value that falls back is told to the observer, if there is one.
+#include "Tarvel/DocumentParser.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Tarvel/DocumentText.h"
+#include "Tarvel/FrameBuilder.h"
+#include "Tarvel/FrameLimits.h"
+#include "Tarvel/LineMapping.h"
+#include "utils/log.h"
+
+namespace {
+
+using DocumentReport::Kind;
+using DocumentReport::ModeRead;
+using DocumentReport::Observer;
+using DocumentReport::Path;
+using DocumentReport::Refusal;
+
+// Highest column a text field may name: nothing placed beyond could ever
+// reach the screen. Capping it here also keeps a hostile column number from
+// building a line of billions of commas.
+const int kMaxColumn = FrameLimits::kMaxColumn;
+
+// Nesting depth the JSON reader accepts; deeper documents are refused instead
+// of recursing further.
+const int kMaxNesting = 1000;
+
+// The parser's log lines carry the name of the device's operation.
+const char kParserName[] = "ParseConfig";
+
+// The fields of columns 1 up to the highest one, joined with ","; a column
+// without a field contributes an empty field.
+std::string JoinColumns(const std::map<int, std::string>& mapTagText) {
+    std::string strSec;
+    if (mapTagText.empty()) return strSec;
+    const int iLast = mapTagText.rbegin()->first;
+    for (int k = 1; k <= iLast; ++k) {
+        std::map<int, std::string>::const_iterator it = mapTagText.find(k);
+        if (it != mapTagText.end()) strSec += it->second;
+        if (k < iLast) strSec += ',';
+    }
+    return strSec;
+}
+
+// Defaults of the document that every line may fall back to.
+struct DocDefaults {
+    int iOutHexColor = 0;
+    int iOutshowMode = 0;
+    const Generation* pGeneration = &kGenerationV5;
+};
+
+// Where the field that holds a column came from, to name it when another
+// field asks for the same column.
+struct FieldPlace {
+    const char* pszList;
+    size_t uiIndex;
+};
+
+class Reader {
+public:
+    Reader(const char* pszDevIp, Observer* pObserver)
+        : m_pszDevIp(pszDevIp != nullptr ? pszDevIp : ""),
+          m_pObserver(pObserver),
+          m_bEverything(pObserver != nullptr && pObserver->WantsEverything()) {}
+
+    // The whole document into doc; 0 or the code of the first refusal.
+    VXPR_INT32 Document(const DocumentText& text, DocRecord& doc);
+
+private:
+    // A refusal: the first one gives the document's code. True when reading goes on.
+    bool Refuse(VXPR_INT32 iCode, const Path& at, Refusal why, Kind wanted) {
+        if (m_iCode == 0) m_iCode = iCode;
+        ++m_uiRefusals;
+        if (m_pObserver != nullptr) m_pObserver->Refused(iCode, at, why, wanted);
+        return m_bEverything;
+    }
+    // The member of a holder that is an object, or null (also for a holder
+    // that is null or of another kind).
+    const Json::Value& Member(const Json::Value& holder, const Path& at) {
+        if (m_pObserver != nullptr) m_pObserver->KeyRead(at);
+        return holder.isObject() ? holder[at.pszKey] : Json::Value::nullSingleton();
+    }
+    static Refusal WhyNot(const Json::Value& holder, const char* key) {
+        return holder.isObject() && holder.isMember(key) ? Refusal::WrongKind : Refusal::Missing;
+    }
+    // An optional integer: missing or null reads as 0, anything but an
+    // integer refuses the document (and reads as 0 for an observer that reads
+    // on). False when reading stops.
+    bool Int(const Json::Value& holder, const Path& at, int& out, bool* pGiven = nullptr);
+    // An optional object or array: missing or null reads as an empty holder
+    // (null); another kind refuses the document, and reads as null for an
+    // observer that reads on. False when reading stops.
+    bool Holder(const Json::Value& holder, const Path& at, Kind kind, const Json::Value*& out);
+    // Red, green and blue of a "color" holder.
+    bool Colour(const Json::Value& color, const Path& at, int& red, int& green, int& blue);
+    // One element of "tagTexts" or "customTexts": an object with an integer
+    // "column" in 1..kMaxColumn and a string under textKey. False in ok when
+    // the field is refused; the result is false when reading stops.
+    bool Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text,
+               bool& ok);
+    bool Fields(const Json::Value& trigger, const Path& triggerAt, const char* listKey, const char* textKey,
+                std::map<int, std::string>& mapTagText, std::map<int, FieldPlace>& owners, CLineParam& line);
+    // One "contents" entry to one line record. False when reading stops.
+    bool Line(const Json::Value& entry, const Path& at, int iLine, const DocDefaults& defaults, CLineParam& line);
+    bool ReadJson(const DocumentText& text, Json::Value& root, Refusal& why);
+
+    const char* m_pszDevIp;
+    Observer* m_pObserver;
+    bool m_bEverything;
+    VXPR_INT32 m_iCode = 0;
+    size_t m_uiRefusals = 0;
+};
+
+bool Reader::Int(const Json::Value& holder, const Path& at, int& out, bool* pGiven) {
+    const Json::Value& v = Member(holder, at);
+    out = 0;
+    if (pGiven != nullptr) *pGiven = !v.isNull();
+    if (v.isNull()) return true;
+    if (v.isInt()) {
+        out = v.asInt();
+        return true;
+    }
+    return Refuse(DocumentCode::kValue, at, Refusal::WrongKind, Kind::Integer);
+}
+
+bool Reader::Holder(const Json::Value& holder, const Path& at, Kind kind, const Json::Value*& out) {
+    const Json::Value& v = Member(holder, at);
+    out = &v;
+    if (v.isNull() || (kind == Kind::Object ? v.isObject() : v.isArray())) return true;
+    out = &Json::Value::nullSingleton();
+    return Refuse(DocumentCode::kStructure, at, Refusal::WrongKind, kind);
+}
+
+bool Reader::Colour(const Json::Value& color, const Path& at, int& red, int& green, int& blue) {
+    return Int(color, at.Key("red"), red) && Int(color, at.Key("green"), green) && Int(color, at.Key("blue"), blue);
+}
+
+bool Reader::Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text,
+                   bool& ok) {
+    ok = false;
+    if (!field.isObject()) return Refuse(DocumentCode::kValue, at, Refusal::WrongKind, Kind::Object);
+    const Path columnAt = at.Key("column");
+    const Json::Value& col = Member(field, columnAt);
+    bool bColumn = false;
+    if (!col.isInt()) {
+        if (!Refuse(DocumentCode::kValue, columnAt, WhyNot(field, "column"), Kind::Integer)) return false;
+    } else {
+        column = col.asInt();
+        bColumn = column >= 1 && column <= kMaxColumn;
+        if (!bColumn && !Refuse(DocumentCode::kValue, columnAt, Refusal::ColumnOutOfRange, Kind::Integer)) {
+            return false;
+        }
+    }
+    const Path textAt = at.Key(textKey);
+    const Json::Value& txt = Member(field, textAt);
+    if (!txt.isString()) return Refuse(DocumentCode::kStructure, textAt, WhyNot(field, textKey), Kind::String);
+    text = txt.asString();
+    ok = bColumn;
+    return true;
+}
+
+bool Reader::Fields(const Json::Value& trigger, const Path& triggerAt, const char* listKey, const char* textKey,
+                    std::map<int, std::string>& mapTagText, std::map<int, FieldPlace>& owners, CLineParam& line) {
+    const bool bCustom = textKey[0] == 'c';
+    const Path listAt = triggerAt.Key(listKey);
+    const Json::Value* pList = nullptr;
+    if (!Holder(trigger, listAt, Kind::Array, pList)) return false;
+    for (Json::ArrayIndex j = 0; pList->isArray() && j < pList->size(); ++j) {
+        const Path fieldAt = listAt.Element(j);
+        int iColumn = 0;
+        std::string strText;
+        bool ok = false;
+        if (!Field((*pList)[j], fieldAt, textKey, iColumn, bCustom ? line.m_strSecTest : strText, ok)) return false;
+        if (!ok) continue;
+        if (bCustom && line.m_strSecTest.empty()) line.m_strSecTest = " ";
+        // The first text of a column wins; tag texts are read first, so they
+        // win over a custom text of the same column.
+        const bool bInserted = mapTagText.insert(std::make_pair(iColumn, bCustom ? line.m_strSecTest : strText)).second;
+        if (m_pObserver == nullptr) continue;
+        if (bInserted) {
+            owners[iColumn] = FieldPlace{listKey, j};
+        } else {
+            const FieldPlace& owner = owners[iColumn];
+            const Path ownerList = triggerAt.Key(owner.pszList);
+            m_pObserver->ColumnTaken(fieldAt.Key("column"), ownerList.Element(owner.uiIndex));
+        }
+    }
+    return true;
+}
+
+bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const DocDefaults& defaults,
+                  CLineParam& line) {
+    if (!entry.isObject()) return Refuse(DocumentCode::kStructure, at, Refusal::WrongKind, Kind::Object);
+    const Path triggerAt = at.Key("triggerShow");
+    const Json::Value* pTrigger = nullptr;
+    if (!Holder(entry, triggerAt, Kind::Object, pTrigger)) return false;
+    const Json::Value& trigger = *pTrigger;
+
+    std::map<int, std::string> mapTagText;
+    std::map<int, FieldPlace> owners;
+    if (!Fields(trigger, triggerAt, "tagTexts", "tagText", mapTagText, owners, line)) return false;
+    if (!Fields(trigger, triggerAt, "customTexts", "customText", mapTagText, owners, line)) return false;
+
+    line.m_strSec = JoinColumns(mapTagText);
+    mapTagText.clear();
+    line.m_strDisContent = line.m_strSec;
+    LOG_INFO_AS(kParserName, "Zemble Device[%s] current show text is [%s][%s]", m_pszDevIp, line.m_strSec.c_str(),
+                line.m_strDisContent.c_str());
+
+    const Path fontAt = triggerAt.Key("fontConfig");
+    const Path colorAt = fontAt.Key("color");
+    const Path showAt = triggerAt.Key("showConfig");
+    const Path showModeAt = showAt.Key("showMode");
+    const Path horAlignAt = showAt.Key("horAlign");
+    const Json::Value* pFont = nullptr;
+    const Json::Value* pColor = nullptr;
+    const Json::Value* pShow = nullptr;
+    int red = 0, green = 0, blue = 0, iShowMode = 0, iHorAlign = 0;
+    bool bShowGiven = false, bAlignGiven = false;
+    if (!Holder(trigger, fontAt, Kind::Object, pFont) || !Holder(*pFont, colorAt, Kind::Object, pColor)) return false;
+    if (!Colour(*pColor, colorAt, red, green, blue)) return false;
+    if (!Holder(trigger, showAt, Kind::Object, pShow)) return false;
+    if (!Int(*pShow, showModeAt, iShowMode, &bShowGiven) || !Int(*pShow, horAlignAt, iHorAlign, &bAlignGiven)) {
+        return false;
+    }
+    line.m_iDispIn = static_cast<VXPR_UINT8>(iShowMode & 0xFF);
+    line.m_iCenterStyle = static_cast<VXPR_UINT8>(iHorAlign & 0xFF);
+    LOG_INFO_AS(kParserName, "m_iCenterStyle is %d", static_cast<int>(line.m_iCenterStyle));
+
+    int iSize = 0;
+    if (!Int(*pFont, fontAt.Key("size"), iSize)) return false;
+    const int iColour = LineMapping::ColorSelect(red, green, blue);
+    line.m_iSecFontColor = static_cast<VXPR_UINT32>(iColour);
+    line.m_iSecFontSize = static_cast<VXPR_UINT32>(iSize);
+    if (line.m_iSecFontColor == FontColor_NO) line.m_iSecFontColor = static_cast<VXPR_UINT32>(defaults.iOutHexColor);
+
+    const Path areaAt = triggerAt.Key("textArea");
+    const Json::Value* pArea = nullptr;
+    if (!Holder(trigger, areaAt, Kind::Object, pArea)) return false;
+    if (!Int(*pArea, areaAt.Key("x"), line.stArea.iXBegin) || !Int(*pArea, areaAt.Key("y"), line.stArea.iYBegin) ||
+        !Int(*pArea, areaAt.Key("regionWidth"), line.stArea.iLength) ||
+        !Int(*pArea, areaAt.Key("regionHeight"), line.stArea.iHeight)) {
+        return false;
+    }
+    LOG_INFO_AS(kParserName, "Device[%s] parse current Area[%d,%d]-[%d-%d]", m_pszDevIp, line.stArea.iXBegin,
+                line.stArea.iYBegin, line.stArea.iLength, line.stArea.iHeight);
+
+    const VXPR_UINT8 ui8Mode = line.m_iDispIn;
+    if (line.m_iDispIn == 0) line.m_iDispIn = static_cast<VXPR_UINT8>(defaults.iOutshowMode & 0xFF);
+    const VXPR_UINT8 ui8Used = line.m_iDispIn;
+    line.m_iDispIn = defaults.pGeneration->ShowCode(line.m_iDispIn);
+
+    if (m_pObserver != nullptr) {
+        m_pObserver->Colour(colorAt, DocumentReport::ColourRead{iLine, pColor->isObject(), red, green, blue, iColour,
+                                                                static_cast<int>(line.m_iSecFontColor)});
+        m_pObserver->ShowMode(showModeAt, ModeRead{iLine, bShowGiven, iShowMode, ui8Mode, ui8Used, line.m_iDispIn});
+        m_pObserver->Alignment(horAlignAt, ModeRead{iLine, bAlignGiven, iHorAlign, line.m_iCenterStyle,
+                                                    line.m_iCenterStyle, 0});
+        m_pObserver->LineRead(iLine, at, line);
+    }
+    return true;
+}
+
+bool Reader::ReadJson(const DocumentText& text, Json::Value& root, Refusal& why) {
+    std::unique_ptr<Json::CharReader> reader(DocumentReaderSettings().newCharReader());
+    std::string strErrs;
+    why = Refusal::NotJson;
+    try {
+        return reader->parse(text.Data(), text.Data() + text.Size(), &root, &strErrs);
+    } catch (const Json::Exception&) {
+        why = Refusal::TooDeep;
+        return false;
+    }
+}
+
+VXPR_INT32 Reader::Document(const DocumentText& text, DocRecord& doc) {
+    const Path root = Path::Root();
+    Json::Value parsed;
+    Refusal why = Refusal::NoText;
+    if (text.Size() == 0 || !ReadJson(text, parsed, why)) {
+        Refuse(DocumentCode::kValue, root, why, Kind::Object);
+        return m_iCode;
+    }
+    if (!parsed.isObject()) {
+        Refuse(DocumentCode::kStructure, root, Refusal::WrongKind, Kind::Object);
+        return m_iCode;
+    }
+    const Path paramsAt = root.Key("params");
+    const Json::Value& params = Member(parsed, paramsAt);
+    if (!params.isObject()) {
+        Refuse(DocumentCode::kStructure, paramsAt, WhyNot(parsed, "params"), Kind::Object);
+        return m_iCode;
+    }
+
+    doc.bScreenRead = true;
+    const Path widthAt = paramsAt.Key("width");
+    const Json::Value& width = Member(params, widthAt);
+    if (width.isInt()) {
+        doc.iWidth = width.asInt();
+    } else {
+        doc.bScreenRead = false;
+        if (!Refuse(DocumentCode::kValue, widthAt, WhyNot(params, "width"), Kind::Integer)) return m_iCode;
+    }
+    const Path heightAt = paramsAt.Key("height");
+    const Json::Value& height = Member(params, heightAt);
+    if (height.isInt()) {
+        doc.iHeight = height.asInt();
+    } else {
+        doc.bScreenRead = false;
+        if (!Refuse(DocumentCode::kValue, heightAt, WhyNot(params, "height"), Kind::Integer)) return m_iCode;
+    }
+    const Path treatyAt = paramsAt.Key("treatyTypeId");
+    const Json::Value& treaty = Member(params, treatyAt);
+    if (treaty.isString()) {
+        doc.strProtoType = treaty.asString();
+        doc.bProtocolRead = true;
+    } else if (!Refuse(DocumentCode::kStructure, treatyAt, WhyNot(params, "treatyTypeId"), Kind::String)) {
+        return m_iCode;
+    }
+    doc.pGeneration = &GenerationFor(doc.strProtoType);
+    if (m_pObserver != nullptr && doc.bProtocolRead) m_pObserver->Protocol(treatyAt, doc.strProtoType, *doc.pGeneration);
+
+    const Path fontAt = paramsAt.Key("fontConfig");
+    const Path colorAt = fontAt.Key("color");
+    const Path showAt = paramsAt.Key("showConfig");
+    const Path showModeAt = showAt.Key("showMode");
+    const Path horAlignAt = showAt.Key("horAlign");
+    const Json::Value* pFont = nullptr;
+    const Json::Value* pColor = nullptr;
+    const Json::Value* pShow = nullptr;
+    int red = 0, green = 0, blue = 0, iHorAlign = 0;
+    bool bShowGiven = false, bAlignGiven = false;
+    DocDefaults defaults;
+    defaults.pGeneration = doc.pGeneration;
+    if (!Holder(params, fontAt, Kind::Object, pFont) || !Holder(*pFont, colorAt, Kind::Object, pColor)) {
+        return m_iCode;
+    }
+    if (!Colour(*pColor, colorAt, red, green, blue)) return m_iCode;
+    if (!Holder(params, showAt, Kind::Object, pShow)) return m_iCode;
+    if (!Int(*pShow, showModeAt, defaults.iOutshowMode, &bShowGiven)) return m_iCode;
+    if (!Int(*pShow, horAlignAt, iHorAlign, &bAlignGiven)) return m_iCode;  // read, no effect
+    defaults.iOutHexColor = LineMapping::ColorSelect(red, green, blue);
+    if (m_pObserver != nullptr) {
+        const VXPR_UINT8 ui8Mode = static_cast<VXPR_UINT8>(defaults.iOutshowMode & 0xFF);
+        m_pObserver->Colour(colorAt, DocumentReport::ColourRead{-1, pColor->isObject(), red, green, blue,
+                                                                defaults.iOutHexColor, defaults.iOutHexColor});
+        m_pObserver->ShowMode(showModeAt, ModeRead{-1, bShowGiven, defaults.iOutshowMode, ui8Mode, ui8Mode,
+                                                   doc.pGeneration->ShowCode(ui8Mode)});
+        const VXPR_UINT8 ui8Align = static_cast<VXPR_UINT8>(iHorAlign & 0xFF);
+        m_pObserver->Alignment(horAlignAt, ModeRead{-1, bAlignGiven, iHorAlign, ui8Align, ui8Align, 0});
+    }
+
+    const Path contentsAt = paramsAt.Key("contents");
+    const Json::Value& contents = Member(params, contentsAt);
+    if (!contents.isArray()) {
+        Refuse(DocumentCode::kStructure, contentsAt, WhyNot(params, "contents"), Kind::Array);
+        return m_iCode;
+    }
+    for (Json::ArrayIndex i = 0; i < contents.size(); ++i) {
+        CLineParam line;
+        const size_t uiRefusalsBefore = m_uiRefusals;
+        if (!Line(contents[i], contentsAt.Element(i), static_cast<int>(i), defaults, line)) return m_iCode;
+        doc.lines.push_back(std::move(line));
+        if (m_bEverything) doc.vLineRefused.push_back(m_uiRefusals != uiRefusalsBefore);
+    }
+    return m_iCode;
+}
+
+bool HasText(const std::vector<CLineParam>& lines) {
+    for (const CLineParam& line : lines) {
+        if (!line.m_strSec.empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const Json::CharReaderBuilder& DocumentReaderSettings() {
+    // A builder holds its settings in a JSON value of its own, and filling one
+    // for every document cost as much as a tenth of the parse. Making a reader
+    // only reads the settings, so threads may share them.
+    static const Json::CharReaderBuilder builder = [] {
+        Json::CharReaderBuilder b;
+        b["collectComments"] = false;
+        b["stackLimit"] = kMaxNesting;
+        return b;
+    }();
+    return builder;
+}
+
+VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Observer* pObserver, DocRecord& doc) {
+    const DocumentText converted(text, len, pObserver);
+    VXPR_INT32 iCode = Reader(pszDevIp, pObserver).Document(converted, doc);
+    doc.bAnyText = HasText(doc.lines);
+    // A document that could never be sent is refused rather than dropped
+    // later by the flush thread. An observer that reads on past a refusal
+    // sees the lines laid out too, where the screen is known.
+    const bool bEverything = pObserver != nullptr && pObserver->WantsEverything();
+    const bool bLayOut = iCode == 0 || (bEverything && doc.bScreenRead);
+    if (bLayOut && doc.bAnyText) {
+        FrameBuilder::Watch watch;
+        watch.pObserver = pObserver;
+        if (bEverything) watch.pSkip = &doc.vLineRefused;
+        const FrameBuilder::ScreenGeometry screen = {doc.iWidth, doc.iHeight, pszDevIp != nullptr ? pszDevIp : ""};
+        if (!FrameBuilder::CanBuild(*doc.pGeneration, screen, doc.lines, watch) && iCode == 0) {
+            iCode = DocumentCode::kValue;
+        }
+    }
+    return iCode;
+}

@@ -1,0 +1,58 @@
+// The display document, read: its screen, its protocol generation and one
+// line record per "contents" entry, and whether the sender of that
+// generation could lay its lines out on that screen. This is the whole
+// intake's decision on a document; the device applies an accepted one and
+// queues its lines with its frame plan.
+//
+// Texts reach the records in GB2312 (DocumentText.h). Nothing here touches a
+// device: the plugin and ledctl's check read documents with these same
+// functions.
+#ifndef TARVEL_DOCUMENT_PARSER_H
+#define TARVEL_DOCUMENT_PARSER_H
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Tarvel/DocumentObserver.h"
+#include "Tarvel/Generation.h"
+#include "Tarvel/LedConfigDef.h"
+
+namespace DocumentCode {
+// Empty or unparseable text, or an integer key that is missing or not an integer.
+constexpr VXPR_INT32 kValue = 0x04335385;
+// Root or "params" not an object, a text key or "contents" missing or of the
+// wrong type, or any holder (object or array) of the wrong kind.
+constexpr VXPR_INT32 kStructure = 0x04335017;
+}  // namespace DocumentCode
+
+// What one document says.
+struct DocRecord {
+    VXPR_INT32 iWidth = 0;
+    VXPR_INT32 iHeight = 0;
+    std::string strProtoType;
+    const Generation* pGeneration = &kGenerationV5;  // the one its protocol type selects
+    std::vector<CLineParam> lines;                   // one record per "contents" entry
+    bool bAnyText = false;                           // some line carries text: there is something to send
+    // For an observer that wants everything, which parts were read without a
+    // refusal: the screen, the protocol type, and each line.
+    bool bScreenRead = false;
+    bool bProtocolRead = false;
+    std::vector<bool> vLineRefused;
+};
+
+// The settings of the document's JSON reader, made once; threads may share
+// them. ledctl's check reads the source text with the same settings.
+const Json::CharReaderBuilder& DocumentReaderSettings();
+
+// Reads the document text[0, len) into doc and judges whether its lines can
+// be sent: 0, or the code of the first refusal (DocumentCode). Log lines name
+// pszDevIp. A document whose lines carry no text is accepted with nothing to
+// send. An observer hears every decision on the way (DocumentObserver.h). An
+// allocation failure leaves as std::bad_alloc.
+VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, DocumentReport::Observer* pObserver,
+                        DocRecord& doc);
+
+#endif
