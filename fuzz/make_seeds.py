@@ -46,6 +46,10 @@ write("fuzz_config_document", "no_contents.json", document("trt8", []))
 write("fuzz_config_document", "refused_line_without_text.json", document("trt8", [line("AB"), line("")]))
 write("fuzz_config_document", "v5_lines_past_the_room.json",
       document("T1", [line(chr(ord("a") + i)) for i in range(19)] + [line("T", size=0)]))
+write("fuzz_config_document", "v6_escaped_texts.json",
+      document("trt8", [line("\\u6b22\\u8fce"), line("\\\\u00e9 \\u00e9\\u0041", y=16)], 64, 32))
+write("fuzz_config_document", "refused_escaped_surrogates.json",
+      document("trt8", [line("\\ud83d\\ude00"), line("\\ud83d", y=16)], 64, 32))
 write("fuzz_config_document", "regress_wrap_vast_row.json",
       document("T1", [line("A\\nB\\nC", w=2 ** 31 - 1, size=2)], 2 ** 31 - 1, 16))
 
