@@ -8,25 +8,16 @@
 
 #include "document_check.h"
 #include "fuzz_fail.h"
-#include "source_text.h"
+#include "fuzz_support.h"
 
-namespace {
-
-// Stands in for the plugin's conversion: ASCII, the CJK ideographs and the
-// full-width forms have a GB2312 code, nothing else does.
-class SomeCharacters : public ledctl::CharacterSet {
-public:
-    bool HasGb2312Code(const std::string& utf8Char) const override {
-        const long cp = ledctl::DecodeUtf8At(utf8Char, 0).codePoint;
-        return (cp > 0 && cp < 0x80) || (cp >= 0x4E00 && cp <= 0x9FA5) || (cp >= 0xFF01 && cp <= 0xFF5E);
-    }
-};
-
-}  // namespace
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLogging();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const ledctl::CheckResult r = ledctl::CheckDocument(text, SomeCharacters());
+    const ledctl::CheckResult r = ledctl::CheckDocument(text);
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     for (const ledctl::Diagnostic& d : r.diagnostics) {
         if (d.offset > size) fuzz::Fail("a diagnostic beyond the text: " + d.message, data, size);
@@ -38,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Fail("an error no step of the plugin refuses: " + d.message, data, size);
         }
     }
-    if ((r.Errors() > 0) != (r.IntakeRefusal("") != nullptr)) fuzz::Fail("errors without a refusal", data, size);
+    if ((r.Errors() > 0) != (r.IntakeRefusal() != nullptr)) fuzz::Fail("errors without a refusal", data, size);
+    if (r.accepted && r.Errors() > 0) fuzz::Fail("an error in a document the plugin accepts", data, size);
+    if (!r.accepted && r.Errors() == 0) fuzz::Fail("a refused document without an error", data, size);
     return 0;
 }

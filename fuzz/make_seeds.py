@@ -134,3 +134,18 @@ write("fuzz_document_check", "bom.json", b"\xef\xbb\xbf" + document("T1", [line(
 write("fuzz_document_check", "euro_sign.json", document("trt8", [line("5 \u20ac")]))
 write("fuzz_document_check", "unknown_key.json", document("trt8", [line("AB")]).replace('"horAlign"', '"horalign"'))
 write("fuzz_document_check", "narrow_area.json", document("trt8", [line("A\\nB", w=13), line("", y=8)]))
+
+# The same bytes to check and to the plugin: every document seed above, and
+# documents that meet the frame's limits (a line the V5 frame drops, a text
+# budget spent, a text cut at a section's limit, a V6 frame cut short).
+for target in ("fuzz_config_document", "fuzz_document_check"):
+    folder = os.path.join(HERE, "corpus", target)
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            write("fuzz_check_agreement", name, f.read())
+write("fuzz_check_agreement", "v6_frame_cut_short.json",
+      document("trt8", [line("A", w=1024, h=64) for _ in range(18)], 1024, 64))
+write("fuzz_check_agreement", "v5_budget_spent.json",
+      document("T1", [line("x" * 200, w=1024, h=64), line("y" * 200, w=1024, h=64), line("z" * 30, w=1024, h=64)],
+               1024, 64))
+write("fuzz_check_agreement", "v5_text_cut_at_461.json", document("T1", [line("x" * 463, w=1024, h=64)], 1024, 64))

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenEscapes, ::testing::Values(
 
 TEST(BrokenEscapes, ALoneSurrogateIsRefusedLikeAByteThatIsNotUtf8) {
     const Outcome lone = Take(WithText("A\\ud83dB"));
-    const Outcome byte = Take(WithText("A\xFF" "B"));
+    const Outcome byte =
+        Take(WithText("A\xFF"
+                      "B"));
     EXPECT_EQ(lone.answer, byte.answer);
     EXPECT_EQ(lone.log, byte.log);
 }

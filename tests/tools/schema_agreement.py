@@ -167,7 +167,8 @@ CASES = [
      ACCEPTED, WARNING, BEYOND),
     ("column-taken", changed(lambda d: line(d, 0)["tagTexts"].append({"column": 1, "tagText": "Z"})),
      ACCEPTED, WARNING, BEYOND),
-    ("escaped-character", text_of_base(b'"AB"', b'"\\u4e2d"'), ACCEPTED, WARNING, BEYOND),
+    ("escaped-character", text_of_base(b'"AB"', b'"\\u4e2d"'), ACCEPTED, CLEAN, VALID),
+    ("escaped-character-without-code", text_of_base(b'"AB"', b'"\\u20ac"'), REFUSED, ERROR, BEYOND),
     ("key-given-twice", text_of_base(b'"width": 128,', b'"width": 128, "width": 128,'), ACCEPTED, WARNING, BEYOND),
 ]
 

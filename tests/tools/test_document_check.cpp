@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "character_set.h"
 #include "document_check.h"
-#include "plugin_library.h"
 
 namespace {
 
@@ -45,27 +43,10 @@ const char kBase[] = R"({
 }
 )";
 
-// The characters are judged by the plugin's own conversion.
-class Charset {
-public:
-    static const ledctl::CharacterSet& Get() {
-        static Charset c;
-        return c.m_charset;
-    }
-
-private:
-    Charset() {
-        std::string error;
-        if (!m_plugin.Load(PLUGIN_LIBRARY_PATH, error) || !m_charset.Bind(m_plugin, error)) ADD_FAILURE() << error;
-    }
-    host::PluginLibrary m_plugin;
-    ledctl::PluginCharacterSet m_charset;
-};
-
 // "LINE:COL: severity: PATH: message" of every diagnostic, in order.
 std::vector<std::string> Diagnostics(const std::string& text) {
     std::vector<std::string> out;
-    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(text, Charset::Get()).diagnostics) {
+    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(text).diagnostics) {
         out.push_back(ledctl::FormatDiagnostic("", d).substr(1));
     }
     return out;
@@ -329,8 +310,15 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
           "11:61: warning: params.contents[0].triggerShow.tagTexts[1].column: column 1 is taken by params.contents[0].triggerShow.tagTexts[0]; "
           "the plugin shows that text, not this one"}},
     {"EscapedCharacter", "\"tagText\": \"AB\"", "\"tagText\": \"\\u4E2D\"",
+     {}},
+    {"EscapedCharacterWithoutCode", "\"tagText\": \"AB\"", "\"tagText\": \"A\\u20AC\"",
      {
-          "11:40: warning: params.contents[0].triggerShow.tagTexts[0].tagText: a \\u escape of a character above ASCII reaches the screen as UTF-8, not GB2312; write the character itself"}},
+          "11:53: error: params.contents[0].triggerShow.tagTexts[0].tagText: '\xE2\x82\xAC' (U+20AC), written \\u20AC, character 2 of the text, has no GB2312 code; "
+          "the plugin cuts the document here and refuses it"}},
+    {"EscapedLoneSurrogate", "\"tagText\": \"AB\"", "\"tagText\": \"A\\uD83D\"",
+     {
+          "11:53: error: params.contents[0].triggerShow.tagTexts[0].tagText: \\uD83D, character 2 of the text, is a lone surrogate, not a character; "
+          "the plugin cuts the document here and refuses it"}},
     {"KeyGivenTwice", "    \"width\": 128,", "    \"width\": 128, \"width\": 64,",
      {
           "3:19: warning: params.width: key given twice; "
@@ -364,7 +352,7 @@ std::string ManyLines(size_t n, const std::string& text, bool v6) {
 // Where a diagnostic is does not matter here; what it says about which line does.
 std::vector<std::string> Messages(const std::string& text) {
     std::vector<std::string> out;
-    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(text, Charset::Get()).diagnostics) {
+    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(text).diagnostics) {
         out.push_back(d.path + ": " + d.message);
     }
     return out;
@@ -378,24 +366,30 @@ TEST(DocumentCheckFrame, V5DropsTheLineThatFindsNoRoom) {
     EXPECT_EQ(Messages(ManyLines(18, "A", false)), std::vector<std::string>());
 }
 
-TEST(DocumentCheckFrame, AV5LineThatFindsNoRoomIsNeverLaidOut) {
-    // The sender stops before the 19th line, so its faults cannot refuse the
-    // document, as the plugin's own verdict says; a V6 sender reaches it.
-    std::string doc = ManyLines(19, "A", false);
+TEST(DocumentCheckFrame, AV5LineAfterTheOneThatFindsNoRoomIsNeverLaidOut) {
+    // The sender lays the 19th line out, finds no room for its section and
+    // stops, so the faults of the 20th cannot refuse the document, as the
+    // plugin's own verdict says; a V6 sender reaches it.
+    std::string doc = ManyLines(20, "A", false);
     const size_t last = doc.rfind("\"size\":16");
     doc.replace(last, std::string("\"size\":16").size(), "\"size\":1");
-    const ledctl::CheckResult result = ledctl::CheckDocument(doc, Charset::Get());
+    const ledctl::CheckResult result = ledctl::CheckDocument(doc);
+    EXPECT_TRUE(result.accepted);
     EXPECT_EQ(Messages(doc),
               std::vector<std::string>{"params.contents[18]: the V5 frame has no room left for this line (its sections "
-                                       "share 487 bytes); the plugin drops it"});
+                                       "share 487 bytes); the plugin drops it and the 1 after it"});
     for (const ledctl::Diagnostic& d : result.diagnostics) EXPECT_NE(d.severity, ledctl::Severity::Error) << d.message;
 
-    std::string v6 = ManyLines(19, "A", true);
+    // The 19th line is laid out before its section finds no room: its faults refuse.
+    std::string reached = ManyLines(19, "A", false);
+    reached.replace(reached.rfind("\"size\":16"), std::string("\"size\":16").size(), "\"size\":1");
+    EXPECT_FALSE(ledctl::CheckDocument(reached).accepted);
+
+    std::string v6 = ManyLines(20, "A", true);
     v6.replace(v6.rfind("\"size\":16"), std::string("\"size\":16").size(), "\"size\":1");
-    bool refused = false;
-    for (const ledctl::Diagnostic& d : ledctl::CheckDocument(v6, Charset::Get()).diagnostics)
-        refused = refused || d.severity == ledctl::Severity::Error;
-    EXPECT_TRUE(refused);
+    const ledctl::CheckResult v6Result = ledctl::CheckDocument(v6);
+    EXPECT_FALSE(v6Result.accepted);
+    EXPECT_GT(v6Result.Errors(), 0u);
 }
 
 TEST(DocumentCheckFrame, V6CarriesWhatFitsBehindItsHeaders) {

@@ -69,8 +69,7 @@ Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const Check
 
 int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
-    PluginCharacterSet charset;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    const int prepared = PrepareDocuments(plugin, o.operands, docs);
     if (prepared != kExitOk) return prepared;
     std::string error;
     std::vector<PluginVerdict> verdicts;
@@ -87,7 +86,7 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     writer["emitUTF8"] = true;
     int status = kExitOk;
     for (size_t i = 0; i < docs.size(); ++i) {
-        CheckResult check = CheckDocument(docs[i].text, charset);
+        CheckResult check = CheckDocument(docs[i].text);
         AddPluginReason(verdicts[i], check);
         const std::string label = DocumentLabel(docs[i].name);
         for (const Diagnostic& d : check.diagnostics) lines << FormatDiagnostic(label, d) << "\n";

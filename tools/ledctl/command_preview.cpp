@@ -64,8 +64,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
         sim.defaults.hasSize = true;
     }
     std::vector<Document> docs;
-    PluginCharacterSet charset;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    const int prepared = PrepareDocuments(plugin, o.operands, docs);
     if (prepared != kExitOk) return prepared;
     const Document& doc = docs.front();
 
@@ -94,7 +93,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     screen.Close();
     if (sent.outcome != Delivery::Answered) {
         // Nothing drawn: said as show says it.
-        const CheckResult check = CheckDocument(doc.text, charset);
+        const CheckResult check = CheckDocument(doc.text);
         SendReport report(false, o.waitSeconds, std::cout, std::cerr);
         report.Add(sent, &check);
         return report.ExitStatus();

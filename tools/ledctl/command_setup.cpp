@@ -6,19 +6,18 @@
 
 namespace ledctl {
 
-int PreparePlugin(host::PluginLibrary& plugin, PluginCharacterSet& charset) {
+int PreparePlugin(host::PluginLibrary& plugin) {
     std::string error;
-    if (!charset.Bind(plugin, error) || !plugin.Init(error)) {
+    if (!plugin.Init(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
     return kExitOk;
 }
 
-int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs,
-                     PluginCharacterSet& charset) {
+int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs) {
     if (!ReadDocuments(names, docs)) return kExitFile;
-    return PreparePlugin(plugin, charset);
+    return PreparePlugin(plugin);
 }
 
 }  // namespace ledctl

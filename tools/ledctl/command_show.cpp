@@ -18,12 +18,11 @@ namespace ledctl {
 
 int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
-    PluginCharacterSet charset;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs, charset);
+    const int prepared = PrepareDocuments(plugin, o.operands, docs);
     if (prepared != kExitOk) return prepared;
     // Where a refused document is wrong, for the report.
     std::vector<CheckResult> checks;
-    for (const Document& d : docs) checks.push_back(CheckDocument(d.text, charset));
+    for (const Document& d : docs) checks.push_back(CheckDocument(d.text));
 
     DeliveryLog log;
     ScreenFleet fleet(plugin, log, o.targets, o.port);

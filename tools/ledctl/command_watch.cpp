@@ -48,8 +48,7 @@ bool Watched(const std::string& name) {
 
 class Watcher {
 public:
-    Watcher(const CtlOptions& o, const CharacterSet& charset, ScreenFleet& fleet)
-        : m_options(o), m_charset(charset), m_fleet(fleet) {}
+    Watcher(const CtlOptions& o, ScreenFleet& fleet) : m_options(o), m_fleet(fleet) {}
 
     // The changed files of one read of the events, each once, in order;
     // false when the folder is gone.
@@ -58,7 +57,6 @@ public:
 
 private:
     const CtlOptions& m_options;
-    const CharacterSet& m_charset;
     ScreenFleet& m_fleet;
 };
 
@@ -84,7 +82,7 @@ void Watcher::Send(const std::string& path) {
         std::cerr << "ledctl: cannot read " << path << ": " << error << std::endl;
         return;
     }
-    const CheckResult check = CheckDocument(doc.text, m_charset);
+    const CheckResult check = CheckDocument(doc.text);
     for (const Diagnostic& d : check.diagnostics) std::cout << FormatDiagnostic(path, d) << "\n";
     SendReport report(false, m_options.waitSeconds, std::cout, std::cerr);
     m_fleet.ForEach([&](TargetSender& screen) { report.Add(screen.Send(doc, m_options.waitSeconds), &check); });
@@ -114,8 +112,7 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
         if (fd >= 0) close(fd);
         return kExitFile;
     }
-    PluginCharacterSet charset;
-    const int prepared = PreparePlugin(plugin, charset);
+    const int prepared = PreparePlugin(plugin);
     std::string error;
     if (prepared != kExitOk || !InstallStop(error)) {
         if (prepared == kExitOk) std::cerr << "ledctl: " << error << "\n";
@@ -129,7 +126,7 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
         close(fd);
         return kExitPlugin;
     }
-    Watcher watcher(o, charset, fleet);
+    Watcher watcher(o, fleet);
     std::cout << "watching " << dir << ": each .json file written there goes to " << Listed(o.targets)
               << "; Ctrl-C stops" << std::endl;
     int status = kExitOk;

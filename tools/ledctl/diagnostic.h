@@ -33,9 +33,10 @@ struct Diagnostic {
     std::string path;
     size_t offset = 0;  // byte offset in the document, for the position
     Position position;
-    std::string message;  // what is wrong; what the plugin does
-    std::string what;     // what is wrong, alone
-    size_t order = 0;     // found as the n-th: the order in which the plugin's parser meets the problems
+    std::string message;        // what is wrong; what the plugin does
+    std::string what;           // what is wrong, alone
+    size_t order = 0;           // found as the n-th
+    bool pluginReason = false;  // the problem the plugin stops at and refuses the document for
 };
 
 // "FILE:LINE:COL: error: PATH: MESSAGE"

@@ -2,43 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+
+#include "Tarvel/DocumentParser.h"
 
 namespace ledctl {
 namespace {
 
-struct HolderKeys {
-    Holder holder;
-    const char* where;  // how the docs name the holder
-    std::vector<std::string> keys;
-};
-
-const std::vector<HolderKeys>& AllHolders() {
-    static const std::vector<HolderKeys> all = {
-        {Holder::Root, "the document's top level", {"params", "$schema"}},
-        {Holder::Params, "params", {"width", "height", "treatyTypeId", "fontConfig", "showConfig", "contents"}},
-        {Holder::DefaultFont, "params.fontConfig", {"color"}},
-        {Holder::Colour, "fontConfig.color", {"red", "green", "blue"}},
-        {Holder::DefaultShow, "params.showConfig", {"showMode", "horAlign"}},
-        {Holder::Content, "params.contents[]", {"triggerShow"}},
-        {Holder::Trigger,
-         "params.contents[].triggerShow",
-         {"tagTexts", "customTexts", "fontConfig", "showConfig", "textArea"}},
-        {Holder::TagField, "params.contents[].triggerShow.tagTexts[]", {"column", "tagText"}},
-        {Holder::CustomField, "params.contents[].triggerShow.customTexts[]", {"column", "customText"}},
-        {Holder::LineFont, "params.contents[].triggerShow.fontConfig", {"color", "size"}},
-        {Holder::LineShow, "params.contents[].triggerShow.showConfig", {"showMode", "horAlign"}},
-        {Holder::Area, "params.contents[].triggerShow.textArea", {"x", "y", "regionWidth", "regionHeight"}},
-    };
-    return all;
-}
-
-const HolderKeys& Find(Holder holder) {
-    for (const HolderKeys& h : AllHolders()) {
-        if (h.holder == holder) return h;
-    }
-    return AllHolders().front();
-}
+// Keys that tools put at the document's top and the plugin passes over.
+const char kSchemaKey[] = "$schema";
 
 std::string Lower(const std::string& s) {
     std::string out = s;
@@ -63,16 +34,82 @@ size_t Distance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
+std::string Join(const std::string& parent, const std::string& key) {
+    return parent.empty() ? key : parent + "." + key;
+}
+
+// Hears the keys the parser looks up.
+class KeyListener : public DocumentReport::Observer {
+public:
+    explicit KeyListener(KeyGrammar& grammar) : m_grammar(grammar) {}
+    void KeyRead(const DocumentReport::Path& at) override { m_grammar.Add(at.Pattern()); }
+
+private:
+    KeyGrammar& m_grammar;
+};
+
+size_t CommonPrefix(const std::string& a, const std::string& b) {
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v, const std::string& pattern,
+          const std::string& path, Findings& found) {
+    if (v.isArray()) {
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            Walk(map, grammar, v[i], pattern + "[]", path + "[" + std::to_string(i) + "]", found);
+        }
+        return;
+    }
+    if (!v.isObject() || !grammar.IsHolder(pattern)) return;
+    for (const std::string& key : v.getMemberNames()) {
+        const std::string keyPattern = Join(pattern, key);
+        const std::string keyPath = Join(path, key);
+        if (grammar.IsKey(keyPattern)) {
+            Walk(map, grammar, v[key], keyPattern, keyPath, found);
+        } else if (!(pattern.empty() && key == kSchemaKey)) {
+            const std::string hint = grammar.Hint(pattern, key);
+            found.Warning(Spot{keyPath, map.KeyStart(v[key])},
+                          "unknown key, ignored by the plugin" + (hint.empty() ? std::string() : "; " + hint));
+        }
+    }
+}
+
 }  // namespace
 
-const std::vector<std::string>& KnownKeys(Holder holder) { return Find(holder).keys; }
+const KeyGrammar& KeyGrammar::Get() {
+    static const KeyGrammar grammar = [] {
+        KeyGrammar g;
+        KeyListener listener(g);
+        ReadDocumentKeys(listener);
+        return g;
+    }();
+    return grammar;
+}
 
-std::string UnknownKeyHint(Holder holder, const std::string& key) {
+void KeyGrammar::Add(const std::string& pattern) {
+    m_keys.insert(pattern);
+    const size_t dot = pattern.rfind('.');
+    m_holders.insert(dot == std::string::npos ? std::string() : pattern.substr(0, dot));
+}
+
+std::vector<std::string> KeyGrammar::KeysOf(const std::string& holder) const {
+    std::vector<std::string> keys;
+    for (const std::string& k : m_keys) {
+        const size_t dot = k.rfind('.');
+        const std::string of = dot == std::string::npos ? std::string() : k.substr(0, dot);
+        if (of == holder) keys.push_back(dot == std::string::npos ? k : k.substr(dot + 1));
+    }
+    return keys;
+}
+
+std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) const {
     const std::string lower = Lower(key);
     const size_t allowed = key.size() <= 4 ? 1 : 2;
     std::string best;
     size_t bestDistance = allowed + 1;
-    for (const std::string& known : KnownKeys(holder)) {
+    for (const std::string& known : KeysOf(holder)) {
         const size_t d = Distance(lower, Lower(known));
         if (d < bestDistance) {
             best = known;
@@ -80,12 +117,25 @@ std::string UnknownKeyHint(Holder holder, const std::string& key) {
         }
     }
     if (!best.empty()) return "did you mean " + best + "?";
-    for (const HolderKeys& h : AllHolders()) {
-        if (std::find(h.keys.begin(), h.keys.end(), key) != h.keys.end()) {
-            return key + " belongs in " + h.where;
+    // The holder of that key nearest to this one.
+    std::string where;
+    bool found = false;
+    size_t shared = 0;
+    for (const std::string& h : m_holders) {
+        if (!IsKey(Join(h, key))) continue;
+        const size_t n = CommonPrefix(h, holder);
+        if (!found || n > shared) {
+            where = h;
+            shared = n;
+            found = true;
         }
     }
-    return std::string();
+    if (!found) return std::string();
+    return key + " belongs in " + (where.empty() ? std::string("the document's top level") : where);
+}
+
+void UnknownKeys(const SourceMap& map, Findings& found) {
+    if (map.Parsed()) Walk(map, KeyGrammar::Get(), map.Root(), std::string(), std::string(), found);
 }
 
 }  // namespace ledctl

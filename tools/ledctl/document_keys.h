@@ -1,35 +1,45 @@
-// The keys of the display document, by the object that holds them: what the
-// plugin reads, so that any other key can be named as unknown, with the
-// known key it was probably meant to be.
+// The keys of the display document, as the plugin's parser looks them up
+// (ReadDocumentKeys of the plugin's core), and the keys of a document that
+// are none of them: unknown keys, each with the known key it was probably
+// meant to be.
 #ifndef LEDCTL_DOCUMENT_KEYS_H
 #define LEDCTL_DOCUMENT_KEYS_H
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "findings.h"
+#include "source_map.h"
+
 namespace ledctl {
 
-enum class Holder {
-    Root,         // the document
-    Params,       // params
-    DefaultFont,  // params.fontConfig
-    Colour,       // any fontConfig.color
-    DefaultShow,  // params.showConfig
-    Content,      // an element of params.contents
-    Trigger,      // its triggerShow
-    TagField,     // an element of triggerShow.tagTexts
-    CustomField,  // an element of triggerShow.customTexts
-    LineFont,     // triggerShow.fontConfig
-    LineShow,     // triggerShow.showConfig
-    Area,         // triggerShow.textArea
+// Places are patterns: "params.contents[].triggerShow.textArea.x".
+class KeyGrammar {
+public:
+    // The parser's keys, read once.
+    static const KeyGrammar& Get();
+
+    bool IsKey(const std::string& pattern) const { return m_keys.count(pattern) != 0; }
+    // An object the parser looks into.
+    bool IsHolder(const std::string& pattern) const { return m_holders.count(pattern) != 0; }
+    std::vector<std::string> KeysOf(const std::string& holder) const;
+    // What to tell about an unknown key in that holder: "did you mean
+    // horAlign?" for a near miss of one of its keys, "size belongs in
+    // params.contents[].triggerShow.fontConfig" for a key of another holder,
+    // or empty.
+    std::string Hint(const std::string& holder, const std::string& key) const;
+
+    void Add(const std::string& pattern);
+
+private:
+    std::set<std::string> m_keys;
+    std::set<std::string> m_holders;
 };
 
-const std::vector<std::string>& KnownKeys(Holder holder);
-
-// What to tell about an unknown key in that holder: "did you mean horAlign?"
-// for a near miss of one of its keys, "size belongs in
-// params.contents[].triggerShow.fontConfig" for a key of another holder, or empty.
-std::string UnknownKeyHint(Holder holder, const std::string& key);
+// A warning for every key of an object the plugin reads that it does not
+// look up ("$schema" at the top is the editors', and known).
+void UnknownKeys(const SourceMap& map, Findings& found);
 
 }  // namespace ledctl
 

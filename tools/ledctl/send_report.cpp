@@ -78,7 +78,7 @@ std::string DocumentLabel(const std::string& name) { return name == kStandardInp
 
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check) {
     if (check == nullptr || rec.outcome != Delivery::Refused) return nullptr;
-    return check->IntakeRefusal(rec.code);
+    return check->IntakeRefusal();
 }
 
 SendReport::SendReport(bool json, int waitSeconds, std::ostream& out, std::ostream& err)

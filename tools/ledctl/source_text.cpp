@@ -67,10 +67,20 @@ Position SourceText::At(size_t offset) const {
     if (next == m_lineStarts.begin()) return p;  // inside the byte-order mark
     const size_t start = *(next - 1);
     p.line = static_cast<int>(next - m_lineStarts.begin());
-    for (size_t i = start; i < offset;) {
+    // Counting on from the last place asked for, when it lies on this line
+    // before this one: places asked for in order cost one pass over a line,
+    // however long it is.
+    size_t i = start;
+    if (m_cursor.line == p.line && m_cursorOffset >= start && m_cursorOffset <= offset) {
+        i = m_cursorOffset;
+        p.column = m_cursor.column;
+    }
+    while (i < offset) {
         i += DecodeUtf8At(m_bytes, i).length;
         ++p.column;
     }
+    m_cursor = p;
+    m_cursorOffset = i;
     return p;
 }
 

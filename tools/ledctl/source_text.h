@@ -39,12 +39,16 @@ public:
 
     const std::string& Bytes() const { return m_bytes; }
     bool HasByteOrderMark() const { return m_bom; }
+    // Places asked for in the order of their offsets take one pass over the
+    // text in all.
     Position At(size_t offset) const;
 
 private:
     std::string m_bytes;
     bool m_bom;
     std::vector<size_t> m_lineStarts;
+    mutable Position m_cursor{0, 0};  // the last place asked for
+    mutable size_t m_cursorOffset = 0;
 };
 
 }  // namespace ledctl

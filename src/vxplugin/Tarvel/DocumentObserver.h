@@ -43,11 +43,11 @@ enum class Kind { Object, Array, Integer, String };
 
 // Why the parser refuses a document.
 enum class Refusal {
-    NoText,          // the text is empty, or empty once converted
-    NotJson,         // the JSON reader refuses the text
-    TooDeep,         // it nests deeper than the reader goes
-    Missing,         // a required key is missing or null
-    WrongKind,       // a key holds another kind of value than the one asked for
+    NoText,            // the text is empty, or empty once converted
+    NotJson,           // the JSON reader refuses the text
+    TooDeep,           // it nests deeper than the reader goes
+    Missing,           // a required key is missing or null
+    WrongKind,         // a key holds another kind of value than the one asked for
     ColumnOutOfRange,  // a text field names a column outside 1 to FrameLimits::kMaxColumn
 };
 
@@ -64,18 +64,18 @@ struct TextCut {
 // A colour as the parser reads it; iLine -1 is the document's default.
 struct ColourRead {
     int iLine;
-    bool bGiven;       // the colour object is there
+    bool bGiven;  // the colour object is there
     int iRed, iGreen, iBlue;
-    int iCode;         // its FontColor code; FontColor_NO when it is none of the four
-    int iSent;         // the code the line goes with, after the fall-back to the default
+    int iCode;  // its FontColor code; FontColor_NO when it is none of the four
+    int iSent;  // the code the line goes with, after the fall-back to the default
 };
 
 // A show mode or an alignment as the parser reads it; iLine -1 is the
 // document's default.
 struct ModeRead {
     int iLine;
-    bool bGiven;      // the key is there
-    int iValue;       // as written (0 when missing)
+    bool bGiven;         // the key is there
+    int iValue;          // as written (0 when missing)
     VXPR_UINT8 ui8Kept;  // its low 8 bits
     VXPR_UINT8 ui8Used;  // show mode: the line's after the fall-back to the default; alignment: as kept
     VXPR_UINT8 ui8Code;  // show mode: the screens' code for it, 0 for none; alignment: 0
@@ -83,20 +83,20 @@ struct ModeRead {
 
 // Why the layout cannot place a line; nothing of the document is sent then.
 enum class LayoutFault {
-    FontTooSmall,     // a font below 2 pixels
-    TooNarrow,        // the area's width + 2 is below the font size
-    TooLow,           // the area's height + 2 is below the font size
-    EndsBeforeBegins, // clipped to the screen, the area ends before it starts
-    OffScreen,        // the area starts left of or above the screen
-    NoText,           // the line has no text
-    EmptyRow,         // the text breaks lines and a row of the area holds no byte
+    FontTooSmall,      // a font below 2 pixels
+    TooNarrow,         // the area's width + 2 is below the font size
+    TooLow,            // the area's height + 2 is below the font size
+    EndsBeforeBegins,  // clipped to the screen, the area ends before it starts
+    OffScreen,         // the area starts left of or above the screen
+    NoText,            // the line has no text
+    EmptyRow,          // the text breaks lines and a row of the area holds no byte
 };
 
 // The corners and sizes the layout worked with for one line.
 struct LineGeometry {
     int iX, iY, iXEnd, iYEnd;  // the corners as far as the layout got, inclusive
     int iFontSize;
-    LED_PARAM_S stArea;        // the line's area, after any alignment
+    LED_PARAM_S stArea;  // the line's area, after any alignment
     int iScreenWidth, iScreenHeight;
 };
 

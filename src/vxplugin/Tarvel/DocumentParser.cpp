@@ -32,7 +32,7 @@ const int kMaxColumn = FrameLimits::kMaxColumn;
 
 // Nesting depth the JSON reader accepts; deeper documents are refused instead
 // of recursing further.
-const int kMaxNesting = 1000;
+const int kMaxNesting = kDocumentMaxNesting;
 
 // The parser's log lines carry the name of the device's operation.
 const char kParserName[] = "ParseConfig";
@@ -105,8 +105,7 @@ private:
     // One element of "tagTexts" or "customTexts": an object with an integer
     // "column" in 1..kMaxColumn and a string under textKey. False in ok when
     // the field is refused; the result is false when reading stops.
-    bool Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text,
-               bool& ok);
+    bool Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text, bool& ok);
     bool Fields(const Json::Value& trigger, const Path& triggerAt, const char* listKey, const char* textKey,
                 std::map<int, std::string>& mapTagText, std::map<int, FieldPlace>& owners, CLineParam& line);
     // One "contents" entry to one line record. False when reading stops.
@@ -197,8 +196,7 @@ bool Reader::Fields(const Json::Value& trigger, const Path& triggerAt, const cha
     return true;
 }
 
-bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const DocDefaults& defaults,
-                  CLineParam& line) {
+bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const DocDefaults& defaults, CLineParam& line) {
     if (!entry.isObject()) return Refuse(DocumentCode::kStructure, at, Refusal::WrongKind, Kind::Object);
     const Path triggerAt = at.Key("triggerShow");
     const Json::Value* pTrigger = nullptr;
@@ -263,8 +261,8 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
         m_pObserver->Colour(colorAt, DocumentReport::ColourRead{iLine, pColor->isObject(), red, green, blue, iColour,
                                                                 static_cast<int>(line.m_iSecFontColor)});
         m_pObserver->ShowMode(showModeAt, ModeRead{iLine, bShowGiven, iShowMode, ui8Mode, ui8Used, line.m_iDispIn});
-        m_pObserver->Alignment(horAlignAt, ModeRead{iLine, bAlignGiven, iHorAlign, line.m_iCenterStyle,
-                                                    line.m_iCenterStyle, 0});
+        m_pObserver->Alignment(horAlignAt,
+                               ModeRead{iLine, bAlignGiven, iHorAlign, line.m_iCenterStyle, line.m_iCenterStyle, 0});
         m_pObserver->LineRead(iLine, at, line);
     }
     return true;
@@ -327,7 +325,8 @@ VXPR_INT32 Reader::Document(const DocumentText& text, DocRecord& doc) {
         return m_iCode;
     }
     doc.pGeneration = &GenerationFor(doc.strProtoType);
-    if (m_pObserver != nullptr && doc.bProtocolRead) m_pObserver->Protocol(treatyAt, doc.strProtoType, *doc.pGeneration);
+    if (m_pObserver != nullptr && doc.bProtocolRead)
+        m_pObserver->Protocol(treatyAt, doc.strProtoType, *doc.pGeneration);
 
     const Path fontAt = paramsAt.Key("fontConfig");
     const Path colorAt = fontAt.Key("color");
@@ -395,6 +394,30 @@ const Json::CharReaderBuilder& DocumentReaderSettings() {
         return b;
     }();
     return builder;
+}
+
+namespace {
+
+// Passes on the keys looked up, and reads on past every refusal.
+class KeysOnly : public Observer {
+public:
+    explicit KeysOnly(Observer& to) : m_to(to) {}
+    bool WantsEverything() const override { return true; }
+    void KeyRead(const Path& at) override { m_to.KeyRead(at); }
+
+private:
+    Observer& m_to;
+};
+
+}  // namespace
+
+void ReadDocumentKeys(Observer& observer) {
+    static const char kSkeleton[] =
+        "{\"params\":{\"contents\":[{\"triggerShow\":{\"tagTexts\":[{}],\"customTexts\":[{}]}}]}}";
+    KeysOnly keys(observer);
+    const DocumentText text(kSkeleton, sizeof kSkeleton - 1, nullptr);
+    DocRecord doc;
+    Reader(nullptr, &keys).Document(text, doc);
 }
 
 VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Observer* pObserver, DocRecord& doc) {

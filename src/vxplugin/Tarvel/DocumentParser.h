@@ -28,6 +28,9 @@ constexpr VXPR_INT32 kValue = 0x04335385;
 constexpr VXPR_INT32 kStructure = 0x04335017;
 }  // namespace DocumentCode
 
+// How deep a document may nest; deeper ones are refused (code kValue).
+constexpr int kDocumentMaxNesting = 1000;
+
 // What one document says.
 struct DocRecord {
     VXPR_INT32 iWidth = 0;
@@ -54,5 +57,10 @@ const Json::CharReaderBuilder& DocumentReaderSettings();
 // allocation failure leaves as std::bad_alloc.
 VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, DocumentReport::Observer* pObserver,
                         DocRecord& doc);
+
+// Walks the reader over a document of one line with one field of each kind,
+// all of them empty, so that the observer hears every key the parser looks
+// up and where: the keys a document can have. Nothing else is told.
+void ReadDocumentKeys(DocumentReport::Observer& observer);
 
 #endif

@@ -156,9 +156,8 @@ DocumentReport::TextCut DocumentText::CutAt(size_t uiAt, size_t uiLength, long l
     DocumentReport::TextCut cut{uiAt, uiLength, lCodePoint, false, false};
     if (m_vReplaced.empty()) return cut;
     // The last stretch that starts at or before the place.
-    std::vector<Replaced>::const_iterator it =
-        std::upper_bound(m_vReplaced.begin(), m_vReplaced.end(), uiAt,
-                         [](size_t at, const Replaced& r) { return at < r.uiAt; });
+    std::vector<Replaced>::const_iterator it = std::upper_bound(
+        m_vReplaced.begin(), m_vReplaced.end(), uiAt, [](size_t at, const Replaced& r) { return at < r.uiAt; });
     if (it == m_vReplaced.begin()) return cut;
     const Replaced& r = *(it - 1);
     if (uiAt < r.uiAt + r.uiLength) {

@@ -32,9 +32,9 @@ public:
 private:
     // One stretch of the UTF-8 text that differs from the document as given.
     struct Replaced {
-        size_t uiAt;          // where it starts in the UTF-8 text
-        size_t uiLength;      // its length there
-        size_t uiSourceAt;    // where it was in the document
+        size_t uiAt;        // where it starts in the UTF-8 text
+        size_t uiLength;    // its length there
+        size_t uiSourceAt;  // where it was in the document
         size_t uiSourceLength;
         bool bEscape;
     };

@@ -63,4 +63,29 @@ VXPR_UINT8 ShowCodeV5(VXPR_UINT8 showmode) {
     }
 }
 
+const char* ShowModeName(int showmode) {
+    switch (showmode) {
+        case ShowMode_RANDOM:
+            return "random";
+        case ShowMode_STATIC:
+            return "static";
+        case ShowMode_FLASH:
+            return "flash";
+        case ShowMode_SNOW:
+            return "snow";
+        case ShowMode_BUBBLE:
+            return "bubble";
+        case ShowMode_FELT:
+            return "felt";
+        case ShowMode_UP:
+            return "up";
+        case ShowMode_RIGHT:
+            return "right";
+        case ShowMode_DOWN:
+            return "down";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace LineMapping

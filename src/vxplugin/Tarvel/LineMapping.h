@@ -17,6 +17,9 @@ int ColorSelect(int red, int green, int blue);
 // screen; 0 where the screens have none.
 VXPR_UINT8 ShowCodeV6(VXPR_UINT8 showmode);
 VXPR_UINT8 ShowCodeV5(VXPR_UINT8 showmode);
+// The name of a document's show mode ("static", "up"), or null for a value
+// that names none.
+const char* ShowModeName(int showmode);
 
 }  // namespace LineMapping
 
