@@ -10,8 +10,8 @@
 // close) with the frame its device sent, to the same address. Each arm is
 // timed from the gate's opening to the last frame's last byte at the screen.
 //
-// Several rounds, the arms taking turns to go first; each arm counts with its
-// fastest round, and the spread is that of the rounds. Each round also notes
+// Many rounds, the arms taking turns to go first; the report takes the median
+// of the rounds' ratios, and the spread is that of the rounds. Each round also notes
 // when the last thread got through the gate (the cost of releasing that many
 // threads, the same in both arms) and, for the devices, when the last
 // SetRemoteConfig returned.
@@ -46,7 +46,7 @@ using bench::Clock;
 
 struct Options {
     int devices = 1000;
-    int rounds = 5;
+    int rounds = 20;
 };
 
 std::string AddressOf(int i) { return "127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250); }

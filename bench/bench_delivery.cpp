@@ -1,13 +1,13 @@
-// Delivery rate: 2000 queued documents drained through one device to a
-// stand-in screen, against a plain client doing the same 2000 exchanges with
+// Delivery rate: 1000 queued documents drained through one device to a
+// stand-in screen, against a plain client doing the same 1000 exchanges with
 // the same bytes against the same screen.
 //
 // Device arm: the plugin loaded with dlopen, 2000 typical documents queued
 // while the device is idle, so that its flush thread drains them without an
-// idle pause; timed from Connect until the screen has kept 2000 frames.
+// idle pause; timed from Connect until the screen has kept every frame.
 // Plain arm: for each frame the device arm delivered, connect (blocking),
 // send the bytes, read 18 reply bytes, close; timed from the first connect
-// until the screen has kept 2000 frames. The screen serves one connection at
+// until the screen has kept every frame. The screen serves one connection at
 // a time and answers at once in every arm.
 // Lingering arm: the plain client closing as the plugin's transport does
 // (SO_LINGER on with 5 s, shutdown of both directions, close). Such a close
@@ -17,10 +17,10 @@
 // frame in a loop: what is left beyond it is the device's own work (the flush
 // loop, the queue, layout and packing).
 //
-// Several rounds per generation, the arms taking turns to go first. Noise
-// only ever adds time, so each arm counts with its fastest round; a ratio is
-// that client's best time over the device's best time, the device's rate as
-// a share of the client's.
+// Many rounds per generation, the arms taking turns to go first; a round's
+// ratio is a client's time over the device's in that round, the device's
+// rate as a share of the client's, and the report takes the median of the
+// rounds' ratios. The per-round times are in the output.
 //
 //   bench_delivery [--documents N] [--rounds R]      prints one JSON object
 #include <netinet/in.h>
@@ -47,8 +47,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    int documents = 2000;
-    int rounds = 3;  // 4 x 3 x 2000 exchanges: within the client ports, even without TIME_WAIT reuse
+    int documents = 1000;
+    // 4 x 20 x 1000 exchanges per generation, each from a port of its own:
+    // loopback reuses ports in TIME_WAIT (net.ipv4.tcp_tw_reuse, 2 by default).
+    int rounds = 20;
 };
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }

@@ -32,24 +32,26 @@ const std::string& Document() {
     return doc;
 }
 
+// The host's buffer size counts the text alone (withNul 0: the intake finds
+// no NUL within it) or the text and its NUL (withNul 1).
 void BM_SetRemoteConfig(benchmark::State& state) {
     IntakeDevice device;
     std::vector<char> text(Document().begin(), Document().end());
     text.push_back('\0');
+    const DEV_UINT size = static_cast<DEV_UINT>(Document().size() + (state.range(0) != 0 ? 1 : 0));
     char id[] = "";
-    if (device.SetRemoteConfig(id, text.data(), static_cast<DEV_UINT>(Document().size())) != 0 ||
-        device.DropQueue() != 1) {
+    if (device.SetRemoteConfig(id, text.data(), size) != 0 || device.DropQueue() != 1) {
         state.SkipWithError("the document is not accepted");
         return;
     }
     for (auto _ : state) {
-        DEV_INT r = device.SetRemoteConfig(id, text.data(), static_cast<DEV_UINT>(Document().size()));
+        DEV_INT r = device.SetRemoteConfig(id, text.data(), size);
         benchmark::DoNotOptimize(r);
         device.DropQueue();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
 }
-BENCHMARK(BM_SetRemoteConfig);
+BENCHMARK(BM_SetRemoteConfig)->ArgName("withNul")->Arg(0)->Arg(1);
 
 void BM_JsonParse(benchmark::State& state) {
     const std::string& doc = Document();

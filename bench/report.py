@@ -143,6 +143,16 @@ def span(values, fmt):
     return (fmt + "-" + fmt) % (min(values), max(values))
 
 
+def quartiles(values, fmt):
+    """The middle half of the values, lowest to highest quartile, each with the format."""
+    return (fmt + "-" + fmt) % (percentile(values, 0.25), percentile(values, 0.75))
+
+
+def round_spread(values, fmt):
+    """How per-round values spread: their middle half and their whole range."""
+    return "%d rounds: middle half %s, all %s" % (len(values), quartiles(values, fmt), span(values, fmt))
+
+
 def percentile(values, q):
     """The q-quantile of the values, nearest rank."""
     v = sorted(values)
@@ -177,14 +187,17 @@ def figures(results):
                                                    100 * enc.cv("BM_IconvUtf8ToGb2312")), ">= 2x", r >= 2.0)
     f["enc_ratio"] = r
 
-    # 2. Intake.
-    cfg = intake.median("BM_SetRemoteConfig")
+    # 2. Intake, the buffer size counting the text alone and the text with its NUL.
     parse = intake.median("BM_JsonParse")
-    r = cfg / parse
-    row("2", "SetRemoteConfig, typical four-line document", fmt_time(cfg), "JsonCpp parse: " + fmt_time(parse),
-        "%.2fx the parse" % r, "CV %.0f%% / %.0f%%" % (100 * intake.cv("BM_SetRemoteConfig"),
-                                                      100 * intake.cv("BM_JsonParse")), "<= 1.5x", r <= 1.5)
-    f["intake"] = {"cfg": cfg, "parse": parse, "ratio": r}
+    f["intake"] = {"parse": parse}
+    for arg, label in ((0, "length without the NUL"), (1, "length with the NUL")):
+        name = "BM_SetRemoteConfig/withNul:%d" % arg
+        cfg = intake.median(name)
+        r = cfg / parse
+        row("2", "SetRemoteConfig, typical four-line document, %s" % label, fmt_time(cfg),
+            "JsonCpp parse: " + fmt_time(parse), "%.2fx the parse" % r,
+            "CV %.0f%% / %.0f%%" % (100 * intake.cv(name), 100 * intake.cv("BM_JsonParse")), "<= 1.4x", r <= 1.4)
+        f["intake"][arg] = {"cfg": cfg, "ratio": r}
 
     # 3. Send path without the network, as a share of one loopback exchange.
     f["send"] = {}
@@ -215,16 +228,17 @@ def figures(results):
     f["latency"] = {"n": len(dev), "rounds": len(latency["rounds"]), "median": med, "p99": p99, "max": top,
                     "plain_median": pmed, "plain_p99": percentile(plain, 0.99)}
 
-    # 5. Burst: one document to each of 1000 devices.
+    # 5. Burst: one document to each of 1000 devices; the ratio taken round by
+    # round, as the two arms of a round meet the same moment of the machine.
     br = burst["rounds"]
-    dbest = min(x["device_s"] for x in br)
-    pbest = min(x["plain_s"] for x in br)
-    r = dbest / pbest
+    ratios = [x["device_s"] / x["plain_s"] for x in br]
+    dmed = statistics.median(x["device_s"] for x in br)
+    pmed = statistics.median(x["plain_s"] for x in br)
+    r = statistics.median(ratios)
     row("5", "One document to each of %d idle devices at once, to the last frame" % burst["devices"],
-        "%.1f ms" % (1e3 * dbest), "%d plain clients at once: %.1f ms" % (burst["devices"], 1e3 * pbest),
-        "%.2fx their time" % r, "rounds: %sx" % span([x["device_s"] / x["plain_s"] for x in br], "%.2f"),
-        "<= 2x", r <= 2.0)
-    f["burst"] = {"n": burst["devices"], "rounds": len(br), "device": dbest, "plain": pbest, "ratio": r,
+        "median %.1f ms" % (1e3 * dmed), "%d plain clients at once: median %.1f ms" % (burst["devices"], 1e3 * pmed),
+        "%.2fx their time (median of the rounds' ratios)" % r, round_spread(ratios, "%.2fx"), "<= 2x", r <= 2.0)
+    f["burst"] = {"n": burst["devices"], "rounds": len(br), "device": dmed, "plain": pmed, "ratio": r,
                   "dev_begun": [x["device_begun_s"] for x in br], "dev_handed": [x["device_handed_s"] for x in br],
                   "plain_begun": [x["plain_begun_s"] for x in br], "bytes": burst["bytes_per_frame"]}
 
@@ -233,19 +247,29 @@ def figures(results):
     for level, data in (("OFF", delivery), ("INFO", delivery_info)):
         for g in data["delivery"]:
             rs = g["rounds"]
+            n = g["documents"]
+            # A round's ratio: the client's time over the device's in that
+            # round, the device's rate as a share of the client's.
             per = lambda arm: [rd[arm + "_s"] / rd["device_s"] for rd in rs]
-            r = g["ratio_plain_linger"]
+            rate = lambda arm: n / statistics.median(rd[arm + "_s"] for rd in rs)
+            ratio = {arm: statistics.median(per(arm)) for arm in ("plain", "plain_linger", "transport")}
+            r = ratio["plain_linger"]
             label = "log off" if level == "OFF" else "log at INFO into a file"
-            row("6", "Delivery of %d queued %s documents, one device, %s" % (g["documents"], g["generation"], label),
-                "%.0f /s" % g["device_rate"], "lingering client: %.0f /s" % g["plain_linger_rate"],
-                "%.2fx its rate" % r, "rounds: %sx" % span(per("plain_linger"), "%.2f"),
+            row("6", "Delivery of %d queued %s documents, one device, %s" % (n, g["generation"], label),
+                "%.0f /s" % rate("device"), "lingering client: %.0f /s" % rate("plain_linger"),
+                "%.2fx its rate" % r, round_spread(per("plain_linger"), "%.2fx"),
                 ">= 0.95x" if level == "OFF" else "-", r >= 0.95 if level == "OFF" else None)
             row("", "  against the plain client, which closes at once", "",
-                "plain client: %.0f /s" % g["plain_rate"], "%.2fx its rate" % g["ratio_plain"],
-                "rounds: %sx" % span(per("plain"), "%.2f"), "-", None)
+                "plain client: %.0f /s" % rate("plain"), "%.2fx its rate" % ratio["plain"],
+                round_spread(per("plain"), "%.2fx"), "-", None)
             row("", "  against the transport's exchange alone, in a loop", "",
-                "SendByNetwork: %.0f /s" % g["transport_rate"], "%.2fx its rate" % g["ratio_transport"],
-                "rounds: %sx" % span(per("transport"), "%.2f"), "-", None)
+                "SendByNetwork: %.0f /s" % rate("transport"), "%.2fx its rate" % ratio["transport"],
+                round_spread(per("transport"), "%.2fx"), "-", None)
+            g = dict(g)
+            for arm in ("device", "plain", "plain_linger", "transport"):
+                g[arm + "_rate"] = rate(arm)
+            for arm, value in ratio.items():
+                g["ratio_" + arm] = value
             f["delivery"][(level, g["generation"])] = g
 
     # 7. Scale.
@@ -350,8 +374,12 @@ def document(m, f):
     w("Spread: for Google Benchmark figures, the coefficient of variation of each side over %d" % reps)
     w("repetitions of at least 0.2 s each (the loopback exchanges: 500 exchanges each), the")
     w("repetitions of one program interleaved at random so that a noisy moment falls on both")
-    w("sides of a ratio; for the harnesses, the lowest and highest value of the same ratio or")
-    w("figure taken round by round (or window by window).")
+    w("sides of a ratio; for the harnesses, the same ratio or figure taken round by round (or")
+    w("window by window): the burst's and the delivery's ratios are the median of the ratios")
+    w("of their rounds, shown with the middle half and the whole range of those ratios. One")
+    w("back-to-back pair of arms can swing 15 to 20 percent on these machines, more than the")
+    w("gaps being judged, so those figures rest on at least 20 rounds with the arms taking")
+    w("turns to go first.")
     w("")
     w("## How each figure is measured")
     w("")
@@ -366,7 +394,8 @@ def document(m, f):
     w("   records, the check that the sender can lay them out, push to the queue; the queue is")
     w("   emptied after each call) against `Json::CharReader::parse` of the same text with a")
     w("   reader made once, the parsed value destroyed in each iteration. Ratio: intake time")
-    w("   over parse time.")
+    w("   over parse time. Measured twice: with the buffer size counting the text alone, and")
+    w("   counting its NUL too; the intake reads the text where the host keeps it either way.")
     w("3. **Send path** (`bench/bench_send.cpp`). The lines of the typical document (as V5 and")
     w("   as V6) sent in full to 224.0.0.1, which the transport refuses at its address check")
     w("   before any socket exists: layout of every line, section, program and frame packing,")
@@ -391,8 +420,8 @@ def document(m, f):
     w("   for a lock) and each hands its device the typical document when it opens; timed from")
     w("   the opening to the last frame's last byte at the screen. The anchor: %d threads at the" % bu["n"])
     w("   same kind of gate, each doing one plain exchange of its device's frame (%d bytes) with" % bu["bytes"])
-    w("   the same address. %d rounds, the arms taking turns to go first; each counts with its" % bu["rounds"])
-    w("   fastest round. Releasing the threads takes its share: the last host thread got through")
+    w("   the same address. %d rounds, the arms taking turns to go first; the ratio is the" % bu["rounds"])
+    w("   median of the rounds' ratios. Releasing the threads takes its share: the last host thread got through")
     w("   the gate %s ms after the opening (the last `SetRemoteConfig` returned at %s ms), the" %
       (span([1e3 * x for x in bu["dev_begun"]], "%.0f"), span([1e3 * x for x in bu["dev_handed"]], "%.0f")))
     w("   last plain client at %s ms." % span([1e3 * x for x in bu["plain_begun"]], "%.0f"))
@@ -406,10 +435,10 @@ def document(m, f):
     w("   5 s, shutdown, close); the plain client closes at once; the third anchor is the")
     w("   transport's own `SendByNetwork` called for each frame in a loop, which leaves out only")
     w("   the device's flush loop, queue, layout and packing. The screen serves one connection")
-    w("   at a time and answers at once. %d rounds per generation with the clients taking turns" %
+    w("   at a time and answers at once. %d rounds per generation with the arms taking turns" %
       len(d5["rounds"]))
-    w("   to go first; noise only adds time, so each client counts with its fastest round, and a")
-    w("   ratio is the client's best time over the device's. V5 sends %d bytes per document, V6" %
+    w("   to go first; a round's ratio is the client's time over the device's in that round, and")
+    w("   a figure is the median of those ratios. V5 sends %d bytes per document, V6" %
       round(d5["bytes_per_frame"]))
     w("   %d. The whole run is made twice: with the log off, and with `VXLOG_LEVEL=INFO` and" %
       round(d6["bytes_per_frame"]))
@@ -479,9 +508,10 @@ def document(m, f):
     w("BENCH_DOC=- tools/bench.sh build                # print the table only")
     w("```")
     w("")
-    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS`, `BENCH_BURST_ROUNDS` and `BENCH_WINDOW` set the")
-    w("Google Benchmark repetitions, the delivery and latency rounds, the burst rounds and the")
-    w("scale window. Raw results stay in `<build>/bench-results/`. Each program also runs by")
+    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS`, `BENCH_DELIVERY_ROUNDS`, `BENCH_BURST_ROUNDS` and")
+    w("`BENCH_WINDOW` set the Google Benchmark repetitions, the latency rounds, the delivery")
+    w("rounds, the burst rounds and the scale window. Raw results stay in")
+    w("`<build>/bench-results/`. Each program also runs by")
     w("hand; the Google Benchmark ones take the usual `--benchmark_*` options, the harnesses")
     w("`--documents`/`--rounds`, `--devices`/`--rounds` and `--devices`/`--window`/`--windows`.")
     w("The burst harness raises the descriptor limit (`ulimit -n`) itself to four per device;")

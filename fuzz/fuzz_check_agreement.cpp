@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (long i = 0; i < carried; ++i) {
         const screen::SectionInfo& s = sections[static_cast<size_t>(i)];
         if (budget >= 0 && i >= budget && s.textLength != 0) {
-            fuzz::Fail("check says line " + std::to_string(i) + " goes without text; its section has some", data,
-                       size);
+            fuzz::Fail("check says line " + std::to_string(i) + " goes without text; its section has some", data, size);
         }
     }
     for (long i : atMost) {
-        if (i < carried && !sections[static_cast<size_t>(i)].cut && sections[static_cast<size_t>(i)].textLength != 461) {
+        if (i < carried && !sections[static_cast<size_t>(i)].cut &&
+            sections[static_cast<size_t>(i)].textLength != 461) {
             fuzz::Fail("check says line " + std::to_string(i) + " is cut at 461 text bytes; its section is not", data,
                        size);
         }

@@ -7,8 +7,9 @@
 #   tools/bench.sh [BUILD_DIR]      (make bench runs it after set-up and build)
 #
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
-# BENCH_ROUNDS (delivery and latency rounds, default 3), BENCH_BURST_ROUNDS
-# (default 5), BENCH_WINDOW (seconds of each of the three scale windows,
+# BENCH_ROUNDS (latency rounds, default 3), BENCH_DELIVERY_ROUNDS (default 20)
+# and BENCH_BURST_ROUNDS (default 20): the ratios near their goals are the
+# median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
 # "-" writes none). The plugin's log level is OFF for every figure but the
 # second delivery run, which logs at INFO into a file of the results folder.
@@ -20,7 +21,8 @@ bin="$build/bench"
 out="$build/bench-results"
 repetitions="${BENCH_REPETITIONS:-10}"
 rounds="${BENCH_ROUNDS:-3}"
-burst_rounds="${BENCH_BURST_ROUNDS:-5}"
+delivery_rounds="${BENCH_DELIVERY_ROUNDS:-20}"
+burst_rounds="${BENCH_BURST_ROUNDS:-20}"
 window="${BENCH_WINDOW:-5}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
 
@@ -56,9 +58,9 @@ echo "bench: bench_latency" >&2
 echo "bench: bench_burst" >&2
 "$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst.json"
 echo "bench: bench_delivery" >&2
-"$bin/bench_delivery" --rounds "$rounds" >"$out/bench_delivery.json"
+"$bin/bench_delivery" --rounds "$delivery_rounds" >"$out/bench_delivery.json"
 echo "bench: bench_delivery, log at INFO into a file" >&2
-VXLOG_LEVEL=INFO VXLOG_FILE="$out/delivery-info.log" "$bin/bench_delivery" --rounds "$rounds" \
+VXLOG_LEVEL=INFO VXLOG_FILE="$out/delivery-info.log" "$bin/bench_delivery" --rounds "$delivery_rounds" \
   >"$out/bench_delivery_info.json"
 rm -f "$out/delivery-info.log"  # some hundred megabytes of lines
 echo "bench: bench_scale (3 windows of ${window} s)" >&2

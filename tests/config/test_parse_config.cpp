@@ -213,13 +213,13 @@ std::vector<LineCase> LineCases() {
          "\xD6\xD0\xCE\xC4", 0, 0, 0, 16},
         // Show mode: the line's own, else the document's, mapped by protocol type.
         {"ShowModeDefaultV6", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 94, 0, 0, 16},
-        {"ShowModeDefaultT1", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 26, 0, 0, 16},
+        {"ShowModeDefaultV5", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":0}", dflt15), "T", 26, 0, 0, 16},
         {"ShowModeMissingUsesDefault", OneLine("trt8", kText, dflt15), "T", 94, 0, 0, 16},
         {"ShowModeOwnBeatsDefault", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":17}", dflt15), "T", 27, 0, 0,
          16},
         {"ShowModeLow8Bits", OneLine("T1", kText + ",\"showConfig\":{\"showMode\":273}"), "T", 27, 0, 0, 16},
         {"ShowModeSnowHasNoCode", OneLine("trt8", kText + ",\"showConfig\":{\"showMode\":7}"), "T", 0, 0, 0, 16},
-        {"OtherProtocolUsesT1Codes", OneLine("V5", kText + ",\"showConfig\":{\"showMode\":6}"), "T", 41, 0, 0, 16},
+        {"OtherProtocolUsesV5Codes", OneLine("V5", kText + ",\"showConfig\":{\"showMode\":6}"), "T", 41, 0, 0, 16},
         // Alignment keeps its low 8 bits.
         {"HorAlign257IsCentre", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":257}"), "T", 0, 0, 1, 16},
         {"HorAlignRight", OneLine("trt8", kText + ",\"showConfig\":{\"horAlign\":2}"), "T", 0, 0, 2, 16},

@@ -85,6 +85,7 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2800)) << "the connect waits 2 s, not more";
     EXPECT_EQ(CountError(log, "Connect", "connect time out. error:*."), 1u);
     EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.9:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 2u);

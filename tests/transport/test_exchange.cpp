@@ -34,7 +34,14 @@ struct ExchangeCase {
     bool unpacked;                      // the UnpacketData line is written
     std::vector<ExpectedError> errors;  // every error line, in order
     int minMs;                          // the exchange takes at least this long
+    int maxMs;                          // and less than this: no wait lasts longer than it should
 };
+
+// Upper bounds, with room for a loaded machine: an exchange that waits for
+// nothing, one that waits less than a time-out, one whose 2-second wait runs out.
+const int kNoWait = 1500;
+const int kWithinTheWait = 1900;
+const int kOneWait = 2800;
 
 Behaviour With(Behaviour::Mode mode) {
     Behaviour b;
@@ -52,16 +59,17 @@ std::vector<ExchangeCase> Cases() {
     const std::vector<uint8_t> reply = screen::DefaultReply();
     std::vector<ExchangeCase> cases;
 
-    cases.push_back({"Answer", "127.0.5.1", Behaviour(), 1, 18, true, true, reply, true, {}, 0});
+    cases.push_back({"Answer", "127.0.5.1", Behaviour(), 1, 18, true, true, reply, true, {}, 0, kNoWait});
 
     Behaviour pieces;
     pieces.pieceBytes = 4;
     pieces.pieceGapMs = 50;
-    cases.push_back({"ReplyInPieces", "127.0.5.3", pieces, 1, 18, true, true, reply, true, {}, 0});
+    cases.push_back({"ReplyInPieces", "127.0.5.3", pieces, 1, 18, true, true, reply, true, {}, 0, kNoWait});
 
     Behaviour late;
     late.answerDelayMs = 600;
-    cases.push_back({"LateReplyWithinTheWait", "127.0.5.15", late, 1, 18, true, true, reply, true, {}, 500});
+    cases.push_back(
+        {"LateReplyWithinTheWait", "127.0.5.15", late, 1, 18, true, true, reply, true, {}, 500, kWithinTheWait});
 
     Behaviour stall = With(Behaviour::Mode::AnswerPartly);
     stall.partialBytes = 5;
@@ -76,7 +84,8 @@ std::vector<ExchangeCase> Cases() {
          Prefix(reply, 5),
          false,
          {{"RecvData", "RecvData select fail. err:* Message:select timeout"}, {"SendByNetwork", RecvFail("127.0.5.4")}},
-         1900});
+         1900,
+         kOneWait});
 
     Behaviour closes = stall;
     closes.holdMs = 0;  // close right after the few bytes
@@ -90,19 +99,50 @@ std::vector<ExchangeCase> Cases() {
                      Prefix(reply, 5),
                      false,
                      {{"RecvData", "recv fail. err:*  nRetSelect <= 0"}, {"SendByNetwork", RecvFail("127.0.5.5")}},
-                     0});
+                     0,
+                     kNoWait});
 
-    cases.push_back(
-        {"NoReplyWanted", "127.0.5.6", With(Behaviour::Mode::NeverAnswer), 0, 18, true, false, {}, false, {}, 0});
+    cases.push_back({"NoReplyWanted",
+                     "127.0.5.6",
+                     With(Behaviour::Mode::NeverAnswer),
+                     0,
+                     18,
+                     true,
+                     false,
+                     {},
+                     false,
+                     {},
+                     0,
+                     kNoWait});
 
-    cases.push_back(
-        {"ZeroReplyLength", "127.0.5.7", With(Behaviour::Mode::NeverAnswer), 1, 0, true, true, {}, false, {}, 0});
+    cases.push_back({"ZeroReplyLength",
+                     "127.0.5.7",
+                     With(Behaviour::Mode::NeverAnswer),
+                     1,
+                     0,
+                     true,
+                     true,
+                     {},
+                     false,
+                     {},
+                     0,
+                     kNoWait});
 
     Behaviour extra;
     extra.reply.clear();
     for (int i = 1; i <= 30; ++i) extra.reply.push_back(static_cast<uint8_t>(i));
-    cases.push_back(
-        {"ExtraReplyBytesAreNotRead", "127.0.5.8", extra, 1, 18, true, true, Prefix(extra.reply, 18), true, {}, 0});
+    cases.push_back({"ExtraReplyBytesAreNotRead",
+                     "127.0.5.8",
+                     extra,
+                     1,
+                     18,
+                     true,
+                     true,
+                     Prefix(extra.reply, 18),
+                     true,
+                     {},
+                     0,
+                     kNoWait});
 
     cases.push_back({"ReplyLongerThanTheBuffer",
                      "127.0.5.14",
@@ -114,7 +154,8 @@ std::vector<ExchangeCase> Cases() {
                      {},
                      false,
                      {{"SendByNetwork", RecvFail("127.0.5.14")}},
-                     0});
+                     0,
+                     kNoWait});
     return cases;
 }
 
@@ -136,6 +177,7 @@ TEST_P(Exchange, ResultLogAndScreenSideAgree) {
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result, c.result);
     EXPECT_GE(waited, std::chrono::milliseconds(c.minMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(c.maxMs));
 
     EXPECT_EQ(CountInfo(log, "Connect", "ip = " + std::string(c.ip)), 1u);
     EXPECT_EQ(CountInfo(log, "SendByNetwork", DumpText(c.dumpBytes)), c.dumped ? 1u : 0u);
@@ -186,7 +228,7 @@ TEST(ExchangeDeadline, DribbledReplyEndsAboutTwoSecondsAfterTheSend) {
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), 1, 18));
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(1900));
-    EXPECT_LT(waited, std::chrono::milliseconds(3500)) << "the reply's deadline is not renewed per byte";
+    EXPECT_LT(waited, std::chrono::milliseconds(kOneWait)) << "the reply's deadline is not renewed per byte";
     EXPECT_EQ(CountError(log, "RecvData", "RecvData select fail. err:* Message:select timeout"), 1u);
     EXPECT_EQ(CountError(log, "SendByNetwork", RecvFail("127.0.41.1")), 1u);
     screen.Stop();

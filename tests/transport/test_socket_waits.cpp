@@ -51,7 +51,9 @@ TEST(SocketWaits, SendWaitsTwoSecondsForWritability) {
     host::LogCapture log;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sock.SendData(chunk.data(), 100));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2800)) << "the send waits 2 s for writability, not more";
     EXPECT_EQ(CountError(log, "SendData", "SendData select fail. error:*."), 1u);
     EXPECT_EQ(ErrorLines(log), 1u);
 

@@ -114,8 +114,8 @@ public:
             if (m.read.iLine >= 0) m_lineMode[m.read.iLine] = m.read.ui8Used;
         }
         for (const Reports::SectionText& t : r.sectionTexts) m_sectionText[t.line] = t;
-        m_laidOutAll = std::none_of(r.layouts.begin(), r.layouts.end(),
-                                    [](const Reports::Layout& l) { return !l.laidOut; });
+        m_laidOutAll =
+            std::none_of(r.layouts.begin(), r.layouts.end(), [](const Reports::Layout& l) { return !l.laidOut; });
     }
 
     void Run();
@@ -124,7 +124,7 @@ private:
     Spot At(const std::string& path, bool atKey = false) const { return Spot{path, m_map.Offset(path, atKey)}; }
     std::string LinePath(int line) const {
         return line >= 0 && static_cast<size_t>(line) < m_r.lines.size() ? m_r.lines[line].path
-                                                                          : "params.contents[" + N(line) + "]";
+                                                                         : "params.contents[" + N(line) + "]";
     }
     std::string Key(int line, const char* rest) const { return LinePath(line) + ".triggerShow." + rest; }
     // The line's text fields, or the deepest holder there is.
@@ -199,8 +199,9 @@ void Wording::Run() {
 
 void Wording::Cuts() {
     std::vector<DocumentReport::TextCut> cuts = m_r.cuts;
-    std::sort(cuts.begin(), cuts.end(),
-              [](const DocumentReport::TextCut& a, const DocumentReport::TextCut& b) { return a.uiOffset < b.uiOffset; });
+    std::sort(cuts.begin(), cuts.end(), [](const DocumentReport::TextCut& a, const DocumentReport::TextCut& b) {
+        return a.uiOffset < b.uiOffset;
+    });
     const std::string& bytes = m_map.Source().Bytes();
     const size_t rootEnd = m_map.RootEnd();
     size_t reported = 0;
@@ -237,8 +238,9 @@ void Wording::Cuts() {
             snprintf(buf, sizeof buf, "byte 0x%02X", static_cast<unsigned char>(bytes[cut.uiOffset]));
             message = std::string(buf) + which + " is not UTF-8";
         } else {
-            message = Shown(cut.lCodePoint) + (cut.bEscape ? ", written " + bytes.substr(cut.uiOffset, cut.uiLength) : "") +
-                      which + " has no GB2312 code";
+            message = Shown(cut.lCodePoint) +
+                      (cut.bEscape ? ", written " + bytes.substr(cut.uiOffset, cut.uiLength) : "") + which +
+                      " has no GB2312 code";
         }
         if (after) {
             m_found.Warning(Spot{"", cut.uiOffset}, message + " after the end of the document; the plugin ignores it");
@@ -301,13 +303,15 @@ void Wording::Protocol() {
     const std::string& t = m_r.protocol;
     std::string folded;
     for (char ch : t) {
-        if (!isspace(static_cast<unsigned char>(ch))) folded += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        if (!isspace(static_cast<unsigned char>(ch)))
+            folded += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
     }
     const std::string v6 = kGenerationV6.pszTypeName;
     if (t != v6 && folded == v6) {
         const Json::Value* v = m_map.Find(m_r.protocolPath);
         m_found.Warning(At(m_r.protocolPath, true), (v != nullptr ? m_map.Raw(*v) : "\"" + t + "\"") + " is not \"" +
-                                                        v6 + "\" (letter case and blanks count); the plugin takes the "
+                                                        v6 +
+                                                        "\" (letter case and blanks count); the plugin takes the "
                                                         "screen for a V5 one");
     }
 }
@@ -331,8 +335,8 @@ void Wording::Colours() {
                                             (defaultRecognised ? "the plugin uses " + defaultPath + " instead"
                                                                : std::string("the plugin sends colour code 0")));
         } else if (!c.read.bGiven && !defaultGiven && m_sends) {
-            m_found.Warning(At(c.path), "missing, and " + defaultPath +
-                                            " gives none either; the plugin sends colour code 0");
+            m_found.Warning(At(c.path),
+                            "missing, and " + defaultPath + " gives none either; the plugin sends colour code 0");
         }
     }
 }
@@ -360,7 +364,8 @@ void Wording::ShowModes() {
         if (m.read.iLine < 0 || RefusedWithin(m.path)) continue;
         cut(m);
         if (m.read.ui8Kept != 0) {
-            if (m.read.ui8Code == 0) m_found.Warning(At(m.path), WithoutCode(m.read.ui8Kept) + "; the plugin sends show code 0");
+            if (m.read.ui8Code == 0)
+                m_found.Warning(At(m.path), WithoutCode(m.read.ui8Kept) + "; the plugin sends show code 0");
         } else if (fallback == 0 && m_sends) {
             m_found.Warning(At(m.path), "no show mode here or in " + defaultPath + "; the plugin sends show code 0");
         }
@@ -383,8 +388,9 @@ void Wording::Alignments() {
                                             N(kept) + " (" + AlignName(kept) + ")");
         }
         if (kept > 2) {
-            m_found.Warning(At(m.path), N(kept) + " is none of 0 (left), 1 (centre) and 2 (right); the plugin aligns "
-                                                  "the line left");
+            m_found.Warning(At(m.path), N(kept) +
+                                            " is none of 0 (left), 1 (centre) and 2 (right); the plugin aligns "
+                                            "the line left");
         }
     }
     if (def != nullptr && !RefusedWithin(def->path) && m_sends && someLineWithout && def->read.bGiven &&
@@ -396,8 +402,8 @@ void Wording::Alignments() {
 void Wording::Taken() {
     for (const Reports::Taken& t : m_r.taken) {
         const Json::Value* v = m_map.Find(t.column);
-        m_found.Warning(At(t.column), "column " + (v != nullptr ? m_map.Raw(*v) : std::string("?")) +
-                                          " is taken by " + t.owner + "; the plugin shows that text, not this one");
+        m_found.Warning(At(t.column), "column " + (v != nullptr ? m_map.Raw(*v) : std::string("?")) + " is taken by " +
+                                          t.owner + "; the plugin shows that text, not this one");
     }
 }
 
@@ -430,24 +436,26 @@ void Wording::Fault(const Reports::Layout& l) {
     const int code = DocumentCode::kValue;
     switch (l.fault) {
         case LayoutFault::FontTooSmall:
-            m_found.Refused(code, At(sizePath), Given(sizePath) ? "font size " + font + " is below 2"
-                                                                : std::string("missing, so the line has no font size"));
+            m_found.Refused(code, At(sizePath),
+                            Given(sizePath) ? "font size " + font + " is below 2"
+                                            : std::string("missing, so the line has no font size"));
             break;
         case LayoutFault::TooNarrow:
-            m_found.Refused(code, At(widthPath), Value(widthPath, g.stArea.iLength, " is") +
-                                                     " too narrow for font size " + font + ", which needs at least " +
-                                                     N(g.iFontSize - 2));
+            m_found.Refused(code, At(widthPath),
+                            Value(widthPath, g.stArea.iLength, " is") + " too narrow for font size " + font +
+                                ", which needs at least " + N(g.iFontSize - 2));
             break;
         case LayoutFault::TooLow:
-            m_found.Refused(code, At(heightPath), Value(heightPath, g.stArea.iHeight, " is") +
-                                                      " too low for font size " + font + ", which needs at least " +
-                                                      N(g.iFontSize - 2));
+            m_found.Refused(code, At(heightPath),
+                            Value(heightPath, g.stArea.iHeight, " is") + " too low for font size " + font +
+                                ", which needs at least " + N(g.iFontSize - 2));
             break;
         case LayoutFault::EndsBeforeBegins:
             if (g.iXEnd < g.iX) {
                 const bool clipped = static_cast<long long>(g.iX) + g.stArea.iLength >= g.iScreenWidth;
                 if (!clipped) {
-                    m_found.Refused(code, At(widthPath), Value(widthPath, g.stArea.iLength, " leaves") + " the area no column");
+                    m_found.Refused(code, At(widthPath),
+                                    Value(widthPath, g.stArea.iLength, " leaves") + " the area no column");
                 } else if (g.iScreenWidth < 1) {
                     if (!m_screenReported) {
                         m_found.Refused(code, At("params.width"), N(g.iScreenWidth) + " leaves no column for a line");
@@ -459,21 +467,24 @@ void Wording::Fault(const Reports::Layout& l) {
                                     Alignment(a.style) + " moves the area to x " + N(a.toX) +
                                         ", at or beyond the screen's right edge (width " + N(g.iScreenWidth) + ")");
                 } else {
-                    m_found.Refused(code, At(xPath), N(givenX) + " is at or beyond the screen's right edge (width " +
-                                                         N(g.iScreenWidth) + ")");
+                    m_found.Refused(
+                        code, At(xPath),
+                        N(givenX) + " is at or beyond the screen's right edge (width " + N(g.iScreenWidth) + ")");
                 }
             } else {
                 const bool clipped = static_cast<long long>(g.iY) + g.stArea.iHeight >= g.iScreenHeight;
                 if (!clipped) {
-                    m_found.Refused(code, At(heightPath), Value(heightPath, g.stArea.iHeight, " leaves") + " the area no row");
+                    m_found.Refused(code, At(heightPath),
+                                    Value(heightPath, g.stArea.iHeight, " leaves") + " the area no row");
                 } else if (g.iScreenHeight < 1) {
                     if (!m_screenReported) {
                         m_found.Refused(code, At("params.height"), N(g.iScreenHeight) + " leaves no row for a line");
                     }
                     m_screenReported = true;
                 } else {
-                    m_found.Refused(code, At(yPath), N(givenY) + " is at or below the screen's bottom edge (height " +
-                                                         N(g.iScreenHeight) + ")");
+                    m_found.Refused(
+                        code, At(yPath),
+                        N(givenY) + " is at or below the screen's bottom edge (height " + N(g.iScreenHeight) + ")");
                 }
             }
             break;
@@ -488,10 +499,11 @@ void Wording::Fault(const Reports::Layout& l) {
             m_found.Refused(code, TextSpot(l.line), "no text, next to lines with text");
             break;
         case LayoutFault::EmptyRow:
-            m_found.Refused(code, At(xPath), "from x " + N(g.iX) + " the area keeps " + N(g.iXEnd - g.iX + 1) +
-                                                 " columns before the screen's right edge, less than a character of "
-                                                 "font size " +
-                                                 font + ", and its text breaks lines");
+            m_found.Refused(code, At(xPath),
+                            "from x " + N(g.iX) + " the area keeps " + N(g.iXEnd - g.iX + 1) +
+                                " columns before the screen's right edge, less than a character of "
+                                "font size " +
+                                font + ", and its text breaks lines");
             break;
     }
 }
@@ -505,8 +517,8 @@ void Wording::HowTextFalls(const Reports::Layout& l) {
     const auto aligned = m_aligned.find(l.line);
     if (aligned != m_aligned.end() && (g.iX < areaX || g.iX > areaX + areaWidth - 1)) {
         m_found.Warning(At(Key(l.line, "showConfig.horAlign")),
-                        Alignment(aligned->second.style) + " puts the text at x " + N(g.iX) +
-                            ", outside its area (x " + N(areaX) + " to " + N(areaX + areaWidth - 1) +
+                        Alignment(aligned->second.style) + " puts the text at x " + N(g.iX) + ", outside its area (x " +
+                            N(areaX) + " to " + N(areaX + areaWidth - 1) +
                             "); the plugin counts the aligned start from the screen's left edge");
     }
     if (aligned == m_aligned.end() && areaX < 0) {
@@ -517,8 +529,8 @@ void Wording::HowTextFalls(const Reports::Layout& l) {
         m_found.Warning(TextSpot(l.line),
                         "the text is " + N(static_cast<long long>(text->second.text)) + " bytes" +
                             (record->m_strDisContent.find('\n') != std::string::npos ? " after the blank fill" : "") +
-                            "; a section carries at most " + N(TARVEL_SECTION_TEXT_MAX) + ", the plugin sends the first " +
-                            N(static_cast<long long>(text->second.carried)));
+                            "; a section carries at most " + N(TARVEL_SECTION_TEXT_MAX) +
+                            ", the plugin sends the first " + N(static_cast<long long>(text->second.carried)));
     }
     // Text that stays in place must fit its area; moving text is not judged here.
     const auto mode = m_lineMode.find(l.line);
@@ -547,8 +559,9 @@ void Wording::HowTextFalls(const Reports::Layout& l) {
         if (lead < 0x80) continue;
         if (p % bytesPerRow == bytesPerRow - 1) {
             const unsigned char trail = static_cast<unsigned char>(l.text[static_cast<size_t>(p + 1)]);
-            m_found.Warning(TextSpot(l.line), "'" + Gb2312Char(lead, trail) + "' falls on two rows (its bytes end row " +
-                                                  N(p / bytesPerRow + 1) + " and begin row " + N(p / bytesPerRow + 2) +
+            m_found.Warning(TextSpot(l.line), "'" + Gb2312Char(lead, trail) +
+                                                  "' falls on two rows (its bytes end row " + N(p / bytesPerRow + 1) +
+                                                  " and begin row " + N(p / bytesPerRow + 2) +
                                                   "); the screen draws it in two halves");
             return;
         }
@@ -557,13 +570,13 @@ void Wording::HowTextFalls(const Reports::Layout& l) {
 }
 
 void Wording::Frame() {
-    const bool cut = std::any_of(m_r.cuts.begin(), m_r.cuts.end(), [this](const DocumentReport::TextCut& c) {
-        return c.uiOffset < m_map.RootEnd();
-    });
+    const bool cut = std::any_of(m_r.cuts.begin(), m_r.cuts.end(),
+                                 [this](const DocumentReport::TextCut& c) { return c.uiOffset < m_map.RootEnd(); });
     // What the frame makes of the lines is told only of a document the plugin would send.
     if (!m_r.refusals.empty() || cut || !m_laidOutAll) return;
     if (!m_sends) {
-        m_found.Warning(At("params.contents"), "no line carries text; the plugin accepts the document and sends nothing");
+        m_found.Warning(At("params.contents"),
+                        "no line carries text; the plugin accepts the document and sends nothing");
         return;
     }
     const size_t n = m_r.lines.size();
@@ -587,8 +600,8 @@ void Wording::Frame() {
         const size_t after = n - 1 - static_cast<size_t>(s.line);
         if (s.dropped) {
             m_found.Warning(At(LinePath(s.line)), "the V5 frame has no room left for this line (its sections share " +
-                                                      N(static_cast<long long>(s.room)) + " bytes); the plugin drops it" +
-                                                      AndTheRest(after));
+                                                      N(static_cast<long long>(s.room)) +
+                                                      " bytes); the plugin drops it" + AndTheRest(after));
         } else {
             const long long head = TARVEL_SECTION_HEAD_LEN;
             const long long kept = std::max<long long>(0, static_cast<long long>(s.carried) - head);
@@ -614,8 +627,6 @@ void Wording::Frame() {
 
 }  // namespace
 
-void WordReports(const Reports& reports, const SourceMap& map, Findings& found) {
-    Wording(reports, map, found).Run();
-}
+void WordReports(const Reports& reports, const SourceMap& map, Findings& found) { Wording(reports, map, found).Run(); }
 
 }  // namespace ledctl

@@ -43,7 +43,7 @@ struct Reports {
     };
     struct Layout {
         int line;
-        bool laidOut;                      // false: the line cannot be laid out
+        bool laidOut;                       // false: the line cannot be laid out
         DocumentReport::LayoutFault fault;  // why not
         DocumentReport::LineGeometry geometry;
         std::string text;  // the text that goes into the section (laid out lines)

@@ -32,7 +32,7 @@ int32_t Refused(const char* szEntry) {
 }  // namespace
 
 void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreateInstance pCreateInstance,
-                          DevPlusDestroyInstance pDestoryInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
+                          DevPlusDestroyInstance pDestroyInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
                           DevPlusGetFileVersion pGetFileVersion) {
     if (g_bDevPlusInterfaceInitSucc.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(g_DevPlusInterfaceLocker);
@@ -43,7 +43,7 @@ void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreat
     g_pDevPlusInit = pInit;
     g_pDevPlusUninit = pUninit;
     g_pDevPlusCreateInstance = pCreateInstance;
-    g_pDevPlusDestoryInstance = pDestoryInstance;
+    g_pDevPlusDestoryInstance = pDestroyInstance;
     g_pDevPlusGetAllInterfaceIkeys = pGetAllInterfaceIkeys;
     g_pDevPlusGetFileVersion = pGetFileVersion;
     g_bDevPlusInterfaceInitSucc.store(true, std::memory_order_release);

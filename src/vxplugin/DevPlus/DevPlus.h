@@ -21,7 +21,7 @@ typedef const char* (*DevPlusGetFileVersion)();
 // Records the family's functions; only the first call counts. Init, Uninit and
 // DestroyInstance may be null; the other three must not be.
 void DEVPLUS_SetInterface(DevPlusInit pInit, DevPlusUninit pUninit, DevPlusCreateInstance pCreateInstance,
-                          DevPlusDestroyInstance pDestoryInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
+                          DevPlusDestroyInstance pDestroyInstance, DevPlusGetAllInterfaceIkeys pGetAllInterfaceIkeys,
                           DevPlusGetFileVersion pGetFileVersion);
 
 // The export table, or null while no family is recorded.

@@ -33,12 +33,12 @@ uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const Sec
     return w.End();
 }
 
-void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLenth, UINT32 uiCounted) {
+void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLength, UINT32 uiCounted) {
     UINT32 n;
-    if (uiProgDataLenth >= TARVEL_PROG_SECTION_MAX) {
+    if (uiProgDataLength >= TARVEL_PROG_SECTION_MAX) {
         n = TARVEL_PROG_SECTION_MAX;  // the section bytes and the zeros behind them
-    } else if (uiProgDataLenth > uiCounted) {
-        n = uiProgDataLenth - uiCounted;
+    } else if (uiProgDataLength > uiCounted) {
+        n = uiProgDataLength - uiCounted;
     } else {
         n = 0;
     }

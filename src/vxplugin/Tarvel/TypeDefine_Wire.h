@@ -127,7 +127,7 @@ uint64_t WriteSection(UINT8* pData, UINT32 uiLimit, UINT32 uiBeginPos, const Sec
 // Writes the section data of a program record after its 25-byte header.
 // uiCounted is how many header bytes the length field includes (24 in V5,
 // 25 in V6). A length field of 487 or more carries the whole array.
-void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLenth, UINT32 uiCounted);
+void WriteProgramSections(CWriter& w, const UINT8* pSecData, UINT32 uiProgDataLength, UINT32 uiCounted);
 
 // Writes the content, check and tail that follow a frame's 20-byte header.
 // The content length is cut to the 512-byte array.
