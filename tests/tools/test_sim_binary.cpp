@@ -137,11 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SimRunCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
-TEST(SimBinaryArguments, BadArgumentsExitTwoWithUsage) {
+TEST(SimBinaryArguments, BadArgumentsExitTwoWithOneLineAndAPointerToTheHelp) {
     const tooltest::CommandResult r = tooltest::Run(SIM_PATH, {"--size", "wide"});
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("--size: expected WIDTHxHEIGHT"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Usage: ledscreen-sim"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output,
+              "ledscreen-sim: --size: expected WIDTHxHEIGHT with each side from 1 to 65535, got wide\n"
+              "Try 'ledscreen-sim --help' for more information.\n");
 }
 
 }  // namespace
