@@ -25,7 +25,9 @@ HelpFormatter::HelpFormatter(size_t column) {
 
 void HelpFormatter::SetUsage(const CLI::App* app, std::vector<std::string> lines) { m_usage[app] = std::move(lines); }
 
-void HelpFormatter::SetSummary(const CLI::App* command, std::string summary) { m_summary[command] = std::move(summary); }
+void HelpFormatter::SetSummary(const CLI::App* command, std::string summary) {
+    m_summary[command] = std::move(summary);
+}
 
 std::string HelpFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const {
     std::string out = make_usage(app, name);
@@ -57,8 +59,8 @@ std::string HelpFormatter::make_description(const CLI::App* app) const {
 std::string HelpFormatter::Groups(const CLI::App* app) const {
     std::string out;
     for (const std::string& group : app->get_groups()) {
-        const std::vector<const CLI::Option*> options = app->get_options(
-            [&group](const CLI::Option* o) { return o->get_group() == group && o->nonpositional(); });
+        const std::vector<const CLI::Option*> options =
+            app->get_options([&group](const CLI::Option* o) { return o->get_group() == group && o->nonpositional(); });
         if (group.empty() || options.empty()) continue;
         out += "\n" + group + ":\n";
         for (const CLI::Option* o : options) out += make_option(o, false);

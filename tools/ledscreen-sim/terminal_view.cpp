@@ -141,20 +141,23 @@ void TerminalView::Stop() {
     if (!m_thread.joinable()) return;
     m_stop = true;
     m_thread.join();
+    Draw();  // what came after the last turn of the loop, a frame of --once too
     if (m_mode == TerminalMode::Colour) m_out << "\x1b[0m";
     if (m_mode != TerminalMode::Plain) m_out << "\x1b[?25h";
     m_out << std::flush;
 }
 
+void TerminalView::Draw() {
+    const std::string now = RenderTerminal(m_state.Snapshot(), std::chrono::steady_clock::now(), TerminalColumns(m_fd),
+                                           BoardStyle(), m_mode);
+    if (now == m_shown) return;
+    m_out << now << std::flush;
+    m_shown = now;
+}
+
 void TerminalView::Loop() {
-    std::string shown;
     while (!m_stop) {
-        const std::string now = RenderTerminal(m_state.Snapshot(), std::chrono::steady_clock::now(),
-                                               TerminalColumns(m_fd), BoardStyle(), m_mode);
-        if (now != shown) {
-            m_out << now << std::flush;
-            shown = now;
-        }
+        Draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshMs));
     }
 }

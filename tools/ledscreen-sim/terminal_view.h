@@ -56,12 +56,15 @@ public:
     void Stop();
 
 private:
+    // Draws the screens as they are now, unless that is what was drawn last.
+    void Draw();
     void Loop();
 
     LiveState& m_state;
     std::ostream& m_out;
     const int m_fd;
     const TerminalMode m_mode;
+    std::string m_shown;  // the last drawing
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
