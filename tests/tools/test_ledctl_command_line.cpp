@@ -95,11 +95,11 @@ TEST(LedctlHelp, VersionWhereverAsked) {
 TEST(LedctlCommandLine, TakesBothFormsOfAValueAndGlobalOptionsAfterTheCommand) {
     screen::StandinScreen screen("127.0.64.10");
     ASSERT_TRUE(screen.Start()) << screen.LastError();
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"status", "--target=127.0.64.10"},
-             {"status", "--target", "127.0.64.10", "--port=10000"},
-             {"-v", "status", "--port", "10000", "--target", "127.0.64.10"},
-             {"status", "--target", "127.0.64.10", "--verbose"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"status", "--target=127.0.64.10"},
+                                               {"status", "--target", "127.0.64.10", "--port=10000"},
+                                               {"-v", "status", "--port", "10000", "--target", "127.0.64.10"},
+                                               {"status", "--target", "127.0.64.10", "--verbose"}}) {
         const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, args);
         EXPECT_EQ(r.status, 0) << args[1] << "\n" << r.err;
         EXPECT_EQ(r.out.rfind("127.0.64.10:10000 reachable: ", 0), 0u) << r.out;

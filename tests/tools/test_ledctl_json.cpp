@@ -100,8 +100,9 @@ TEST(LedctlJson, WatchWritesAnObjectPerFileWritten) {
     screen::StandinScreen screen(kScreen);
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     const std::string out = folder.Path() + "/out", err = folder.Path() + "/err";
-    tooltest::SpawnedCommand watch("/bin/sh", {"-c", "exec \"$0\" watch --json \"$1\" --target \"$2\" --target \"$3\" >\"$4\" 2>\"$5\"",
-                                               LEDCTL_PATH, folder.Path() + "/signs", kScreen, kOff, out, err});
+    tooltest::SpawnedCommand watch(
+        "/bin/sh", {"-c", "exec \"$0\" watch --json \"$1\" --target \"$2\" --target \"$3\" >\"$4\" 2>\"$5\"",
+                    LEDCTL_PATH, folder.Path() + "/signs", kScreen, kOff, out, err});
     ASSERT_EQ(mkdir((folder.Path() + "/signs").c_str(), 0755), 0);
     ASSERT_TRUE(watch.Started());
     const auto contents = [](const std::string& path) {
