@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libjsoncpp-dev libtinyxml-dev
+  libjsoncpp-dev libtinyxml-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
   # clang with the sanitizer and fuzzer runtimes of Debian's default clang
@@ -20,6 +20,8 @@ packages=(
   python3 iproute2 binutils
   # the test of the display document's schema against check and the plugin
   python3-jsonschema
+  # the test of the tools' bash completion
+  bash-completion
   # manual pages and Debian packages: help2man, dpkg-shlibdeps, the file type
   # test CPack runs before it, lintian
   help2man dpkg-dev file lintian

@@ -3,7 +3,7 @@
 # packages): the plugin and the stand-ins in one plugin folder, the plugin's
 # run path $ORIGIN and nothing else, the host headers, the pkg-config file and
 # the CMake package; when the tools are there, ledctl's run path leading to
-# the plugin folder and both manual pages. No installed program or library
+# the plugin folder, both manual pages and both bash completions. No installed program or library
 # may name a folder of the build machine in its run path.
 #
 #   check_layout.sh PREFIX
@@ -50,6 +50,7 @@ if [ -e "$prefix/bin/ledctl" ]; then
     [ -x "$prefix/bin/ledscreen-sim" ] || problem "ledscreen-sim is missing"
     for page in ledctl ledscreen-sim; do
         [ -f "$prefix/share/man/man1/$page.1.gz" ] || problem "the manual page of $page is missing"
+        [ -f "$prefix/share/bash-completion/completions/$page" ] || problem "the bash completion of $page is missing"
     done
 fi
 

@@ -74,6 +74,37 @@ inline CommandResult Run(const std::string& program, const std::vector<std::stri
     return r;
 }
 
+// What a tool wrote to standard output and to standard error, apart.
+struct SplitResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with standard error to a file of its own; redirect, when
+// given, is added to the command line ("< doc.json", "> /dev/full": then
+// out stays empty).
+inline SplitResult RunSplit(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& redirect = std::string()) {
+    char errName[] = "/tmp/tool-stderr-XXXXXX";
+    SplitResult r;
+    const int fd = mkstemp(errName);
+    if (fd < 0) return r;
+    close(fd);
+    std::string cmd = CommandLine(program, args);
+    cmd.replace(cmd.size() - 5, 5, " 2>" + ShellQuote(errName) + " " + redirect);  // instead of " 2>&1"
+    RunningCommand running(cmd);
+    r.status = running.Finish(r.out);
+    if (FILE* f = fopen(errName, "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.err.append(buf, n);
+        fclose(f);
+    }
+    remove(errName);
+    return r;
+}
+
 // A tool started in the background, as a user starts a long-running one;
 // standard output and error come through one pipe.
 class SpawnedCommand {

@@ -95,7 +95,8 @@ TEST_P(LedctlExit, StatusAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LedctlExit,
     ::testing::Values(
-        CtlCase{"NoCommand", {}, nullptr, 2, {"ledctl: no command given", "Usage: ledctl"}, 0},
+        CtlCase{"NoCommand", {}, nullptr, 2,
+                {"ledctl: no command given\nTry 'ledctl --help' for more information.\n"}, 0, nullptr, {"Usage:"}},
         CtlCase{"UnknownCommand", {"paint"}, nullptr, 2, {"unknown command: paint"}, 0},
         CtlCase{"ShowWithoutTarget", {"show", "{dir}/good.json"}, nullptr, 2, {"--target ADDR is required"}, 0},
         CtlCase{"ShowWithoutDocuments", {"show", "--target", "127.0.9.20"}, nullptr, 2,

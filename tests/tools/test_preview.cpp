@@ -127,4 +127,20 @@ TEST(PreviewRefused, NotJsonDrawsNothing) {
     rmdir(dir);
 }
 
+// A picture that cannot be written is said on standard error, the frame's report on standard output.
+TEST(PreviewRefused, PictureNotWrittenIsAnError) {
+    char dir[] = "/tmp/preview-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d(dir);
+    std::ofstream(d + "/doc.json", std::ios::binary) << Document("trt8", Line("AB", 0, 1, kRed));
+    const tooltest::SplitResult r =
+        tooltest::RunSplit(LEDCTL_PATH, {"preview", d + "/doc.json", "--png", d + "/no/such/folder/p.png"});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.out.find("\nframe 1: V6, "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("not written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("ledctl: picture not written: ", 0), 0u) << r.err;
+    remove((d + "/doc.json").c_str());
+    rmdir(dir);
+}
+
 }  // namespace

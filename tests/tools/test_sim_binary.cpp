@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -137,11 +138,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SimRunCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
-TEST(SimBinaryArguments, BadArgumentsExitTwoWithUsage) {
+// The emulator run in a folder of its own on address, with args, until the one
+// frame sent to it is reported; what it printed.
+std::string OneFrameIn(const std::string& folder, const char* address, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--once", "--bind", address});
+    tooltest::RunningCommand sim("cd " + tooltest::ShellQuote(folder) + " && " + tooltest::CommandLine(SIM_PATH, args));
+    std::string output;
+    const int fd = tooltest::ConnectWhenListening(address);
+    if (fd < 0) {
+        sim.Finish(output);
+        ADD_FAILURE() << "the emulator did not listen on " << address << "; it printed:\n" << output;
+        return output;
+    }
+    const std::vector<uint8_t> frame = GoodFrame();
+    EXPECT_EQ(send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_EQ(tooltest::ReadReply(fd, 3000).size(), 18u);
+    close(fd);
+    EXPECT_EQ(sim.Finish(output), 0) << output;
+    return output;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(d)) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+TEST(SimBinaryFiles, NoPictureUnlessAsked) {
+    char dir[] = "/tmp/sim-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string output = OneFrameIn(dir, "127.0.64.30", {});
+    EXPECT_NE(output.find("frame 1: V6"), std::string::npos) << output;
+    EXPECT_EQ(output.find("picture"), std::string::npos) << output;
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>()) << "the emulator wrote into the folder it runs in";
+    rmdir(dir);
+}
+
+// --tty to a pipe: the screen drawn at rest as plain text, not one escape sequence.
+TEST(SimBinaryFiles, TerminalViewOnAPipeIsPlainText) {
+    char dir[] = "/tmp/sim-run-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string output = OneFrameIn(dir, "127.0.64.31", {"--tty"});
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    EXPECT_NE(output.find("127.0.64.31:10000  answers each frame with 18 bytes  frame 1\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\xE2\x96"), std::string::npos) << "the LEDs drawn as blocks\n" << output;
+    EXPECT_NE(output.find("  frame 1: V6, 109-byte frame"), std::string::npos) << output;
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>());
+    rmdir(dir);
+}
+
+TEST(SimBinaryArguments, BadArgumentsExitTwoWithOneLineAndAPointerToTheHelp) {
     const tooltest::CommandResult r = tooltest::Run(SIM_PATH, {"--size", "wide"});
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_NE(r.output.find("--size: expected WIDTHxHEIGHT"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Usage: ledscreen-sim"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output,
+              "ledscreen-sim: --size: expected WIDTHxHEIGHT with each side from 1 to 65535, got wide\n"
+              "Try 'ledscreen-sim --help' for more information.\n");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ TEST(SimOptions, DefaultsListenOnLoopbackPort10000) {
     EXPECT_EQ(screens[0].reply, ledsim::ReplyMode::Answer);
     EXPECT_FALSE(screens[0].hasSize);
     EXPECT_FALSE(o.once);
+    EXPECT_TRUE(o.png.empty()) << "no picture file unless asked for";
     EXPECT_TRUE(o.gif.empty());
     EXPECT_TRUE(o.httpAddress.empty());
     EXPECT_FALSE(o.tty);
@@ -54,6 +55,39 @@ TEST(SimOptions, EveryOptionTakesItsValue) {
     EXPECT_EQ(o.Screens()[0].reply, ledsim::ReplyMode::NoReply);
     ASSERT_TRUE(ledsim::ParseSimOptions({"--close"}, o, error));
     EXPECT_EQ(o.Screens()[0].reply, ledsim::ReplyMode::Close);
+}
+
+// "--opt=value" is "--opt value"; the screen options still go to the screen before them.
+TEST(SimOptions, ValuesAfterAnEqualsSign) {
+    ledsim::SimOptions o;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions({"--delay=7", "--bind=127.0.9.6", "--port=0", "--size=32x16", "--bind",
+                                         "127.0.9.7", "--png=a-{n}.png", "--http=127.0.9.6:0"},
+                                        o, error))
+        << error;
+    const std::vector<ledsim::ScreenOptions> s = o.Screens();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].bind, "127.0.9.6");
+    EXPECT_EQ(s[0].port, 0);
+    EXPECT_EQ(s[0].size.width, 32);
+    EXPECT_EQ(s[0].delayMs, 7);
+    EXPECT_EQ(s[1].bind, "127.0.9.7");
+    EXPECT_EQ(s[1].port, 10000);
+    EXPECT_FALSE(s[1].hasSize);
+    EXPECT_EQ(s[1].delayMs, 7);
+    EXPECT_EQ(o.png, "a-{n}.png");
+    EXPECT_EQ(o.httpAddress, "127.0.9.6");
+}
+
+TEST(SimOptions, HelpAndVersionAreNoCommandLineToRun) {
+    ledsim::SimOptions o;
+    const cli::ParseOutcome help = ledsim::ReadSimCommandLine({"--bind", "127.0.9.8", "-h"}, "9.9", o);
+    EXPECT_EQ(help.kind, cli::ParseOutcome::Help);
+    EXPECT_EQ(help.text.rfind("Usage: ledscreen-sim [SCREEN OPTIONS]", 0), 0u) << help.text;
+    EXPECT_NE(help.text.find("\n  --tty "), std::string::npos) << help.text;
+    const cli::ParseOutcome version = ledsim::ReadSimCommandLine({"--version"}, "9.9", o);
+    EXPECT_EQ(version.kind, cli::ParseOutcome::Version);
+    EXPECT_EQ(version.text, "ledscreen-sim 9.9");
 }
 
 TEST(SimOptions, HttpWithoutAddressIsLoopback) {
@@ -118,7 +152,9 @@ TEST_P(SimOptionsRefused, SaysWhy) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimOptionsRefused,
-    ::testing::Values(BadCase{"UnknownArgument", {"--colour"}, "unknown argument: --colour"},
+    ::testing::Values(BadCase{"UnknownOption", {"--colour"}, "unknown option: --colour"},
+                      BadCase{"UnknownOptionWithAValue", {"--colour=red"}, "unknown option: --colour"},
+                      BadCase{"Operand", {"--once", "frames"}, "unexpected argument: frames"},
                       BadCase{"MissingValue", {"--port"}, "--port needs a value"},
                       BadCase{"PortTooLarge", {"--port", "65536"}, "--port: not a port number"},
                       BadCase{"PortNotANumber", {"--port", "ten"}, "--port: not a port number"},

@@ -160,4 +160,81 @@ TEST_F(TerminalDrawing, OddHeightEndsOnTheBoardAndWidthIsCutToTheTerminal) {
     EXPECT_LE(lines[0].text.size(), 20u);
 }
 
+TEST(TerminalMode, ColourOnlyOnATerminalAndNotUnderNoColor) {
+    struct Case {
+        bool terminal;
+        const char* noColor;
+        ledsim::TerminalMode mode;
+    } cases[] = {
+        {true, nullptr, ledsim::TerminalMode::Colour}, {true, "", ledsim::TerminalMode::Colour},
+        {true, "1", ledsim::TerminalMode::Monochrome}, {true, "no", ledsim::TerminalMode::Monochrome},
+        {false, nullptr, ledsim::TerminalMode::Plain}, {false, "1", ledsim::TerminalMode::Plain},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ledsim::ChooseTerminalMode(c.terminal, c.noColor), c.mode)
+            << "terminal " << c.terminal << ", NO_COLOR " << (c.noColor != nullptr ? c.noColor : "unset");
+    }
+}
+
+// The LED rows of a drawing without colour, each cell as the two LEDs it shows: ' ', 'u', 'l' or 'b'.
+std::vector<std::string> LitRows(const std::string& out) {
+    std::vector<std::string> rows;
+    std::string row;
+    bool cells = false;
+    for (size_t i = 0; i < out.size();) {
+        if (out.compare(i, 3, "\xE2\x96\x80") == 0 || out.compare(i, 3, "\xE2\x96\x84") == 0 ||
+            out.compare(i, 3, "\xE2\x96\x88") == 0) {
+            row += out[i + 2] == '\x80' ? 'u' : out[i + 2] == '\x84' ? 'l' : 'b';
+            cells = true;
+            i += 3;
+        } else if (out[i] == '\x1b') {
+            const size_t end = out.find_first_of("HJK", i);  // cursor and erasure, the only sequences left
+            if (end == std::string::npos) break;
+            i = end + 1;
+        } else if (out[i] == '\n') {
+            if (cells) rows.push_back(row);
+            row.clear();
+            cells = false;
+            ++i;
+        } else {
+            row += out[i] == ' ' ? ' ' : '?';
+            ++i;
+        }
+    }
+    return rows;
+}
+
+TEST_F(TerminalDrawing, WithoutColourLitLedsAreBlocksAndNothingIsColoured) {
+    const std::string mono = ledsim::RenderTerminal(screens, now, 0, style, ledsim::TerminalMode::Monochrome);
+    EXPECT_EQ(mono.compare(0, 3, "\x1b[H"), 0) << "still redrawn in place";
+    for (size_t at = mono.find('\x1b'); at != std::string::npos; at = mono.find('\x1b', at + 1)) {
+        const size_t end = mono.find_first_of("HJKm", at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_NE(mono[end], 'm') << "a colour sequence at " << at;
+    }
+    const std::string plain = ledsim::RenderTerminal(screens, now, 0, style, ledsim::TerminalMode::Plain);
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos) << "no escape sequence at all";
+    EXPECT_NE(plain.find("127.0.17.9:10000  answers each frame with 18 bytes  frame 4\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("  waiting for a frame\n"), std::string::npos) << plain;
+
+    // "AB" on LED rows 0..15 in columns 0..15; "C" below it, moving in Monochrome (32..39 at 320 ms),
+    // at rest in Plain (0..7): the plain drawing does not move.
+    const std::vector<std::string> moving = LitRows(mono), still = LitRows(plain);
+    ASSERT_GE(moving.size(), 16u);
+    ASSERT_GE(still.size(), 16u);
+    for (size_t r = 0; r < 16; ++r) {
+        ASSERT_EQ(moving[r].size(), 64u) << "row " << r;
+        ASSERT_EQ(still[r].size(), 64u) << "row " << r;
+        EXPECT_EQ(moving[r].substr(16), r < 8 ? std::string(48, ' ') : moving[r].substr(16)) << "row " << r;
+        if (r >= 8) {
+            EXPECT_EQ(moving[r].substr(0, 32), std::string(32, ' ')) << "row " << r;
+            EXPECT_EQ(moving[r].substr(40), std::string(24, ' ')) << "row " << r;
+            EXPECT_EQ(still[r].substr(8), std::string(56, ' ')) << "row " << r;
+        }
+    }
+    EXPECT_NE(moving[10].substr(32, 8), std::string(8, ' ')) << "C is drawn where it has moved";
+    EXPECT_NE(still[10].substr(0, 8), std::string(8, ' ')) << "C is drawn at rest";
+    EXPECT_EQ(moving[0].substr(0, 16), still[0].substr(0, 16)) << "the static line is the same in both";
+}
+
 }  // namespace

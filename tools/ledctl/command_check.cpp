@@ -7,6 +7,7 @@
 #include "document_check.h"
 #include "document_files.h"
 #include "exit_codes.h"
+#include "json_line.h"
 #include "plugin_verdict.h"
 #include "send_report.h"
 
@@ -62,14 +63,49 @@ Json::Value VerdictJson(const Document& doc, const PluginVerdict& v, const Check
     Json::Value list(Json::arrayValue);
     for (const Diagnostic& d : check.diagnostics) list.append(DiagnosticJson(d));
     o["diagnostics"] = list;
+    o["reason"] = Json::Value();
+    return o;
+}
+
+// A document that could not be read: before is the number of readable ones
+// given before it.
+struct Unreadable {
+    size_t before;
+    std::string name;
+    std::string reason;
+};
+
+// The object of a document that could not be read, with the keys of the others.
+Json::Value UnreadableJson(const Unreadable& u) {
+    Json::Value o(Json::objectValue);
+    o["document"] = u.name;
+    o["verdict"] = "unreadable";
+    o["plugin"] = Json::Value();
+    o["carriesText"] = false;
+    o["errors"] = 0;
+    o["warnings"] = 0;
+    o["diagnostics"] = Json::Value(Json::arrayValue);
+    o["reason"] = u.reason;
     return o;
 }
 
 }  // namespace
 
 int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
+    // Every document that can be read is checked; each one that cannot is said.
     std::vector<Document> docs;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs);
+    std::vector<Unreadable> unreadable;
+    for (size_t i = 0; i < o.operands.size(); ++i) {
+        Document d;
+        std::string error;
+        if (ReadDocument(o.operands[i], d, error)) {
+            docs.push_back(std::move(d));
+        } else {
+            std::cerr << "ledctl: " << CannotRead(o.operands[i], error) << std::endl;
+            unreadable.push_back(Unreadable{docs.size(), o.operands[i], error});
+        }
+    }
+    const int prepared = PreparePlugin(plugin);
     if (prepared != kExitOk) return prepared;
     std::string error;
     std::vector<PluginVerdict> verdicts;
@@ -81,11 +117,13 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
         }
     }
     std::ostream& lines = o.json ? std::cerr : std::cout;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    int status = kExitOk;
-    for (size_t i = 0; i < docs.size(); ++i) {
+    int status = unreadable.empty() ? kExitOk : kExitFile;
+    size_t next = 0;  // the next unreadable document, in the order given
+    for (size_t i = 0; i <= docs.size(); ++i) {
+        for (; o.json && next < unreadable.size() && unreadable[next].before == i; ++next) {
+            std::cout << JsonLine(UnreadableJson(unreadable[next])) << std::endl;
+        }
+        if (i == docs.size()) break;
         CheckResult check = CheckDocument(docs[i].text);
         AddPluginReason(verdicts[i], check);
         const std::string label = DocumentLabel(docs[i].name);
@@ -93,9 +131,8 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
         std::string verdict;
         const bool passes = Verdict(verdicts[i], check, o.strict, verdict);
         lines << label << ": " << verdict << std::endl;
-        if (o.json)
-            std::cout << Json::writeString(writer, VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
-        if (!passes) status = kExitRefused;
+        if (o.json) std::cout << JsonLine(VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
+        if (!passes) status = MoreSerious(status, kExitRefused);
     }
     return status;
 }

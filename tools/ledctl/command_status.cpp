@@ -1,9 +1,11 @@
 // status: connect, ask the plugin for the screen's status, disconnect.
 #include <iostream>
+#include <memory>
 
 #include "commands.h"
 #include "exit_codes.h"
 #include "hosted_device.h"
+#include "json_line.h"
 
 namespace ledctl {
 
@@ -34,7 +36,22 @@ int RunStatus(host::PluginLibrary& plugin, const CtlOptions& o) {
     }
     // The reply names code "0" when the screen accepted a connection.
     const bool reachable = reply.find("\"code\":\"0\"") != std::string::npos;
-    std::cout << target << ":" << o.port << (reachable ? " reachable: " : " unreachable: ") << reply << "\n";
+    if (o.json) {
+        Json::Value v(Json::objectValue);
+        v["target"] = target;
+        v["port"] = o.port;
+        v["reachable"] = reachable;
+        // The reply as the plugin gave it, parsed; a reply that is no JSON as its text.
+        Json::Value parsed;
+        Json::CharReaderBuilder reader;
+        std::string ignored;
+        std::unique_ptr<Json::CharReader> r(reader.newCharReader());
+        v["reply"] =
+            r->parse(reply.data(), reply.data() + reply.size(), &parsed, &ignored) ? parsed : Json::Value(reply);
+        std::cout << JsonLine(v) << "\n";
+    } else {
+        std::cout << target << ":" << o.port << (reachable ? " reachable: " : " unreachable: ") << reply << "\n";
+    }
     return reachable ? kExitOk : kExitUnreachable;
 }
 

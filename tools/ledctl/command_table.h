@@ -1,8 +1,10 @@
 // The commands of ledctl. A new command is one row of the table in
-// command_table.cpp and the function that runs it.
+// command_table.cpp and the function that runs it; its options and
+// operands, its help and its checks follow from the row (ledctl_options.cpp).
 #ifndef LEDCTL_COMMAND_TABLE_H
 #define LEDCTL_COMMAND_TABLE_H
 
+#include <string>
 #include <vector>
 
 #include "ledctl_options.h"
@@ -20,11 +22,14 @@ enum class Operands {
 
 struct CommandSpec {
     const char* name;
-    const char* synopsis;  // what follows "ledctl [--plugin PATH] NAME"
-    const char* summary;   // for the usage text, lines of at most 60 characters
-    unsigned options;      // OptionBit values the command takes
-    bool needsTarget;      // at least one --target
-    bool manyTargets;      // --target may repeat
+    const char* synopsis;     // what follows "ledctl [--plugin PATH] NAME"
+    const char* summary;      // its row in ledctl --help, lines of at most 60 characters
+    const char* description;  // what ledctl NAME --help says it does, lines of at most 78 characters
+    const char* json;         // the help of its --json, lines of at most 60 characters
+    const char* exitStatus;   // the end of ledctl NAME --help, lines of at most 78 characters
+    unsigned options;         // OptionBit values the command takes
+    bool needsTarget;         // at least one --target
+    bool manyTargets;         // --target may repeat
     Operands operands;
     int (*run)(host::PluginLibrary& plugin, const CtlOptions& options);
 };

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "command_setup.h"
 #include "commands.h"
 #include "document_check.h"
 #include "exit_codes.h"
+#include "json_line.h"
 #include "screen_fleet.h"
 #include "send_report.h"
 #include "stop_signals.h"
@@ -44,6 +46,27 @@ bool InstallStop(std::string& error) {
 // their lock and swap files hidden).
 bool Watched(const std::string& name) {
     return name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+// The object of one file written (watch --json): its diagnostics and its
+// sends in the order of the targets; reason says why it could not be read.
+Json::Value EventJson(const std::string& path, const std::string& reason, const CheckResult& check,
+                      std::vector<SendRecord> sends, const std::vector<std::string>& targets) {
+    Json::Value o(Json::objectValue);
+    o["document"] = path;
+    o["reason"] = reason.empty() ? Json::Value() : Json::Value(reason);
+    o["errors"] = static_cast<Json::UInt64>(check.Errors());
+    o["warnings"] = static_cast<Json::UInt64>(check.Warnings());
+    Json::Value diagnostics(Json::arrayValue);
+    for (const Diagnostic& d : check.diagnostics) diagnostics.append(DiagnosticJson(d));
+    o["diagnostics"] = diagnostics;
+    const auto place = [&targets](const SendRecord& s) { return std::find(targets.begin(), targets.end(), s.target); };
+    std::stable_sort(sends.begin(), sends.end(),
+                     [&place](const SendRecord& a, const SendRecord& b) { return place(a) < place(b); });
+    Json::Value list(Json::arrayValue);
+    for (const SendRecord& s : sends) list.append(SendJson(s, &check));
+    o["sends"] = list;
+    return o;
 }
 
 class Watcher {
@@ -79,13 +102,25 @@ void Watcher::Send(const std::string& path) {
     Document doc;
     std::string error;
     if (!ReadDocument(path, doc, error)) {
-        std::cerr << "ledctl: cannot read " << path << ": " << error << std::endl;
+        std::cerr << "ledctl: " << CannotRead(path, error) << std::endl;
+        if (m_options.json)
+            std::cout << JsonLine(EventJson(path, error, CheckResult(), {}, m_options.targets)) << std::endl;
         return;
     }
     const CheckResult check = CheckDocument(doc.text);
-    for (const Diagnostic& d : check.diagnostics) std::cout << FormatDiagnostic(path, d) << "\n";
-    SendReport report(false, m_options.waitSeconds, std::cout, std::cerr);
-    m_fleet.ForEach([&](TargetSender& screen) { report.Add(screen.Send(doc, m_options.waitSeconds), &check); });
+    std::ostream& lines = m_options.json ? std::cerr : std::cout;
+    for (const Diagnostic& d : check.diagnostics) lines << FormatDiagnostic(path, d) << "\n";
+    SendReport report(false, m_options.waitSeconds, lines, std::cerr);
+    std::mutex lock;
+    std::vector<SendRecord> sends;
+    m_fleet.ForEach([&](TargetSender& screen) {
+        const SendRecord sent = screen.Send(doc, m_options.waitSeconds);
+        report.Add(sent, &check);
+        std::lock_guard<std::mutex> guard(lock);
+        sends.push_back(sent);
+    });
+    if (m_options.json)
+        std::cout << JsonLine(EventJson(path, std::string(), check, sends, m_options.targets)) << std::endl;
 }
 
 std::string Listed(const std::vector<std::string>& targets) {
@@ -127,8 +162,9 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
         return kExitPlugin;
     }
     Watcher watcher(o, fleet);
-    std::cout << "watching " << dir << ": each .json file written there goes to " << Listed(o.targets)
-              << "; Ctrl-C stops" << std::endl;
+    std::ostream& lines = o.json ? std::cerr : std::cout;
+    lines << "watching " << dir << ": each .json file written there goes to " << Listed(o.targets) << "; Ctrl-C stops"
+          << std::endl;
     int status = kExitOk;
     for (;;) {
         struct pollfd fds[2] = {{g_stopPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
@@ -147,7 +183,7 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
     }
     fleet.ForEach([](TargetSender& screen) { screen.Close(); });
     close(fd);
-    std::cout << "stopped watching " << dir << std::endl;
+    lines << "stopped watching " << dir << std::endl;
     return status;
 }
 

@@ -43,13 +43,16 @@ bool ReadDocument(const std::string& name, Document& doc, std::string& error) {
     return true;
 }
 
+std::string CannotRead(const std::string& name, const std::string& reason) {
+    return "cannot read " + (name == kStandardInput ? std::string("standard input") : name) + ": " + reason;
+}
+
 bool ReadDocuments(const std::vector<std::string>& names, std::vector<Document>& docs) {
     for (const std::string& name : names) {
         Document d;
         std::string error;
         if (!ReadDocument(name, d, error)) {
-            std::cerr << "ledctl: cannot read " << (name == kStandardInput ? "standard input" : name) << ": " << error
-                      << "\n";
+            std::cerr << "ledctl: " << CannotRead(name, error) << "\n";
             return false;
         }
         docs.push_back(std::move(d));

@@ -19,6 +19,9 @@ struct Document {
 // system's text for an unreadable file), when it cannot be read.
 bool ReadDocument(const std::string& name, Document& doc, std::string& error);
 
+// "cannot read NAME: REASON", standard input by that name.
+std::string CannotRead(const std::string& name, const std::string& reason);
+
 // Reads every document before anything is done with them. On the first one
 // that cannot be read, says so on standard error and returns false.
 bool ReadDocuments(const std::vector<std::string>& names, std::vector<Document>& docs);

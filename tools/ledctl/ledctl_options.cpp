@@ -1,71 +1,38 @@
 #include "ledctl_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 
-#include "cli_args.h"
 #include "command_table.h"
 #include "document_files.h"
-#include "option_help.h"
-#include "option_table.h"
+#include "help_formatter.h"
+#include "option_checks.h"
+#include "sim_options.h"
 
 namespace ledctl {
 namespace {
 
-bool AddTarget(const char* option, const std::string& v, CtlOptions& o, std::string& error) {
-    if (!cli::IsDottedIPv4(v)) {
-        error = std::string(option) + ": not an IPv4 address in dotted form: " + v;
-        return false;
-    }
-    if (std::find(o.targets.begin(), o.targets.end(), v) != o.targets.end()) {
-        error = std::string(option) + " " + v + " given twice";
-        return false;
-    }
-    o.targets.push_back(v);
-    return true;
-}
+// The options of each OptionBit, for the refusal of one given to a command
+// that does not take it.
+struct OptionNames {
+    OptionBit bit;
+    std::vector<std::string> names;
+};
 
-// Each option with the OptionBit of the commands that take it (0: every
-// command) as its tag; help lines of at most 60 characters.
-const cli::OptionTable<CtlOptions>& Options() {
-    static const cli::OptionTable<CtlOptions> table = {
-        {"--plugin", nullptr, "PATH", cli::Path(&CtlOptions::plugin),
-         "the plugin library (default: the one built or installed\nwith ledctl)"},
-        {"--target", nullptr, "ADDR", AddTarget,
-         "a screen's IPv4 address; show and watch take it more\nthan once, one screen each", kOptTarget},
-        {"--port", nullptr, "N", cli::Number(1, 65535, "port number", &CtlOptions::port),
-         "the port of the connection string (10000); frames always\ngo to 10000, the status probe uses this port",
-         kOptPort},
-        {"--wait", nullptr, "S", cli::Number(1, 600, "number of seconds", &CtlOptions::waitSeconds),
-         "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same", kOptWait},
-        {"--json", nullptr, nullptr, cli::Flag(&CtlOptions::json),
-         "one JSON object per send (show) or document (check) on\nstandard output; the report goes to standard error",
-         kOptJson},
-        {"--strict", nullptr, nullptr, cli::Flag(&CtlOptions::strict),
-         "check: a warning refuses the document as an error does", kOptStrict},
-        // preview reads its --size when it runs.
-        {"--png", nullptr, "PATH", cli::Text(&CtlOptions::png), "preview: the picture (preview.png)", kOptPicture},
-        {"--gif", nullptr, "PATH", cli::Text(&CtlOptions::gif), "preview: also the animation, as a GIF", kOptPicture},
-        {"--size", nullptr, "WxH", cli::Text(&CtlOptions::size), "preview: the screen's size, for V5 documents",
-         kOptPicture},
-        {"--verbose", "-v", nullptr, cli::Flag(&CtlOptions::verbose), "pass the plugin's log lines to standard error"},
-        {"--help", "-h", nullptr, cli::Flag(&CtlOptions::help), "print this text"},
-        {"--version", nullptr, nullptr, cli::Flag(&CtlOptions::version), "print ledctl's own version"},
+const std::vector<OptionNames>& CommandOptions() {
+    static const std::vector<OptionNames> names = {
+        {kOptTarget, {"--target"}}, {kOptPort, {"--port"}},     {kOptWait, {"--wait"}},
+        {kOptJson, {"--json"}},     {kOptStrict, {"--strict"}}, {kOptPicture, {"--png", "--gif", "--size"}},
     };
-    return table;
+    return names;
 }
 
-// The first operand names the command, the others are its operands.
-bool TakeOperand(const std::string& a, CtlOptions& o, std::string& error) {
-    if (o.command != nullptr) {
-        o.operands.push_back(a);
-        return true;
+unsigned BitOf(const std::string& option) {
+    for (const OptionNames& o : CommandOptions()) {
+        if (std::find(o.names.begin(), o.names.end(), option) != o.names.end()) return o.bit;
     }
-    o.command = FindCommand(a);
-    if (o.command == nullptr) {
-        error = "unknown command: " + a;
-        return false;
-    }
-    return true;
+    return 0;
 }
 
 // "show and watch": the commands that take the option.
@@ -82,76 +49,172 @@ std::string CommandsTaking(unsigned bit) {
     return s;
 }
 
-bool CheckOperands(const CommandSpec& c, const CtlOptions& o, std::string& error) {
+std::string ScreenSizeRefusal(std::string& v) {
+    ledsim::ScreenSize size;
+    return ledsim::ReadScreenSize(v, size) ? std::string()
+                                           : "expected WIDTHxHEIGHT with each side from 1 to 65535, got " + v;
+}
+
+const char kTopDescription[] = "Loads the screen plugin with dlopen and drives screens through it, as a host does.";
+
+const char kTopFooter[] =
+    "The global options may also follow the command. 'ledctl COMMAND --help' tells\n"
+    "what a command does and the options it takes.\n"
+    "\n"
+    "DOC is a display document file, or - for standard input. With --json, results\n"
+    "go to standard output as JSON objects, one a line, and the other lines to\n"
+    "standard error.\n"
+    "\n"
+    "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing,\n"
+    "4 a document file unreadable, 5 a document refused, 6 a screen unreachable or\n"
+    "not reached, 7 standard output cannot be written. When outcomes differ, the\n"
+    "most serious wins: 7, then 3, then 4, then 6, then 5, then 0.";
+
+const char kCommandFooter[] = "Global options: --plugin PATH, -v/--verbose (see ledctl --help).";
+
+// The options and operands of one command, into o.
+void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
+    if ((c.options & kOptTarget) != 0) {
+        cmd.add_option(
+               "--target", o.targets,
+               c.manyTargets ? "a screen's IPv4 address, dotted; once per screen" : "the screen's IPv4 address, dotted")
+            ->type_name("ADDR")
+            ->check(cli::DottedIPv4())
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    if ((c.options & kOptPort) != 0) {
+        cmd.add_option("--port", o.port,
+                       "the port of the connection string (10000); frames always\n"
+                       "go to 10000, the status probe uses this port")
+            ->type_name("N")
+            ->check(cli::Number(1, 65535, "port number"));
+    }
+    if ((c.options & kOptWait) != 0) {
+        cmd.add_option(
+               "--wait", o.waitSeconds,
+               "seconds after which an answer counts as late (10); the\nsend is followed to its end all the same")
+            ->type_name("S")
+            ->check(cli::Number(1, 600, "number of seconds"));
+    }
+    if ((c.options & kOptStrict) != 0) {
+        cmd.add_flag("--strict", o.strict, "a warning refuses the document as an error does");
+    }
+    if ((c.options & kOptPicture) != 0) {
+        cmd.add_option("--png", o.png, "the picture (preview.png)")->type_name("PATH");
+        cmd.add_option("--gif", o.gif, "also the animation, as a GIF")->type_name("PATH");
+        cmd.add_option("--size", o.size, "the screen's size, for V5 documents (the extent of the\nsections)")
+            ->type_name("WxH")
+            ->check(CLI::Validator(ScreenSizeRefusal, std::string()));
+    }
+    if ((c.options & kOptJson) != 0) cmd.add_flag("--json", o.json, c.json);
     switch (c.operands) {
         case Operands::None:
-            if (!o.operands.empty()) error = "unexpected argument: " + o.operands.front();
             break;
         case Operands::Documents:
-            if (o.operands.empty()) {
-                error = std::string(c.name) + " needs at least one document";
-            } else if (std::count(o.operands.begin(), o.operands.end(), kStandardInput) > 1) {
-                error = "- (standard input) given more than once";
+        case Operands::Document:
+            cmd.add_option("DOC", o.operands, "a display document file, or - for standard input");
+            break;
+        case Operands::Folder:
+            cmd.add_option("DIR", o.operands, "the folder whose .json files are sent");
+            break;
+    }
+}
+
+// What CLI11 left over: an option or an argument no command takes here.
+std::string RefuseRemaining(const std::string& rest, const CommandSpec* c) {
+    const std::string option = cli::OptionName(rest);
+    if (option.empty()) {
+        if (c == nullptr || c->operands != Operands::None) return "unknown command: " + rest;
+        return "unexpected argument: " + rest;
+    }
+    const unsigned bit = BitOf(option);
+    if (bit == 0) return "unknown option: " + option;
+    if (c == nullptr) return "no command given";
+    if ((c->options & bit) != 0) return option + " is an option of " + c->name + ": give it after the command";
+    return option + " belongs to " + CommandsTaking(bit);
+}
+
+std::string RefuseOperands(const CommandSpec& c, const CtlOptions& o) {
+    switch (c.operands) {
+        case Operands::None:
+            break;
+        case Operands::Documents:
+            if (o.operands.empty()) return std::string(c.name) + " needs at least one document";
+            if (std::count(o.operands.begin(), o.operands.end(), kStandardInput) > 1) {
+                return "- (standard input) given more than once";
             }
             break;
         case Operands::Document:
-            if (o.operands.size() != 1) error = std::string(c.name) + " takes one document";
+            if (o.operands.size() != 1) return std::string(c.name) + " takes one document";
             break;
         case Operands::Folder:
-            if (o.operands.size() != 1) error = std::string(c.name) + " needs one folder";
+            if (o.operands.size() != 1) return std::string(c.name) + " needs one folder";
             break;
     }
-    return error.empty();
+    return std::string();
+}
+
+std::string RefuseTargets(const CommandSpec& c, const CtlOptions& o) {
+    if (c.needsTarget && o.targets.empty()) return "--target ADDR is required";
+    for (size_t i = 0; i < o.targets.size(); ++i) {
+        if (std::find(o.targets.begin(), o.targets.begin() + static_cast<long>(i), o.targets[i]) !=
+            o.targets.begin() + static_cast<long>(i)) {
+            return "--target " + o.targets[i] + " given twice";
+        }
+    }
+    if (!c.manyTargets && o.targets.size() > 1) return std::string(c.name) + " takes one --target";
+    return std::string();
 }
 
 }  // namespace
 
-std::string CtlUsage() {
-    std::string s;
-    bool first = true;
-    for (const CommandSpec& c : Commands()) {
-        s += first ? "Usage: " : "  or:  ";
-        s += std::string("ledctl [--plugin PATH] ") + c.name + (*c.synopsis != '\0' ? " " : "") + c.synopsis + "\n";
-        first = false;
-    }
-    s += "  or:  ledctl --version\n";
-    s += "\nLoads the screen plugin with dlopen and drives screens through it, as a host does.\n\n";
-    for (const CommandSpec& c : Commands()) cli::AppendHelpRow(s, std::string("  ") + c.name, c.summary, 16);
-    s += "\n";
-    s += cli::OptionHelp(Options(), 18);
-    s += "\n"
-         "DOC is a display document file, or - for standard input. Documents are read\n"
-         "before anything is sent.\n"
-         "\n"
-         "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing, 4 a document\n"
-         "file unreadable, 5 a document refused, 6 a screen unreachable or not reached. When\n"
-         "sends fare differently, the most serious wins: 3, then 6, then 5, then 0.\n";
-    return s;
-}
+cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const std::string& version, CtlOptions& o) {
+    o.toolVersion = version;
+    CLI::App app(kTopDescription, "ledctl");
+    std::shared_ptr<cli::HelpFormatter> help = cli::UseHelpFormatter(app, 18);
+    app.allow_extras();
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.footer(kTopFooter);
 
-bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& o, std::string& error) {
-    std::vector<const cli::Option<CtlOptions>*> given;  // in the order given
-    if (!cli::ParseOptions(Options(), {"unknown option: ", TakeOperand}, args, o, error, &given)) return false;
-    if (o.help || o.version) return true;
-    if (o.command == nullptr) {
-        error = "no command given";
-        return false;
+    app.add_option("--plugin", o.plugin, "the plugin library (default: the one built or installed\nwith ledctl)")
+        ->type_name("PATH")
+        ->check(cli::NonEmptyPath());
+    app.add_flag("-v,--verbose", o.verbose, "pass the plugin's log lines to standard error");
+    app.set_help_flag("-h,--help", "print this text; after a command, the command's help");
+    app.set_version_flag("--version", "ledctl " + version, "print ledctl's own version");
+
+    std::vector<std::string> usage;
+    for (const CommandSpec& c : Commands()) {
+        const std::string synopsis = std::string("ledctl [--plugin PATH] ") + c.name + " " + c.synopsis;
+        usage.push_back(synopsis);
+        CLI::App* cmd = app.add_subcommand(c.name, c.description);
+        cmd->group("Commands");
+        cmd->footer(std::string(c.exitStatus) + "\n\n" + kCommandFooter);
+        help->SetUsage(cmd, {synopsis});
+        help->SetSummary(cmd, c.summary);
+        AddCommandOptions(*cmd, c, o);
+        cmd->set_help_flag("-h,--help", "print this text");  // listed last
     }
-    const CommandSpec& c = *o.command;
-    for (const cli::Option<CtlOptions>* option : given) {
-        if ((option->tag & ~c.options) != 0) {
-            error = std::string(option->name) + " belongs to " + CommandsTaking(option->tag);
-            return false;
-        }
-    }
-    if (c.needsTarget && o.targets.empty()) {
-        error = "--target ADDR is required";
-    } else if (!c.manyTargets && o.targets.size() > 1) {
-        error = std::string(c.name) + " takes one --target";
-    } else {
-        CheckOperands(c, o, error);
-    }
-    return error.empty();
+    usage.push_back("ledctl COMMAND --help");
+    usage.push_back("ledctl --version");
+    help->SetUsage(&app, usage);
+
+    return cli::Parse(app, args, [&](const std::vector<std::string>& operands) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        o.command = chosen.empty() ? nullptr : FindCommand(chosen.front()->get_name());
+        const std::string rest = cli::FirstRemaining(app);
+        if (!rest.empty()) return RefuseRemaining(rest, o.command);
+        if (o.command == nullptr) return std::string("no command given");
+        if (o.command->operands == Operands::None && !operands.empty())
+            return "unexpected argument: " + operands.front();
+        o.operands.insert(o.operands.end(), operands.begin(), operands.end());
+        std::string refusal = RefuseTargets(*o.command, o);
+        if (refusal.empty()) refusal = RefuseOperands(*o.command, o);
+        return refusal;
+    });
 }
 
 }  // namespace ledctl

@@ -1,15 +1,18 @@
-// The command line of ledctl: a table of options and the table of commands
-// (command_table.h); every command says which options it takes.
+// The command line of ledctl, read with CLI11: the global options, then a
+// command of the table (command_table.h) with the options and operands it
+// takes; each command has its own --help.
 //
-//   ledctl [--plugin PATH] COMMAND [OPTIONS] [OPERANDS]
+//   ledctl [--plugin PATH] [-v] COMMAND [OPTIONS] [OPERANDS]
 //   ledctl --version
 //
-// Options may stand before or after the command; "--" ends them.
+// The global options may also follow the command; "--" ends the options.
 #ifndef LEDCTL_LEDCTL_OPTIONS_H
 #define LEDCTL_LEDCTL_OPTIONS_H
 
 #include <string>
 #include <vector>
+
+#include "command_line.h"
 
 namespace ledctl {
 
@@ -26,24 +29,23 @@ enum OptionBit : unsigned {
 };
 
 struct CtlOptions {
-    std::string plugin;  // empty: the plugin built or installed with ledctl
+    std::string toolVersion;  // ledctl's own
+    std::string plugin;       // empty: the plugin built or installed with ledctl
     const CommandSpec* command = nullptr;
     std::vector<std::string> targets;  // in the order given
     int port = 10000;
-    int waitSeconds = 10;  // per send, after which an answer counts as late
-    bool json = false;     // one JSON object per send or document on standard output
-    bool strict = false;   // check: warnings refuse a document
-    bool verbose = false;  // let the plugin's log lines through to standard error
-    bool help = false;
-    bool version = false;               // --version: print ledctl's own version
+    int waitSeconds = 10;               // per send, after which an answer counts as late
+    bool json = false;                  // results as JSON objects on standard output, the lines on standard error
+    bool strict = false;                // check: warnings refuse a document
+    bool verbose = false;               // let the plugin's log lines through to standard error
     std::vector<std::string> operands;  // documents, or the folder to watch
     std::string png, gif, size;         // preview: where the pictures go, the screen size
 };
 
-// False, with the reason in error, for a command line that cannot be used.
-bool ParseCtlOptions(const std::vector<std::string>& args, CtlOptions& options, std::string& error);
-
-std::string CtlUsage();
+// Reads args (without the program name) into options; version is ledctl's
+// own, for --version. Run: options.command is set and the line checked.
+cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const std::string& version,
+                                     CtlOptions& options);
 
 }  // namespace ledctl
 

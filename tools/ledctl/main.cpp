@@ -11,25 +11,16 @@
 #include "exit_codes.h"
 #include "ledctl_options.h"
 #include "plugin_library.h"
+#include "standard_output.h"
 #include "vxlog_hook.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(const std::vector<std::string>& args) {
     using namespace ledctl;
-    std::vector<std::string> args(argv + 1, argv + argc);
     CtlOptions options;
-    std::string error;
-    if (!ParseCtlOptions(args, options, error)) {
-        std::cerr << "ledctl: " << error << "\n\n" << CtlUsage();
-        return kExitUsage;
-    }
-    if (options.help) {
-        std::cout << CtlUsage();
-        return kExitOk;
-    }
-    if (options.version) {
-        std::cout << "ledctl " LEDSCREEN_VERSION "\n";
-        return kExitOk;
-    }
+    const int concluded = cli::Conclude(ReadCtlCommandLine(args, LEDSCREEN_VERSION, options), std::cout, std::cerr);
+    if (concluded >= 0) return concluded;
     // The plugin logs every step; unless asked for, its lines stay out of the way.
     if (!options.verbose && getenv("VXLOG_LEVEL") == nullptr && getenv("VXLOG_FILE") == nullptr) {
         setenv("VXLOG_LEVEL", "OFF", 1);
@@ -38,9 +29,18 @@ int main(int argc, char** argv) {
 
     const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
     host::PluginLibrary plugin;
+    std::string error;
     if (!plugin.Load(path, error)) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";
         return kExitPlugin;
     }
     return options.command->run(plugin, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::CheckStandardOutput();
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    return cli::FinishStandardOutput("ledctl", status);
 }

@@ -5,6 +5,7 @@
 
 #include "document_files.h"
 #include "exit_codes.h"
+#include "json_line.h"
 
 namespace ledctl {
 namespace {
@@ -33,20 +34,6 @@ const char* OutcomeName(Delivery d) {
             return "no word";
         default:
             return "plugin failed";
-    }
-}
-
-// Seriousness, for the exit status: higher wins.
-int Rank(int status) {
-    switch (status) {
-        case kExitPlugin:
-            return 3;
-        case kExitUnreachable:
-            return 2;
-        case kExitRefused:
-            return 1;
-        default:
-            return 0;
     }
 }
 
@@ -118,7 +105,7 @@ std::string SendReport::Line(const SendRecord& rec, const CheckResult* check) co
     return s;
 }
 
-Json::Value SendReport::Object(const SendRecord& rec, const CheckResult* check) const {
+Json::Value SendJson(const SendRecord& rec, const CheckResult* check) {
     Json::Value v(Json::objectValue);
     v["document"] = rec.document;
     v["target"] = rec.target;
@@ -148,22 +135,14 @@ Json::Value SendReport::Object(const SendRecord& rec, const CheckResult* check) 
 
 void SendReport::Add(const SendRecord& rec, const CheckResult* check) {
     const std::string line = Line(rec, check);
-    std::string object;
-    if (m_json) {
-        Json::StreamWriterBuilder w;
-        w["indentation"] = "";
-        w["emitUTF8"] = true;
-        w["precision"] = 3;
-        w["precisionType"] = "decimal";
-        object = Json::writeString(w, Object(rec, check));
-    }
+    const std::string object = m_json ? JsonLine(SendJson(rec, check)) : std::string();
     std::lock_guard<std::mutex> guard(m_lock);
     m_lines << line << std::endl;
     if (m_json) m_out << object << std::endl;
     ++m_counts[rec.outcome];
     if (rec.late) ++m_late;
     const int status = StatusOf(rec.outcome);
-    if (Rank(status) > Rank(m_status)) m_status = status;
+    m_status = MoreSerious(m_status, status);
 }
 
 void SendReport::Summary() {

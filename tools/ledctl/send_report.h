@@ -31,7 +31,6 @@ public:
 
 private:
     std::string Line(const SendRecord& rec, const CheckResult* check) const;
-    Json::Value Object(const SendRecord& rec, const CheckResult* check) const;
 
     bool m_json;
     int m_wait;
@@ -42,6 +41,9 @@ private:
     size_t m_late = 0;
     int m_status = 0;
 };
+
+// The JSON object of one send (show --json).
+Json::Value SendJson(const SendRecord& rec, const CheckResult* check);
 
 // The name a document goes by in reports.
 std::string DocumentLabel(const std::string& name);

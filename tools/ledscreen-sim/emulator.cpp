@@ -80,9 +80,9 @@ void Emulator::StopScreens() {
 void Emulator::PrintListening(std::ostream& out) const {
     for (const Screen& s : m_screens) {
         out << "ledscreen-sim: listening on " << s.options.Label() << ", " << ReplyDescription(s.options);
-        if (s.options.reply != ReplyMode::Close) {
-            out << "; pictures to " << m_options.png;
-            if (!m_options.gif.empty()) out << ", animations to " << m_options.gif;
+        if (s.options.reply != ReplyMode::Close && !m_options.png.empty()) out << "; pictures to " << m_options.png;
+        if (s.options.reply != ReplyMode::Close && !m_options.gif.empty()) {
+            out << (m_options.png.empty() ? "; animations to " : ", animations to ") << m_options.gif;
         }
         out << std::endl;
     }
@@ -183,12 +183,14 @@ std::string Emulator::ReportFrame(size_t screenIndex, const screen::ReceivedFram
         return out.str();
     }
     std::string error;
-    const std::string path = PicturePath(m_options.png, n, o.bind);
-    if (WritePng(path, DrawBoard(picture->grid), error)) {
-        out << "  picture: " << path << "\n";
-    } else {
-        m_allGood = false;
-        out << "  picture not written: " << error << "\n";
+    if (!m_options.png.empty()) {
+        const std::string path = PicturePath(m_options.png, n, o.bind);
+        if (WritePng(path, DrawBoard(picture->grid), error)) {
+            out << "  picture: " << path << "\n";
+        } else {
+            m_allGood = false;
+            out << "  picture not written: " << error << "\n";
+        }
     }
     if (!m_options.gif.empty()) {
         const std::string gif = PicturePath(m_options.gif, n, o.bind);

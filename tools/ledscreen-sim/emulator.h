@@ -1,7 +1,8 @@
 // The emulated screen controllers: one stand-in screen listener per screen,
 // and a reporting loop that takes each connection as it ends, in the order
 // they end, and reports it: the frame's summary, the answer given, the
-// picture and animation written, and the live views brought up to date.
+// picture and animation written (when asked for), and the live views
+// brought up to date.
 #ifndef LEDSCREEN_SIM_EMULATOR_H
 #define LEDSCREEN_SIM_EMULATOR_H
 

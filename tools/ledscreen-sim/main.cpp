@@ -4,8 +4,11 @@
 // Exit status: 0 stopped by a signal, or with --once after a frame that
 // decoded and was drawn; 1 with --once after a malformed frame or a picture
 // that could not be written; 2 bad arguments; 3 no listening socket, no live
-// page or no font.
+// page or no font; 7 standard output could not be written.
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "live_server.h"
 #include "live_state.h"
 #include "sim_options.h"
+#include "standard_output.h"
 #include "stop_signals.h"
 #include "terminal_view.h"
 
@@ -30,25 +34,13 @@ void InstallSignals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     ledsim::SimOptions options;
-    std::string error;
-    if (!ledsim::ParseSimOptions(args, options, error)) {
-        std::cerr << "ledscreen-sim: " << error << "\n\n" << ledsim::SimUsage();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << ledsim::SimUsage();
-        return 0;
-    }
-    if (options.version) {
-        std::cout << "ledscreen-sim " LEDSCREEN_VERSION "\n";
-        return 0;
-    }
+    const int concluded =
+        cli::Conclude(ledsim::ReadSimCommandLine(args, LEDSCREEN_VERSION, options), std::cout, std::cerr);
+    if (concluded >= 0) return concluded;
 
+    std::string error;
     ledsim::FontFiles fonts = ledsim::FindInstalledFonts();
     fonts.chosen = options.font;
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(fonts, error);
@@ -58,7 +50,7 @@ int main(int argc, char** argv) {
     }
 
     InstallSignals();
-    // The terminal view takes the terminal; the reports then show in it.
+    // The terminal view takes standard output; the reports then show in it.
     std::ostream quiet(nullptr);
     ledsim::Emulator emulator(options, *glyphs, options.tty ? quiet : std::cout);
     if (!emulator.Start(error)) {
@@ -82,7 +74,8 @@ int main(int argc, char** argv) {
     if (server) std::cout << "ledscreen-sim: live page on " << server->Url() << std::endl;
     std::unique_ptr<ledsim::TerminalView> terminal;
     if (options.tty) {
-        terminal.reset(new ledsim::TerminalView(*live, stdout));
+        const ledsim::TerminalMode mode = ledsim::ChooseTerminalMode(isatty(STDOUT_FILENO) == 1, getenv("NO_COLOR"));
+        terminal.reset(new ledsim::TerminalView(*live, std::cout, STDOUT_FILENO, mode));
         terminal->Start();
     }
 
@@ -94,4 +87,12 @@ int main(int argc, char** argv) {
               << (emulator.FramesSeen() == 1 ? " frame" : " frames") << std::endl;
     if (options.once && !good) return 1;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::CheckStandardOutput();
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    return cli::FinishStandardOutput("ledscreen-sim", status);
 }

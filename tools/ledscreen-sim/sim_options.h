@@ -1,4 +1,4 @@
-// The emulator's command line.
+// The emulator's command line, read with CLI11.
 //
 //   ledscreen-sim [SCREEN OPTIONS] [--bind ADDR [SCREEN OPTIONS]]...
 //                 [--png PATH] [--gif PATH] [--http [ADDR:]PORT] [--tty] [--once] [--font FILE]
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "screen_render.h"
 
 namespace ledsim {
@@ -42,24 +43,26 @@ struct ScreenOptions {
 struct SimOptions {
     ScreenOptions defaults;              // the screen options before any --bind
     std::vector<ScreenOptions> screens;  // one per --bind; empty: one screen with the defaults
-    std::string png = "ledscreen.png";   // "{n}" in it becomes the frame number, "{addr}" the screen's address
-    std::string gif;                     // empty: no animation
-    std::string httpAddress;             // empty: no live page
+    std::string png;          // empty: no picture; "{n}" in it becomes the frame number, "{addr}" the address
+    std::string gif;          // empty: no animation
+    std::string httpAddress;  // empty: no live page
     uint16_t httpPort = 0;
     bool tty = false;
     bool once = false;
     std::string font;
-    bool help = false;
-    bool version = false;  // --version: print the emulator's version
 
     // The screens to emulate: those given, or one with the defaults.
     std::vector<ScreenOptions> Screens() const;
 };
 
-// False, with the reason in error, for a command line that cannot be used.
-bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+// Reads args (without the program name) into options; version is the
+// emulator's, for --version.
+cli::ParseOutcome ReadSimCommandLine(const std::vector<std::string>& args, const std::string& version,
+                                     SimOptions& options);
 
-std::string SimUsage();
+// True for a command line to run; false, with the refusal in error (empty
+// for --help or --version), otherwise.
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 // "WxH" with both sides from 1 to 65535.
 bool ReadScreenSize(const std::string& text, ScreenSize& size);
