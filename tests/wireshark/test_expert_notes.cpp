@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"MoreSectionsAnnouncedThanCarriedV6", [] { return V6With({{55, 3}}); },
                  "section_count", "3 sections announced, 1 carried", kSeverityNote},
         NoteCase{"ZeroBytesAfterAV6Frame", [] { return Cat({WorkedV6Frame(), Zeros(5)}); },
-                 "bytes_after_frame", "5 zero bytes after a frame that is not padded", kSeverityNote}),
+                 "bytes_after_frame", "5 zero bytes after the frame and its padding", kSeverityNote}),
     [](const ::testing::TestParamInfo<NoteCase>& i) { return std::string(i.param.name); });
 // clang-format on
 

@@ -197,7 +197,7 @@ note("section_cut", "Section cut at the program record's 487-byte capacity", exp
 note("section_leftover", "Bytes after the last section that make no section", expert.group.MALFORMED,
        expert.severity.ERROR)
 note("padding_not_zero", "V5 padding is not zero", expert.group.MALFORMED, expert.severity.ERROR)
-note("bytes_after_frame", "Zero bytes after a frame that is not padded", expert.group.PROTOCOL,
+note("bytes_after_frame", "Zero bytes after a frame, beyond its padding", expert.group.PROTOCOL,
        expert.severity.NOTE)
 note("text_too_long", "Text length over the 461-byte text capacity", expert.group.MALFORMED, expert.severity.ERROR)
 note("unexpected_value", "A field holds a value the screens' senders never send", expert.group.PROTOCOL,
@@ -646,8 +646,8 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
     return root, have
 end
 
--- Padding bytes at off (len of them): a V5 frame's, or zero bytes that
--- follow some other frame.
+-- Padding bytes at off (len of them): a V5 frame's, or zero bytes beyond the
+-- padding a frame is due (a V6 frame has none; a V5 transfer ends at 536).
 local function dissect_padding(tvb, pinfo, tree, off, len, of_v5)
     local item = tree:add(f.padding, tvb(off, len))
     add_generated(tree, f.padding_length, len)
@@ -658,7 +658,7 @@ local function dissect_padding(tvb, pinfo, tree, off, len, of_v5)
             plural(nonzero, "is", "are")))
     elseif not of_v5 then
         item:add_proto_expert_info(e.bytes_after_frame, string.format(
-            "%d zero %s after a frame that is not padded", len, plural(len, "byte", "bytes")))
+            "%d zero %s after the frame and its padding", len, plural(len, "byte", "bytes")))
     end
 end
 
