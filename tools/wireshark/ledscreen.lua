@@ -40,6 +40,7 @@ local PARAM_HEADER_BYTES = 30    -- V6 set-parameter record before the program
 local PROGRAM_HEADER_BYTES = 25
 local SECTION_DATA_MAX = 487     -- section bytes a program record carries
 local SECTION_HEADER_BYTES = 26
+local TEXT_MAX = 461             -- text bytes a section carries
 local ANSWER_BYTES = 18
 -- A V6 set-parameter record whose program record is 482 bytes or more packs
 -- to more than the frame's 512 content bytes: the frame carries its first 512.
@@ -382,7 +383,7 @@ local function dissect_section(tvb, pinfo, tree, off, room, generation, index, c
         add_generated(item, f.section_text, "")
     end
 
-    if text_length > 461 then
+    if text_length > TEXT_MAX then
         tl_item:add_proto_expert_info(e.text_too_long, string.format(
             "Section %d: text length %d is over the 461-byte capacity", index, text_length))
     end
