@@ -5,7 +5,8 @@
 #   ledscreen-plugin    the plugin
 #   ledscreen-standins  libvxlog.so and libvxpr.so, in the plugin's folder
 #   ledscreen-dev       headers, pkg-config file, CMake package, host documents
-#   ledscreen-tools     ledctl and ledscreen-sim with their manual pages
+#   ledscreen-tools     ledctl and ledscreen-sim with their manual pages, and
+#                       the Wireshark dissector of the screens' protocol
 #
 # The plugin only Recommends the stand-ins: a host that brings its own
 # libvxlog.so and libvxpr.so has them loaded before it opens the plugin, and
@@ -66,7 +67,9 @@ set(CPACK_DEBIAN_TOOLS_DESCRIPTION "command line and screen emulator for the LED
 ledctl drives a screen through the plugin as a host does: it shows
 display documents and asks for the screen's status. ledscreen-sim
 emulates a screen controller on a loopback address: it prints what each
-frame says and draws the screen into a PNG picture.")
+frame says and draws the screen into a PNG picture. A Wireshark dissector
+(Lua) reads the screens' traffic on TCP port 10000 in Wireshark and tshark.")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS "wireshark | tshark")
 set(CPACK_COMPONENT_TOOLS_DEPENDS plugin standins)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "fonts-unifont | fonts-wqy-microhei")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "fonts-unifont, fonts-wqy-microhei")

@@ -27,6 +27,9 @@ packages=(
   help2man dpkg-dev file lintian
   # the test of the emulator's live page in a real browser
   chromium
+  # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with
+  # it, tcpdump captures the plugin talking to the emulator, libpcap reads them
+  tshark tcpdump libpcap-dev
 )
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"

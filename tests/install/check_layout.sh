@@ -3,8 +3,9 @@
 # packages): the plugin and the stand-ins in one plugin folder, the plugin's
 # run path $ORIGIN and nothing else, the host headers, the pkg-config file and
 # the CMake package; when the tools are there, ledctl's run path leading to
-# the plugin folder, both manual pages and both bash completions. No installed program or library
-# may name a folder of the build machine in its run path.
+# the plugin folder, both manual pages, both bash completions and the
+# Wireshark dissector. No installed program or library may name a folder of
+# the build machine in its run path.
 #
 #   check_layout.sh PREFIX
 set -eu
@@ -52,6 +53,22 @@ if [ -e "$prefix/bin/ledctl" ]; then
         [ -f "$prefix/share/man/man1/$page.1.gz" ] || problem "the manual page of $page is missing"
         [ -f "$prefix/share/bash-completion/completions/$page" ] || problem "the bash completion of $page is missing"
     done
+    # The dissector in the Wireshark plugin folder of the plugin's library
+    # folder; with a multiarch library folder, the one Debian's tshark reads.
+    libdir=$(dirname "$plugindir")
+    lua="$libdir/wireshark/plugins/ledscreen.lua"
+    [ -f "$lua" ] || problem "the Wireshark dissector is not at $lua"
+    case "$libdir" in
+        */lib/*-linux-gnu*)
+            if command -v tshark >/dev/null 2>&1; then
+                global=$(tshark -G folders 2>/dev/null | sed -n 's/^Global Lua Plugins:[[:space:]]*//p')
+                case "$global" in
+                    /usr/*) [ "$libdir/wireshark/plugins" = "$prefix${global#/usr}" ] ||
+                        problem "the dissector's folder $libdir/wireshark/plugins is not tshark's $global" ;;
+                esac
+            fi
+            ;;
+    esac
 fi
 
 for file in $(find "$prefix" -type f \( -name '*.so' -o -perm -u+x \)); do
