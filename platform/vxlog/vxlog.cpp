@@ -117,6 +117,41 @@ bool WriteLine(const char* data, size_t len) {
     return r == static_cast<ssize_t>(len);
 }
 
+// The calling thread's id, asked of the kernel once per thread and kept as
+// the thread's value of a POSIX thread-specific key, which the C library
+// holds in its own record of the thread: no thread-local storage of this
+// library, and no system call a line. A child of fork() forgets the value:
+// its one thread is another thread than its parent's. Without a key (none
+// left), the kernel is asked for every line.
+pthread_once_t g_tidOnce = PTHREAD_ONCE_INIT;
+pthread_key_t g_tidKey;
+std::atomic<bool> g_tidKeyMade{false};
+
+void MakeTidKey() {
+    if (pthread_key_create(&g_tidKey, nullptr) != 0) return;
+    g_tidKeyMade.store(true, std::memory_order_release);
+    pthread_atfork(nullptr, nullptr, [] {
+        if (g_tidKeyMade.load(std::memory_order_acquire)) pthread_setspecific(g_tidKey, nullptr);
+    });
+}
+
+// The key goes with the library, when it is unloaded or the process ends.
+struct TidKeyRelease {
+    ~TidKeyRelease() {
+        if (g_tidKeyMade.exchange(false)) pthread_key_delete(g_tidKey);
+    }
+} g_tidKeyRelease;
+
+long ThreadId() {
+    pthread_once(&g_tidOnce, MakeTidKey);
+    if (!g_tidKeyMade.load(std::memory_order_acquire)) return static_cast<long>(syscall(SYS_gettid));
+    const void* kept = pthread_getspecific(g_tidKey);
+    if (kept != nullptr) return static_cast<long>(reinterpret_cast<intptr_t>(kept));
+    const long tid = static_cast<long>(syscall(SYS_gettid));
+    pthread_setspecific(g_tidKey, reinterpret_cast<void*>(static_cast<intptr_t>(tid)));
+    return tid;
+}
+
 // "YYYY-MM-DD HH:MM:SS" of the second last written, shared by every thread, so
 // that the local time is worked out about once a second, not once a line. A
 // sequence count, odd while a writer changes the text, tells a reader that
@@ -174,15 +209,13 @@ const size_t kPrefixMax = 160;
 const size_t kStackLine = 8192;
 
 // Writes the line's prefix into out (kPrefixMax bytes); returns its length.
-// The thread id is asked of the kernel for each line: a cheap call, and
-// nothing is kept per thread (a child of fork() names its own thread at once).
 size_t FormatPrefix(char* out, int lvl, const char* mod) {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     char second[kSecondTextMax];
     SecondText(tv.tv_sec, second);
     int p = snprintf(out, kPrefixMax, "%s.%06ld %-5s %s [tid %ld] ", second, static_cast<long>(tv.tv_usec),
-                     kLevelNames[lvl], mod, static_cast<long>(syscall(SYS_gettid)));
+                     kLevelNames[lvl], mod, ThreadId());
     if (p < 0) return 0;
     return static_cast<size_t>(p) >= kPrefixMax ? kPrefixMax - 1 : static_cast<size_t>(p);
 }
