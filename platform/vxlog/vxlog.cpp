@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +43,7 @@ struct Config {
 };
 
 Config g_config;
-std::once_flag g_configOnce;
+std::mutex g_configLock;  // one configuration at a time
 std::mutex g_hookLock;
 vxlog_hook_fn g_hook = nullptr;
 void* g_hookUser = nullptr;
@@ -78,9 +80,14 @@ void Configure() {
 
 std::atomic<bool> g_configured{false};
 
+// Configured on the first line. Not with std::call_once: that reaches the C++
+// library's thread-local state, and this library keeps none of its own or of
+// another's.
 void EnsureConfigured() {
     if (g_configured.load(std::memory_order_acquire)) return;
-    std::call_once(g_configOnce, Configure);
+    std::lock_guard<std::mutex> guard(g_configLock);
+    if (g_configured.load(std::memory_order_relaxed)) return;
+    Configure();
     g_configured.store(true, std::memory_order_release);
 }
 
@@ -110,33 +117,90 @@ bool WriteLine(const char* data, size_t len) {
     return r == static_cast<ssize_t>(len);
 }
 
-// The calling thread's id, asked of the kernel once per thread. A child of
-// fork() asks again: its thread is another one.
-thread_local long t_tid = 0;
-const int g_forgetTidInChild = pthread_atfork(nullptr, nullptr, [] { t_tid = 0; });
+// The calling thread's id, asked of the kernel once per thread and kept as
+// the thread's value of a POSIX thread-specific key, which the C library
+// holds in its own record of the thread: no thread-local storage of this
+// library, and no system call a line. A child of fork() forgets the value:
+// its one thread is another thread than its parent's. Without a key (none
+// left), the kernel is asked for every line.
+pthread_once_t g_tidOnce = PTHREAD_ONCE_INIT;
+pthread_key_t g_tidKey;
+std::atomic<bool> g_tidKeyMade{false};
 
-long ThreadId() {
-    if (t_tid == 0) t_tid = static_cast<long>(syscall(SYS_gettid));
-    return t_tid;
+void MakeTidKey() {
+    if (pthread_key_create(&g_tidKey, nullptr) != 0) return;
+    g_tidKeyMade.store(true, std::memory_order_release);
+    pthread_atfork(nullptr, nullptr, [] {
+        if (g_tidKeyMade.load(std::memory_order_acquire)) pthread_setspecific(g_tidKey, nullptr);
+    });
 }
 
-// "YYYY-MM-DD HH:MM:SS" of the second last seen by this thread; the local time
-// is worked out once per second and thread.
-struct ClockText {
-    time_t sec = -1;
-    char text[64] = {0};
-};
-thread_local ClockText t_clock;
-
-const char* SecondText(time_t sec) {
-    if (sec != t_clock.sec) {
-        struct tm tmv;
-        localtime_r(&sec, &tmv);
-        snprintf(t_clock.text, sizeof t_clock.text, "%04d-%02d-%02d %02d:%02d:%02d", tmv.tm_year + 1900, tmv.tm_mon + 1,
-                 tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
-        t_clock.sec = sec;
+// The key goes with the library, when it is unloaded or the process ends.
+struct TidKeyRelease {
+    ~TidKeyRelease() {
+        if (g_tidKeyMade.exchange(false)) pthread_key_delete(g_tidKey);
     }
-    return t_clock.text;
+} g_tidKeyRelease;
+
+long ThreadId() {
+    pthread_once(&g_tidOnce, MakeTidKey);
+    if (!g_tidKeyMade.load(std::memory_order_acquire)) return static_cast<long>(syscall(SYS_gettid));
+    const void* kept = pthread_getspecific(g_tidKey);
+    if (kept != nullptr) return static_cast<long>(reinterpret_cast<intptr_t>(kept));
+    const long tid = static_cast<long>(syscall(SYS_gettid));
+    pthread_setspecific(g_tidKey, reinterpret_cast<void*>(static_cast<intptr_t>(tid)));
+    return tid;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of the second last written, shared by every thread, so
+// that the local time is worked out about once a second, not once a line. A
+// sequence count, odd while a writer changes the text, tells a reader that
+// its copy is whole: it compares the count before and after. The text is kept
+// in atomic words, which makes the copy a few loads and no lock. The words
+// are written with release and read with acquire, so that a reader that sees
+// a new word sees the odd count before it, and its second look at the count
+// comes after its copy.
+const size_t kSecondTextMax = 64;  // any year, as snprintf writes it
+const size_t kCachedWords = 3;     // 24 bytes: the text of a four-digit year and its terminator
+struct SecondCache {
+    std::atomic<unsigned> sequence{0};
+    std::atomic<long long> second{LLONG_MIN};  // none yet
+    std::atomic<uint64_t> words[kCachedWords] = {};
+};
+SecondCache g_second;
+
+bool CachedSecondText(long long sec, char* out) {
+    const unsigned before = g_second.sequence.load(std::memory_order_acquire);
+    if ((before & 1) != 0 || g_second.second.load(std::memory_order_acquire) != sec) return false;
+    uint64_t words[kCachedWords];
+    for (size_t i = 0; i < kCachedWords; ++i) words[i] = g_second.words[i].load(std::memory_order_acquire);
+    if (g_second.sequence.load(std::memory_order_relaxed) != before) return false;
+    memcpy(out, words, sizeof words);
+    return true;
+}
+
+// Keeps the text of a second, unless it is too long or another thread is
+// keeping one just now.
+void CacheSecondText(long long sec, const char* text, size_t len) {
+    uint64_t words[kCachedWords] = {};
+    if (len >= sizeof words) return;
+    memcpy(words, text, len);
+    unsigned count = g_second.sequence.load(std::memory_order_relaxed);
+    if ((count & 1) != 0 || !g_second.sequence.compare_exchange_strong(count, count + 1, std::memory_order_acquire))
+        return;
+    for (size_t i = 0; i < kCachedWords; ++i) g_second.words[i].store(words[i], std::memory_order_release);
+    g_second.second.store(sec, std::memory_order_release);
+    g_second.sequence.store(count + 2, std::memory_order_release);
+}
+
+// Writes the second's text into out (kSecondTextMax bytes).
+void SecondText(time_t sec, char* out) {
+    if (CachedSecondText(static_cast<long long>(sec), out)) return;
+    struct tm tmv;
+    localtime_r(&sec, &tmv);
+    int n = snprintf(out, kSecondTextMax, "%04d-%02d-%02d %02d:%02d:%02d", tmv.tm_year + 1900, tmv.tm_mon + 1,
+                     tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+    if (n > 0) CacheSecondText(static_cast<long long>(sec), out, static_cast<size_t>(n));
 }
 
 // Longest prefix: time stamp, level, module and thread id.
@@ -148,8 +212,10 @@ const size_t kStackLine = 8192;
 size_t FormatPrefix(char* out, int lvl, const char* mod) {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
-    int p = snprintf(out, kPrefixMax, "%s.%06ld %-5s %s [tid %ld] ", SecondText(tv.tv_sec),
-                     static_cast<long>(tv.tv_usec), kLevelNames[lvl], mod, ThreadId());
+    char second[kSecondTextMax];
+    SecondText(tv.tv_sec, second);
+    int p = snprintf(out, kPrefixMax, "%s.%06ld %-5s %s [tid %ld] ", second, static_cast<long>(tv.tv_usec),
+                     kLevelNames[lvl], mod, ThreadId());
     if (p < 0) return 0;
     return static_cast<size_t>(p) >= kPrefixMax ? kPrefixMax - 1 : static_cast<size_t>(p);
 }
@@ -157,7 +223,6 @@ size_t FormatPrefix(char* out, int lvl, const char* mod) {
 }  // namespace
 
 VXLOG_API int vxlog_format(VXLOG_LEVEL level, const char* module, const char* format, ...) {
-    (void)g_forgetTidInChild;
     EnsureConfigured();
     if (format == nullptr) return -1;
     int lvl = static_cast<int>(level);
@@ -223,6 +288,7 @@ VXLOG_API void vxlog_set_hook(vxlog_hook_fn fn, void* user) {
 }
 
 VXLOG_API void vxlog_reconfigure(void) {
-    EnsureConfigured();
+    std::lock_guard<std::mutex> guard(g_configLock);
     Configure();
+    g_configured.store(true, std::memory_order_release);
 }

@@ -36,13 +36,7 @@ run_asan() {
         -DLEDSCREEN_SANITIZE=address,undefined -DLEDSCREEN_BUILD_BENCH=OFF \
         -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    # intercept_tls_get_addr=0: the leak check of clang 14's runtime, under
-    # Debian 12's glibc, can read a bogus range among the dynamic TLS blocks of
-    # a thread of a program that dlopens the plugin (whose live-call pointer is
-    # thread_local) and crash at exit ("Tracer caught signal 11"), depending on
-    # the heap's layout. Without the interception dynamic TLS blocks are not
-    # roots of the leak check: that can only add leak reports, not hide one.
-    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j"$ctest_jobs"
 }

@@ -15,10 +15,10 @@ namespace {
 
 // Calls in flight on one handle, and its destruction once that has begun.
 struct tagDEVPLUS_HANDLE_CALLS {
-    unsigned nCalls = 0;
-    bool bDestroying = false;  // out of the live set, not yet freed
-    bool bDeferred = false;    // to be freed when the owner's own call on it returns
-    std::thread::id owner;     // the thread that destroyed it from inside a call on it
+    CDevPlusLiveCall* pCalls = nullptr;  // the first of the calls in flight, or null
+    bool bDestroying = false;            // out of the live set, not yet freed
+    bool bDeferred = false;              // to be freed when the owner's own call on it returns
+    std::thread::id owner;               // the thread that destroyed it from inside a call on it
     DevPlusDestroyInstance pDestroy = nullptr;
 };
 
@@ -38,10 +38,6 @@ struct HandleLock {
 } g_handleLock;
 typedef std::unique_lock<HandleLock> HandleGuard;
 
-// This thread's innermost call on a live handle; each call links to the one
-// it was made inside, so a callback sees the calls it runs in.
-thread_local CDevPlusLiveCall* t_pInnermostCall = nullptr;
-
 // Live, being created or being destroyed: what keeps the plugin initialised.
 bool AnyInstance() { return !g_DevPlusHandles.empty() || !g_DevPlusCalls.empty() || g_nDevPlusCreating != 0; }
 
@@ -50,7 +46,7 @@ bool AnyInstance() { return !g_DevPlusHandles.empty() || !g_DevPlusCalls.empty()
 // family that does not destroy the device leaves its handle live again.
 int32_t FinishDestroy(HandleGuard& lock, CDevBase* pInstance, DevPlusDestroyInstance pDestroy) {
     std::map<CDevBase*, tagDEVPLUS_HANDLE_CALLS>::iterator it = g_DevPlusCalls.find(pInstance);
-    g_DevPlusCallsDone.wait(lock, [&] { return it->second.nCalls == 0; });
+    g_DevPlusCallsDone.wait(lock, [&] { return it->second.pCalls == nullptr; });
     lock.unlock();
     int32_t result = -1;
     std::exception_ptr failure;
@@ -124,7 +120,7 @@ int32_t DevPlusHandlesDestroy(DevPlusDestroyInstance pDestroy, CDevBase* pInstan
     tagDEVPLUS_HANDLE_CALLS& calls = g_DevPlusCalls[pInstance];
     g_DevPlusHandles.erase(live);
     calls.bDestroying = true;
-    if (CDevPlusLiveCall::ThisThreadIsIn(pInstance)) {
+    if (CDevPlusLiveCall::AnyOnThisThread(calls.pCalls)) {
         // Waiting would wait for this very thread: its outer call frees the device.
         calls.bDeferred = true;
         calls.owner = std::this_thread::get_id();
@@ -134,44 +130,63 @@ int32_t DevPlusHandlesDestroy(DevPlusDestroyInstance pDestroy, CDevBase* pInstan
     return FinishDestroy(lock, pInstance, pDestroy);
 }
 
-CDevPlusLiveCall::CDevPlusLiveCall(void* hInstance) : m_pInstance(nullptr), m_pOuter(nullptr) {
+CDevPlusLiveCall::CDevPlusLiveCall(void* hInstance) : m_pInstance(nullptr), m_pPrev(nullptr), m_pNext(nullptr) {
     if (hInstance == nullptr) return;
     CDevBase* pInstance = static_cast<CDevBase*>(hInstance);
     HandleGuard lock(g_handleLock);
     if (g_DevPlusHandles.find(pInstance) == g_DevPlusHandles.end()) return;
-    ++g_DevPlusCalls[pInstance].nCalls;
+    tagDEVPLUS_HANDLE_CALLS& calls = g_DevPlusCalls[pInstance];
     m_pInstance = pInstance;
-    m_pOuter = t_pInnermostCall;
-    t_pInnermostCall = this;
+    m_thread = std::this_thread::get_id();
+    Link(calls.pCalls);
 }
 
 CDevPlusLiveCall::~CDevPlusLiveCall() {
     if (m_pInstance == nullptr) return;
-    t_pInnermostCall = m_pOuter;
     try {
         HandleGuard lock(g_handleLock);
         std::map<CDevBase*, tagDEVPLUS_HANDLE_CALLS>::iterator it = g_DevPlusCalls.find(m_pInstance);
         tagDEVPLUS_HANDLE_CALLS& calls = it->second;
-        --calls.nCalls;
+        Unlink(calls.pCalls);
         if (!calls.bDestroying) {
-            if (calls.nCalls == 0) g_DevPlusCalls.erase(it);
+            if (calls.pCalls == nullptr) g_DevPlusCalls.erase(it);
             return;
         }
-        if (calls.bDeferred && calls.owner == std::this_thread::get_id() && !ThisThreadIsIn(m_pInstance)) {
+        // The outermost call on the device of the thread that destroyed it
+        // from inside: the device goes now.
+        if (calls.bDeferred && calls.owner == m_thread && !AnyOnThisThread(calls.pCalls)) {
             calls.bDeferred = false;
             FinishDestroy(lock, m_pInstance, calls.pDestroy);
             return;
         }
-        if (calls.nCalls == 0) g_DevPlusCallsDone.notify_all();
+        if (calls.pCalls == nullptr) g_DevPlusCallsDone.notify_all();
     } catch (...) {
         // The family failed to free a device destroyed from inside a call on
         // it: its handle is live again, and there is no caller to tell.
     }
 }
 
-bool CDevPlusLiveCall::ThisThreadIsIn(const CDevBase* pInstance) {
-    for (const CDevPlusLiveCall* pCall = t_pInnermostCall; pCall != nullptr; pCall = pCall->m_pOuter) {
-        if (pCall->m_pInstance == pInstance) return true;
+void CDevPlusLiveCall::Link(CDevPlusLiveCall*& pFirst) {
+    m_pPrev = nullptr;
+    m_pNext = pFirst;
+    if (pFirst != nullptr) pFirst->m_pPrev = this;
+    pFirst = this;
+}
+
+void CDevPlusLiveCall::Unlink(CDevPlusLiveCall*& pFirst) {
+    if (m_pPrev != nullptr) {
+        m_pPrev->m_pNext = m_pNext;
+    } else {
+        pFirst = m_pNext;
+    }
+    if (m_pNext != nullptr) m_pNext->m_pPrev = m_pPrev;
+    m_pPrev = m_pNext = nullptr;
+}
+
+bool CDevPlusLiveCall::AnyOnThisThread(const CDevPlusLiveCall* pFirst) {
+    const std::thread::id self = std::this_thread::get_id();
+    for (const CDevPlusLiveCall* pCall = pFirst; pCall != nullptr; pCall = pCall->m_pNext) {
+        if (pCall->m_thread == self) return true;
     }
     return false;
 }

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <thread>
+
 #include "DevPlus/DevPlus.h"
 
 class CDevBase;
@@ -34,6 +36,11 @@ int32_t DevPlusHandlesDestroy(DevPlusDestroyInstance pDestroy, CDevBase* pInstan
 
 // One host call on a handle. While it exists the handle's device is not freed;
 // Instance() is null when the handle was not live as the call began.
+//
+// The calls in flight on a handle are kept with the handle, linked together,
+// each with the thread it runs on; so a DestroyInstance tells that it comes
+// from inside a call on the same device (a callback) without any per-thread
+// storage in the plugin.
 class CDevPlusLiveCall {
 public:
     explicit CDevPlusLiveCall(void* hInstance);
@@ -43,12 +50,18 @@ public:
 
     CDevBase* Instance() const { return m_pInstance; }
 
-    // True while the calling thread is inside a call on the instance.
-    static bool ThisThreadIsIn(const CDevBase* pInstance);
+    // True when one of the calls linked from pFirst runs on the calling
+    // thread. The caller holds the handle lock.
+    static bool AnyOnThisThread(const CDevPlusLiveCall* pFirst);
 
 private:
+    void Link(CDevPlusLiveCall*& pFirst);
+    void Unlink(CDevPlusLiveCall*& pFirst);
+
     CDevBase* m_pInstance;
-    CDevPlusLiveCall* m_pOuter;  // the call this thread was in before this one, or null
+    std::thread::id m_thread;   // the thread the call runs on
+    CDevPlusLiveCall* m_pPrev;  // the other calls in flight on the same handle
+    CDevPlusLiveCall* m_pNext;
 };
 
 #endif
