@@ -11,10 +11,11 @@
 #      run from another folder against the emulator;
 #   4. the Debian packages (cpack) and their -dbgsym packages, checked by
 #      lintian (-I --pedantic: an error or any hardening tag fails the stage),
-#      resolved by apt as one installation, unpacked into a scratch root whose
-#      layout, documents (links, the examples' schema), debugging symbols and
-#      version numbers are checked, and in which no file names the source
-#      folder; the tools package's description names every ledctl command;
+#      resolved by apt as one installation (the -dbgsym packages too),
+#      unpacked into a scratch root whose layout, documents (links, the
+#      examples' schema), debugging symbols and version numbers are checked,
+#      and in which no file names the source folder; the tools package's
+#      description names every ledctl command;
 #   5. the same packages built again in a second folder: each must equal the
 #      first byte for byte.
 #
@@ -109,7 +110,7 @@ if grep -q ' hardening-' "$dir/lintian.log"; then
     echo "packages: lintian finds programs or libraries built without Debian's hardening flags" >&2
     exit 1
 fi
-apt-get install --simulate --no-install-recommends "${debs[@]/#/./}" >"$dir/apt.log" 2>&1 ||
+apt-get install --simulate --no-install-recommends "${all[@]/#/./}" >"$dir/apt.log" 2>&1 ||
     { cat "$dir/apt.log" >&2; echo "packages: apt cannot install the packages together" >&2; exit 1; }
 root=$dir/root
 for package in "${all[@]}"; do dpkg-deb -x "$package" "$root"; done
