@@ -1,12 +1,14 @@
-# make demo   set up, build, and show the plugin driving an emulated screen
-# make test   set up, build, and run every test
+# make demo   set up what the demo needs, build the plugin and the tools (no tests, no
+#             benchmarks), and show the plugin driving emulated screens
+# make test   set up everything, build everything, and run every test
 # make asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang, build-hard-asan/)
 # make tsan   the concurrency tests under ThreadSanitizer (gcc, build-hard-tsan/)
 # make fuzz-smoke   each fuzz target for FUZZ_SECONDS from its seeds (clang, build-hard-fuzz/)
 # make valgrind     the end-to-end tests under valgrind's memcheck
 # make packages     the plugin alone in a clean folder, installed into a staging folder, the C
-#                   example host built and run against it; the Debian packages, checked by
-#                   lintian (build-packages/)
+#                   example host built and run against it; the Debian packages and their
+#                   -dbgsym packages with Debian's hardening flags, checked by lintian, their
+#                   contents checked, built twice and compared byte for byte (build-packages/)
 # make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
 # make format-check every C and C++ source laid out as .clang-format says (make format lays them out)
 BUILD ?= build
@@ -14,21 +16,33 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 20
 
-.PHONY: all setup build test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check
+# The demo's build has the tools alone; the full build turns the tests and
+# benchmarks (back) on in the same folder.
+DEMO_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=OFF -DLEDSCREEN_BUILD_BENCH=OFF
+FULL_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=ON -DLEDSCREEN_BUILD_BENCH=ON
+
+.PHONY: all setup setup-demo build build-demo test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check
 
 all: build
 
 setup:
 	@tools/setup.sh
 
+setup-demo:
+	@tools/setup.sh --demo
+
 build: setup
-	cmake -S . -B $(BUILD) -DLEDSCREEN_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DLEDSCREEN_WERROR=ON $(FULL_OPTIONS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
+
+build-demo: setup-demo
+	cmake -S . -B $(BUILD) -DLEDSCREEN_WERROR=ON $(DEMO_OPTIONS) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target ledctl ledscreen-sim
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-demo: build
+demo: build-demo
 	@tools/demo.sh $(BUILD)
 
 bench: build

@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo, the benchmarks,
-# the CI stages and the Debian packaging need. Only missing packages are
-# installed; a machine that has them all is left untouched.
+# Installs the Debian packages the project needs, in two sets: what the demo
+# needs (building the plugin and the tools, and running them), and on top of
+# it what the tests, the benchmarks, the CI stages and the Debian packaging
+# need. Only missing packages are installed; a machine that has them all is
+# left untouched.
 #
-#   tools/setup.sh                  install what is missing
-#   tools/setup.sh --list           print the packages, one a line
+#   tools/setup.sh                  install what is missing of both sets (make test)
+#   tools/setup.sh --demo           only of the demo's set (make demo)
+#   tools/setup.sh --list           print the packages of both sets, one a line
+#   tools/setup.sh --demo --list    print the demo's set
 #   tools/setup.sh --extra PKG...   also install PKG...
 set -euo pipefail
 
-packages=(
+# The demo: the compiler and CMake, the plugin's libraries, the tools'
+# libraries (pictures, fonts, animations, the live page, the command lines)
+# and the fonts the emulator draws text with.
+demo=(
   cmake make g++ pkg-config
-  libjsoncpp-dev libtinyxml-dev libcli11-dev
+  libjsoncpp-dev libtinyxml-dev
+  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev libcli11-dev
+  fonts-unifont fonts-wqy-microhei
+)
+# The tests, the benchmarks, CI and the packages, on top of the demo's set.
+rest=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev fonts-unifont fonts-wqy-microhei
+  git python3 iproute2 binutils
   # clang with the sanitizer and fuzzer runtimes of Debian's default clang
   clang libclang-rt-dev valgrind
   # the sources' layout (.clang-format), checked by CI
   clang-format
-  python3 iproute2 binutils
   # the test of the display document's schema against check and the plugin
   python3-jsonschema
   # the test of the tools' bash completion
   bash-completion
-  # manual pages and Debian packages: help2man, dpkg-shlibdeps, the file type
-  # test CPack runs before it, lintian
+  # manual pages and Debian packages: help2man, dpkg-shlibdeps and
+  # dpkg-buildflags, the file type test CPack runs before it, lintian
   help2man dpkg-dev file lintian
   # the test of the emulator's live page in a real browser
   chromium
@@ -31,13 +42,28 @@ packages=(
   # it, tcpdump captures the plugin talking to the emulator, libpcap reads them
   tshark tcpdump libpcap-dev
 )
-if [ "${1:-}" = "--list" ]; then
+
+packages=("${demo[@]}" "${rest[@]}")
+list=false
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --demo) packages=("${demo[@]}") ;;
+    --list) list=true ;;
+    --extra)
+      shift
+      packages+=("$@")
+      break
+      ;;
+    *)
+      echo "usage: tools/setup.sh [--demo] [--list] [--extra PKG...]" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+if $list; then
   printf '%s\n' "${packages[@]}"
   exit 0
-fi
-if [ "${1:-}" = "--extra" ]; then
-  shift
-  packages+=("$@")
 fi
 
 missing=()
