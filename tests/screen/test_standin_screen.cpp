@@ -1,5 +1,6 @@
 // The stand-in screen over loopback: how much it reads per connection, what
-// it keeps, and how it answers.
+// it keeps, how it answers, and how long a sender that is slow or does not
+// close may hold it.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,8 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "standin_screen.h"
 #include "wire_bytes.h"
@@ -20,6 +23,55 @@ using screen::StandinScreen;
 namespace {
 
 const std::chrono::seconds kWait(5);
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+int Connect(const char* ip) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_port = htons(StandinScreen::kDefaultPort);
+    inet_pton(AF_INET, ip, &a.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until the screen closes the connection or timeoutMs pass; the bytes
+// read, and whether it closed.
+bool ReadUntilClosed(int fd, int timeoutMs, Bytes& got) {
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint8_t buf[64];
+    for (;;) {
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd p = {fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) return false;
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return true;
+        got.insert(got.end(), buf, buf + n);
+    }
+}
+
+// Up to `want` reply bytes, waiting at most 300 ms for each piece.
+Bytes ReadAnswer(int fd, size_t want) {
+    Bytes reply;
+    uint8_t buf[64];
+    while (reply.size() < want) {
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 300) != 1) break;
+        ssize_t n = recv(fd, buf, std::min(sizeof buf, want - reply.size()), 0);
+        if (n <= 0) break;
+        reply.insert(reply.end(), buf, buf + n);
+    }
+    return reply;
+}
 
 // A raw client: connects, sends, reads up to `want` reply bytes (waiting at
 // most 300 ms for each piece) and closes.
@@ -33,14 +85,7 @@ Bytes Exchange(const char* ip, const Bytes& send, size_t want) {
     Bytes reply;
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
         ::send(fd, send.data(), send.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(send.size())) {
-        uint8_t buf[64];
-        while (reply.size() < want) {
-            pollfd p = {fd, POLLIN, 0};
-            if (poll(&p, 1, 300) != 1) break;
-            ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            reply.insert(reply.end(), buf, buf + n);
-        }
+        reply = ReadAnswer(fd, want);
     }
     close(fd);
     return reply;
@@ -129,6 +174,94 @@ TEST(StandinScreen, MisbehavesOnRequest) {
         ++connections;
     }
     EXPECT_EQ(connections, 3u);
+}
+
+// A sender that dribbles its frame a byte at a time holds only its own
+// connection, and that until the frame deadline: the screen then closes it
+// unanswered. Meanwhile another sender is answered at once, and its frame,
+// which completed first, is kept first.
+TEST(StandinScreenDeadlines, ADribbledFrameIsCutOffWhileAnotherSenderIsAnswered) {
+    Behaviour b;
+    b.frameDeadlineMs = 500;
+    StandinScreen screen("127.0.61.10", StandinScreen::kDefaultPort, b);
+    ASSERT_TRUE(screen.Start()) << screen.LastError();
+    const Bytes v6 = WorkedV6Frame();
+    const Clock::time_point opened = Clock::now();
+    const int slow = Connect("127.0.61.10");
+    ASSERT_GE(slow, 0);
+    ASSERT_EQ(send(slow, v6.data(), 3, MSG_NOSIGNAL), 3);
+
+    EXPECT_EQ(Exchange("127.0.61.10", v6, 18), screen::DefaultReply()) << "held up by the dribbling sender";
+
+    // A byte every 100 ms, until the screen closes the connection.
+    size_t sent = 3;
+    Bytes answer;
+    bool closed = false;
+    while (!closed && sent < v6.size() && MsSince(opened) < 5000) {
+        closed = ReadUntilClosed(slow, 100, answer);
+        if (!closed && send(slow, &v6[sent], 1, MSG_NOSIGNAL) == 1) ++sent;
+    }
+    const long long heldMs = MsSince(opened);
+    close(slow);
+    EXPECT_TRUE(closed) << "still open after " << heldMs << " ms and " << sent << " bytes";
+    EXPECT_GE(heldMs, 450);
+    EXPECT_LT(heldMs, 3000);
+    EXPECT_TRUE(answer.empty()) << "a frame cut off is not answered";
+
+    ASSERT_TRUE(screen.WaitForFrames(2, kWait));
+    const std::vector<screen::ReceivedFrame> got = screen.Frames();
+    EXPECT_EQ(got[0].raw, v6);
+    EXPECT_EQ(got[0].connection, 1u);
+    EXPECT_FALSE(got[0].frameDeadlinePassed);
+    EXPECT_EQ(got[1].connection, 0u);
+    EXPECT_TRUE(got[1].frameDeadlinePassed);
+    EXPECT_FALSE(got[1].peerClosed);
+    EXPECT_EQ(got[1].replyBytesSent, 0u);
+    ASSERT_LT(got[1].raw.size(), v6.size());
+    EXPECT_EQ(got[1].raw, Bytes(v6.begin(), v6.begin() + static_cast<long>(got[1].raw.size())));
+}
+
+// Ten senders that keep their connection open after the answer are each
+// closed by the screen at the close deadline, and delay no other sender. The
+// last sender's connection ends first, yet its frame, which completed last,
+// is kept last.
+TEST(StandinScreenDeadlines, PeersThatStayAfterTheAnswerAreClosedAtTheCloseDeadline) {
+    Behaviour b;
+    b.closeDeadlineMs = 300;
+    StandinScreen screen("127.0.61.11", StandinScreen::kDefaultPort, b);
+    ASSERT_TRUE(screen.Start()) << screen.LastError();
+    const Bytes v6 = WorkedV6Frame();
+    std::vector<int> stay;
+    std::vector<Clock::time_point> answered;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = Connect("127.0.61.11");
+        ASSERT_GE(fd, 0);
+        stay.push_back(fd);
+        ASSERT_EQ(send(fd, v6.data(), v6.size(), MSG_NOSIGNAL), static_cast<ssize_t>(v6.size()));
+        EXPECT_EQ(ReadAnswer(fd, 18), screen::DefaultReply()) << "sender " << i;
+        answered.push_back(Clock::now());
+    }
+    EXPECT_EQ(Exchange("127.0.61.11", v6, 18), screen::DefaultReply());
+
+    for (size_t i = 0; i < stay.size(); ++i) {
+        Bytes more;
+        EXPECT_TRUE(ReadUntilClosed(stay[i], 3000, more)) << "sender " << i << " still open";
+        const long long afterAnswer = MsSince(answered[i]);
+        EXPECT_GE(afterAnswer, 200) << "sender " << i;
+        EXPECT_LT(afterAnswer, 3000) << "sender " << i;
+        close(stay[i]);
+    }
+    ASSERT_TRUE(screen.WaitForFrames(11, kWait));
+    const std::vector<screen::ReceivedFrame> got = screen.Frames();
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(got[i].connection, i);
+        EXPECT_TRUE(got[i].closeDeadlinePassed) << i;
+        EXPECT_FALSE(got[i].peerClosed) << i;
+        EXPECT_EQ(got[i].replyBytesSent, 18u) << i;
+    }
+    EXPECT_EQ(got[10].connection, 10u);
+    EXPECT_TRUE(got[10].peerClosed);
+    EXPECT_FALSE(got[10].closeDeadlinePassed);
 }
 
 TEST(StandinScreen, RefusesAnAddressItCannotListenOn) {

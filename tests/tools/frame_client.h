@@ -50,6 +50,22 @@ inline std::vector<uint8_t> ReadReply(int fd, int silenceMs) {
     return got;
 }
 
+// Reads until the peer closes the connection (true) or timeoutMs pass
+// (false); what it sent meanwhile goes to got.
+inline bool ReadUntilClosed(int fd, int timeoutMs, std::vector<uint8_t>& got) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint8_t buf[256];
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        struct pollfd p = {fd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) return false;
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return true;
+        got.insert(got.end(), buf, buf + n);
+    }
+}
+
 // Sends one frame on a connection of its own and returns the answer; the
 // connection is closed after the answer, or after silenceMs without one.
 inline std::vector<uint8_t> SendFrame(const std::string& addr, const std::vector<uint8_t>& frame, int silenceMs) {

@@ -1,6 +1,7 @@
 // Several screens in one emulator: each answers as its own options say and
 // draws at its own size, frames are numbered for the whole process, {addr}
-// names the receiving screen, and the live state follows every screen.
+// names the receiving screen, and the live state follows every screen. Every
+// screen closes a connection that holds it past its deadlines, and says so.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -103,6 +104,71 @@ TEST_F(EmulatorScreens, EachScreenItsOwnOptionsAndName) {
     EXPECT_EQ(views[0].reports[0].frame, 3u);
     EXPECT_EQ(views[1].frame, 2u);
     EXPECT_EQ(views[1].picture->grid.Width(), 64);
+}
+
+// Senders that hold a screen: each connection is closed by the screen at the
+// deadline that applies, on either screen, and the report names it.
+TEST(EmulatorDeadlines, EveryScreenClosesAConnectionThatHoldsItAndSaysWhy) {
+    ledsim::SimOptions options;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions(
+        {"--bind", "127.0.61.20", "--bind", "127.0.61.21", "--no-reply", "--png", "/tmp/sim-held-{n}.png"}, options,
+        error))
+        << error;
+    tooltest::BlockGlyphs glyphs;
+    std::ostringstream out;
+    ledsim::ScreenDeadlines deadlines;
+    deadlines.frameMs = 400;
+    deadlines.closeMs = 200;
+    deadlines.silentHoldMs = 300;
+    ledsim::Emulator emulator(options, glyphs, out, deadlines);
+    ASSERT_TRUE(emulator.Start(error)) << error;
+
+    Section s;
+    s.text = "AB";
+    std::vector<uint8_t> bad = V6Frame({s}, 64, 16);  // malformed, so that nothing is drawn
+    bad.back() = 0x0B;
+    const std::vector<uint8_t> cut(bad.begin(), bad.begin() + 5);
+    struct Case {
+        const char* what;
+        const char* address;
+        std::vector<uint8_t> sent;  // then the sender waits, and never closes
+        size_t replyBytes;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"frame cut short", "127.0.61.20", cut, 0,
+         "(127.0.61.20:10000): malformed frame, 5 bytes received: frame of 5 bytes is shorter than the 20-byte "
+         "header\n  not answered: the frame was not whole 400 ms after the connection opened; the screen "
+         "closed it\n"},
+        {"nothing sent",
+         "127.0.61.21",
+         {},
+         0,
+         "(127.0.61.21:10000): nothing arrived within 400 ms; the screen closed it\n"},
+        {"stays after the answer", "127.0.61.20", bad, 18,
+         "  answered 18 bytes\n  the peer kept the connection open; the screen closed it 200 ms after the answer\n"},
+        {"stays at a screen that never answers", "127.0.61.21", bad, 0,
+         "  not answered\n  the peer kept the connection open; the screen closed it 300 ms after the frame\n"},
+    };
+    std::vector<int> fds;
+    for (const Case& c : cases) {
+        const int fd = tooltest::ConnectWhenListening(c.address);
+        ASSERT_GE(fd, 0) << c.what;
+        if (!c.sent.empty()) {
+            EXPECT_EQ(send(fd, c.sent.data(), c.sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.sent.size()));
+        }
+        fds.push_back(fd);
+    }
+    for (size_t i = 0; i < fds.size(); ++i) {
+        std::vector<uint8_t> reply;
+        EXPECT_TRUE(tooltest::ReadUntilClosed(fds[i], 3000, reply)) << cases[i].what << ": not closed by the screen";
+        EXPECT_EQ(reply.size(), cases[i].replyBytes) << cases[i].what;
+        close(fds[i]);
+    }
+    for (size_t i = 0; i < fds.size(); ++i) ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
+    const std::string o = out.str();
+    for (const Case& c : cases) EXPECT_NE(o.find(c.reported), std::string::npos) << c.what << "\n" << o;
 }
 
 }  // namespace

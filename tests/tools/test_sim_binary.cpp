@@ -1,5 +1,6 @@
 // ledscreen-sim as a user runs it: a frame sent over TCP is summarised,
-// answered and drawn; a malformed one is named and answered; --close reads nothing.
+// answered and drawn; a malformed one is named and answered; --close reads
+// nothing; a frame still incomplete at the documented deadline is cut off.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -191,6 +192,40 @@ TEST(SimBinaryFiles, TerminalViewOnAPipeIsPlainText) {
     EXPECT_NE(output.find("  frame 1: V6, 109-byte frame"), std::string::npos) << output;
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>());
     rmdir(dir);
+}
+
+// The command line's screens keep the documented frame deadline, 3 s from the
+// connection's opening: a sender that stops halfway is cut off there, unanswered.
+TEST(SimBinaryDeadlines, AFrameStillIncompleteAfterThreeSecondsIsCutOff) {
+    tooltest::RunningCommand sim(
+        tooltest::CommandLine(SIM_PATH, {"--once", "--bind", "127.0.61.40", "--png", "/tmp/sim-cut-{n}.png"}));
+    ASSERT_TRUE(sim.Started());
+    const int fd = tooltest::ConnectWhenListening("127.0.61.40");
+    std::string output;
+    if (fd < 0) {
+        sim.Finish(output);
+        FAIL() << "the emulator did not listen on 127.0.61.40:10000; it printed:\n" << output;
+    }
+    const auto opened = std::chrono::steady_clock::now();
+    const std::vector<uint8_t> frame = GoodFrame();
+    EXPECT_EQ(send(fd, frame.data(), 30, MSG_NOSIGNAL), 30);
+    std::vector<uint8_t> reply;
+    const bool closed = tooltest::ReadUntilClosed(fd, 8000, reply);
+    const auto heldMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
+    close(fd);
+    const int status = sim.Finish(output);
+
+    EXPECT_TRUE(closed) << output;
+    EXPECT_GE(heldMs, 2900);
+    EXPECT_LT(heldMs, 6000);
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("frame 1: malformed V6 frame, 30 bytes received"), std::string::npos) << output;
+    EXPECT_NE(output.find("  not answered: the frame was not whole 3000 ms after the connection opened; the screen "
+                          "closed it\n"),
+              std::string::npos)
+        << output;
 }
 
 TEST(SimBinaryArguments, BadArgumentsExitTwoWithOneLineAndAPointerToTheHelp) {

@@ -12,8 +12,11 @@
 namespace ledsim {
 namespace {
 
-screen::Behaviour BehaviourFor(const ScreenOptions& o) {
+screen::Behaviour BehaviourFor(const ScreenOptions& o, const ScreenDeadlines& deadlines) {
     screen::Behaviour b;
+    b.frameDeadlineMs = deadlines.frameMs;
+    b.closeDeadlineMs = deadlines.closeMs;
+    b.holdMs = deadlines.silentHoldMs;
     switch (o.reply) {
         case ReplyMode::NoReply:
             b.mode = screen::Behaviour::Mode::NeverAnswer;
@@ -43,8 +46,8 @@ std::string ReplyDescription(const ScreenOptions& o) {
 
 }  // namespace
 
-Emulator::Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out)
-    : m_options(options), m_glyphs(glyphs), m_out(out) {}
+Emulator::Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out, ScreenDeadlines deadlines)
+    : m_options(options), m_deadlines(deadlines), m_glyphs(glyphs), m_out(out) {}
 
 Emulator::~Emulator() { StopScreens(); }
 
@@ -52,7 +55,7 @@ bool Emulator::Start(std::string& error) {
     for (const ScreenOptions& o : m_options.Screens()) {
         Screen s;
         s.options = o;
-        s.listener.reset(new screen::StandinScreen(o.bind, o.port, BehaviourFor(o)));
+        s.listener.reset(new screen::StandinScreen(o.bind, o.port, BehaviourFor(o, m_deadlines)));
         const size_t index = m_screens.size();
         s.listener->SetConnectionHandler([this, index](const screen::ReceivedFrame& rec) {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -128,7 +131,7 @@ void Emulator::Report(const Ended& ended) {
     const size_t connection = ++m_connections;
     const ScreenOptions& o = m_screens[ended.screen].options;
     if (ended.rec.raw.empty()) {
-        m_out << ReportEmptyConnection(ended.screen, connection) << std::flush;
+        m_out << ReportEmptyConnection(ended.screen, connection, ended.rec) << std::flush;
         if (m_options.once && o.reply == ReplyMode::Close) m_stopAfterThis = true;
         return;
     }
@@ -136,12 +139,15 @@ void Emulator::Report(const Ended& ended) {
     if (m_options.once) m_stopAfterThis = true;
 }
 
-std::string Emulator::ReportEmptyConnection(size_t screenIndex, size_t connection) const {
+std::string Emulator::ReportEmptyConnection(size_t screenIndex, size_t connection,
+                                            const screen::ReceivedFrame& rec) const {
     std::ostringstream out;
     const std::string label = FrameLabel(screenIndex);
     out << "connection " << connection << (label.empty() ? "" : " (" + label + ")");
     if (m_screens[screenIndex].options.reply == ReplyMode::Close) {
         out << ": closed at once, nothing read\n";
+    } else if (rec.frameDeadlinePassed) {
+        out << ": nothing arrived within " << m_deadlines.frameMs << " ms; the screen closed it\n";
     } else {
         out << ": closed by the peer without a frame (a status probe does this)\n";
     }
@@ -166,8 +172,20 @@ std::string Emulator::ReportFrame(size_t screenIndex, const screen::ReceivedFram
         out << "  answered " << rec.replyBytesSent << " bytes";
         if (o.delayMs > 0) out << " after " << o.delayMs << " ms";
         out << "\n";
+    } else if (rec.frameDeadlinePassed) {
+        out << "  not answered: the frame was not whole " << m_deadlines.frameMs
+            << " ms after the connection opened; the screen closed it\n";
     } else {
         out << "  not answered\n";
+    }
+    if (rec.closeDeadlinePassed) {
+        if (rec.replyBytesSent > 0) {
+            out << "  the peer kept the connection open; the screen closed it " << m_deadlines.closeMs
+                << " ms after the answer\n";
+        } else {
+            out << "  the peer kept the connection open; the screen closed it " << m_deadlines.silentHoldMs
+                << " ms after the frame\n";
+        }
     }
 
     if (!d.ok) {

@@ -1,8 +1,14 @@
 // The emulated screen controllers: one stand-in screen listener per screen,
 // and a reporting loop that takes each connection as it ends, in the order
-// they end, and reports it: the frame's summary, the answer given, the
-// picture and animation written (when asked for), and the live views
-// brought up to date.
+// their frames completed, and reports it: the frame's summary, the answer
+// given, the picture and animation written (when asked for), and the live
+// views brought up to date.
+//
+// Every screen bounds the time one connection holds it (the same for every
+// screen; the command line keeps the defaults): the whole frame within 3 s of
+// the accept, the peer's close within 1 s of the answer, and on a screen that
+// never answers, 3 s after the frame (past the plugin's 2 s wait for the
+// answer). Each screen serves up to 16 connections at once.
 #ifndef LEDSCREEN_SIM_EMULATOR_H
 #define LEDSCREEN_SIM_EMULATOR_H
 
@@ -24,9 +30,16 @@
 
 namespace ledsim {
 
+struct ScreenDeadlines {
+    int frameMs = 3000;       // from the accept to the whole frame; then closed without an answer
+    int closeMs = 1000;       // from the answer to the peer's close; then closed by the screen
+    int silentHoldMs = 3000;  // --no-reply: from the frame to the peer's close
+};
+
 class Emulator {
 public:
-    Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out);
+    Emulator(const SimOptions& options, GlyphSource& glyphs, std::ostream& out,
+             ScreenDeadlines deadlines = ScreenDeadlines());
     ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
@@ -67,11 +80,12 @@ private:
 
     void Report(const Ended& ended);
     std::string ReportFrame(size_t screenIndex, const screen::ReceivedFrame& rec);
-    std::string ReportEmptyConnection(size_t screenIndex, size_t connection) const;
+    std::string ReportEmptyConnection(size_t screenIndex, size_t connection, const screen::ReceivedFrame& rec) const;
     std::string FrameLabel(size_t screenIndex) const;
     void StopScreens();
 
     const SimOptions& m_options;
+    const ScreenDeadlines m_deadlines;
     GlyphSource& m_glyphs;
     std::ostream& m_out;
     LiveState* m_live = nullptr;

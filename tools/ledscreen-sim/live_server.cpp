@@ -24,6 +24,11 @@ void Serve(httplib::Response& res, const char* body, const char* type) {
     res.set_content(body, type);
 }
 
+HttpLimits WithWorkers(HttpLimits http, size_t eventClients) {
+    http.workers = eventClients + LiveServer::kSpareWorkers;
+    return http;
+}
+
 }  // namespace
 
 bool LiveHostIsOurs(const std::string& host, const std::string& address, uint16_t port) {
@@ -35,24 +40,25 @@ bool LiveHostIsOurs(const std::string& host, const std::string& address, uint16_
 }
 
 struct LiveServer::Impl {
-    httplib::Server server;
+    explicit Impl(const HttpLimits& limits) : server(limits) {}
+    BoundedHttpServer server;
 };
 
-LiveServer::LiveServer(LiveState& state) : m_state(state), m_impl(new Impl()) {}
+LiveServer::LiveServer(LiveState& state, const LiveLimits& limits)
+    : m_state(state),
+      m_eventClientsLimit(limits.eventClients),
+      m_impl(new Impl(WithWorkers(limits.http, limits.eventClients))) {}
 
 LiveServer::~LiveServer() { Stop(); }
 
 bool LiveServer::Start(const std::string& address, uint16_t port, std::string& error) {
-    httplib::Server& svr = m_impl->server;
+    BoundedHttpServer& svr = m_impl->server;
     // One server per address and port: no SO_REUSEPORT, which would let a
     // second emulator share the port unnoticed.
     svr.set_socket_options([](socket_t sock) {
         int on = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    // One request per connection: an idle kept-alive connection would hold
-    // the server's stop for its whole keep-alive time.
-    svr.set_keep_alive_max_count(1);
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (LiveHostIsOurs(req.get_header_value("Host"), m_address, m_port)) {
             return httplib::Server::HandlerResponse::Unhandled;
@@ -76,21 +82,36 @@ bool LiveServer::Start(const std::string& address, uint16_t port, std::string& e
     });
     svr.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
+        // Each stream holds a worker while it lasts; past the limit, none is taken.
+        if (m_eventClients.fetch_add(1) >= m_eventClientsLimit) {
+            m_eventClients.fetch_sub(1);
+            res.status = 503;
+            res.set_header("Retry-After", "5");
+            res.set_content("too many event streams at once (at most " + std::to_string(m_eventClientsLimit) +
+                                "); /state still answers\n",
+                            "text/plain");
+            return;
+        }
         auto seen = std::make_shared<uint64_t>(0);
-        res.set_chunked_content_provider("text/event-stream", [this, seen](size_t, httplib::DataSink& sink) {
-            if (m_stopping || m_state.Closed()) return false;
-            std::string event;
-            if (*seen == 0 || m_state.WaitForChange(*seen, std::chrono::seconds(1))) {
-                uint64_t version = 0;
-                const std::vector<ScreenView> screens = m_state.Snapshot(&version);
-                *seen = version;
-                event = "event: state\ndata: " + LiveStateJson(screens, std::chrono::steady_clock::now()) + "\n\n";
-            } else {
+        res.set_chunked_content_provider(
+            "text/event-stream",
+            [this, seen](size_t, httplib::DataSink& sink) {
                 if (m_stopping || m_state.Closed()) return false;
-                event = ": still here\n\n";  // a comment keeps the stream and finds a closed one
-            }
-            return sink.write(event.data(), event.size());
-        });
+                // A client that went away gives its place back at once.
+                if (!sink.is_writable()) return false;
+                std::string event;
+                if (*seen == 0 || m_state.WaitForChange(*seen, std::chrono::seconds(1))) {
+                    uint64_t version = 0;
+                    const std::vector<ScreenView> screens = m_state.Snapshot(&version);
+                    *seen = version;
+                    event = "event: state\ndata: " + LiveStateJson(screens, std::chrono::steady_clock::now()) + "\n\n";
+                } else {
+                    if (m_stopping || m_state.Closed() || !sink.is_writable()) return false;
+                    event = ": still here\n\n";  // a comment keeps the stream and finds a closed one
+                }
+                return sink.write(event.data(), event.size());
+            },
+            [this](bool) { m_eventClients.fetch_sub(1); });
     });
 
     int bound = port;
@@ -105,6 +126,7 @@ bool LiveServer::Start(const std::string& address, uint16_t port, std::string& e
                 (errno != 0 ? std::string(": ") + strerror(errno) : std::string());
         return false;
     }
+    svr.WidenListenQueue();
     m_address = address;
     m_port = static_cast<uint16_t>(bound);
     m_thread = std::thread([this] {
@@ -123,6 +145,8 @@ void LiveServer::Stop() {
     m_impl->server.stop();
     m_thread.join();
 }
+
+size_t LiveServer::OpenConnections() const { return m_impl->server.OpenConnections(); }
 
 std::string LiveServer::Url() const { return "http://" + m_address + ":" + std::to_string(m_port) + "/"; }
 

@@ -11,6 +11,11 @@
 // Only requests that name the server itself in their Host header are served
 // (its address, or localhost, with its port): a page of another site that
 // points a host name of its own at this address gets 421, not the state.
+//
+// Clients cannot take the server's memory or threads (bounded_http_server.h):
+// requests are read within limits of size and time, and at most eventClients
+// event streams run at once (more get 503), each on a worker of its own, with
+// workers to spare so that the page and /state always answer.
 #ifndef LEDSCREEN_SIM_LIVE_SERVER_H
 #define LEDSCREEN_SIM_LIVE_SERVER_H
 
@@ -20,9 +25,15 @@
 #include <string>
 #include <thread>
 
+#include "bounded_http_server.h"
 #include "live_state.h"
 
 namespace ledsim {
+
+struct LiveLimits {
+    HttpLimits http;           // its workers are eventClients + kSpareWorkers
+    size_t eventClients = 16;  // /events streams at once
+};
 
 // True when a request's Host header names the server bound to address:port:
 // that address or "localhost", followed by ":port" (the port may be left out
@@ -31,7 +42,10 @@ bool LiveHostIsOurs(const std::string& host, const std::string& address, uint16_
 
 class LiveServer {
 public:
-    explicit LiveServer(LiveState& state);
+    // Workers beyond the event streams, for every other request.
+    static constexpr size_t kSpareWorkers = 8;
+
+    explicit LiveServer(LiveState& state, const LiveLimits& limits = LiveLimits());
     ~LiveServer();
     LiveServer(const LiveServer&) = delete;
     LiveServer& operator=(const LiveServer&) = delete;
@@ -43,10 +57,15 @@ public:
     void Stop();
     // "http://ADDR:PORT/"
     std::string Url() const;
+    uint16_t Port() const { return m_port; }
+    // Connections open now: being read, answered, streamed or refused.
+    size_t OpenConnections() const;
 
 private:
     struct Impl;
     LiveState& m_state;
+    const size_t m_eventClientsLimit;
+    std::atomic<size_t> m_eventClients{0};
     std::unique_ptr<Impl> m_impl;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};

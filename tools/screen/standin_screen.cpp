@@ -16,9 +16,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MsLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+// Rounded up, so that a wake-up never comes before the deadline.
+int MsLeft(Clock::time_point now, Clock::time_point deadline) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    return us > 0 ? static_cast<int>((us + 999) / 1000) : 0;
+}
+
+Clock::time_point After(Clock::time_point from, int ms) { return from + std::chrono::milliseconds(std::max(ms, 0)); }
+
+size_t SendBytes(int fd, const uint8_t* data, size_t len) {
+    size_t sent = 0;
+    while (sent < len) {
+        ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    return sent;
 }
 
 }  // namespace
@@ -27,6 +41,24 @@ std::vector<uint8_t> DefaultReply() {
     // Head, receiver 0, source 1, the command echoed, zeros, tail.
     return {0x55, 0xAA, 0x00, 0x00, 0x00, 0x01, 0x00, 0xDA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A};
 }
+
+struct StandinScreen::Connection {
+    enum class Phase {
+        Reading,    // the frame; deadline: the frame deadline
+        Answering,  // deadline: when the next piece of the answer goes
+        Holding,    // waiting for the peer to close; deadline: when the screen closes
+    };
+    int fd = -1;
+    Behaviour b;
+    ReceivedFrame rec;
+    Phase phase = Phase::Reading;
+    Clock::time_point deadline;
+    size_t want = kFrameHeaderBytes;  // bytes of the frame to read, known once its header is in
+    bool headerSeen = false;
+    size_t replyAt = 0;  // the next answer byte to send
+    bool hasTurn = false;
+    uint64_t turn = 0;  // its place in the order of hand-over
+};
 
 StandinScreen::StandinScreen(std::string address, uint16_t port, Behaviour behaviour)
     : m_address(std::move(address)), m_port(port), m_behaviour(std::move(behaviour)) {}
@@ -59,7 +91,7 @@ bool StandinScreen::Start() {
     if (getsockname(m_listenFd, reinterpret_cast<struct sockaddr*>(&addr), &len) == 0) {
         m_port = ntohs(addr.sin_port);
     }
-    m_thread = std::thread(&StandinScreen::AcceptLoop, this);
+    m_thread = std::thread(&StandinScreen::Loop, this);
     return true;
 }
 
@@ -107,127 +139,186 @@ void StandinScreen::Clear() {
     m_connections = 0;
 }
 
-void StandinScreen::AcceptLoop() {
-    size_t index = 0;
+void StandinScreen::Loop() {
+    std::vector<struct pollfd> polled;
     for (;;) {
-        struct pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        int n = poll(p, 2, -1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || p[1].revents != 0) return;
-        if ((p[0].revents & POLLIN) == 0) continue;
-        int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        Behaviour b;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            b = m_behaviour;
+        // The listener while there is room, the wake-up, and every connection
+        // that waits for the peer; the earliest deadline bounds the wait.
+        polled.clear();
+        const bool room = m_open.size() < kMaxConnections;
+        polled.push_back({m_wake[0], POLLIN, 0});
+        polled.push_back({room ? m_listenFd : -1, POLLIN, 0});
+        Clock::time_point now = Clock::now();
+        int timeout = -1;
+        for (const std::unique_ptr<Connection>& c : m_open) {
+            const bool reads = c->phase != Connection::Phase::Answering;
+            polled.push_back({reads ? c->fd : -1, POLLIN, 0});
+            const int left = MsLeft(now, c->deadline);
+            if (timeout < 0 || left < timeout) timeout = left;
         }
-        Serve(fd, index++, b);
-    }
-}
-
-bool StandinScreen::Pause(int ms) {
-    struct pollfd p = {m_wake[0], POLLIN, 0};
-    int n;
-    do {
-        n = poll(&p, 1, ms);
-    } while (n < 0 && errno == EINTR);
-    return n == 0;
-}
-
-bool StandinScreen::ReadUpTo(int fd, std::vector<uint8_t>& out, size_t want, int timeoutMs) {
-    uint8_t buf[1024];
-    while (out.size() < want) {
-        struct pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        int n = poll(p, 2, timeoutMs);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || p[1].revents != 0) return true;  // silent or stopping: the connection is still open
-        ssize_t got = recv(fd, buf, std::min(sizeof buf, want - out.size()), 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out.insert(out.end(), buf, buf + got);
-    }
-    return true;
-}
-
-size_t StandinScreen::SendBytes(int fd, const uint8_t* data, size_t len) {
-    size_t sent = 0;
-    while (sent < len) {
-        ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-    return sent;
-}
-
-void StandinScreen::Serve(int fd, size_t index, const Behaviour& b) {
-    ReceivedFrame rec;
-    rec.connection = index;
-    bool open = b.mode != Behaviour::Mode::CloseAtOnce;
-
-    if (open) {
-        open = ReadUpTo(fd, rec.raw, kFrameHeaderBytes, b.readTimeoutMs);
-        if (open && rec.raw.size() >= kFrameHeaderBytes) {
-            size_t want = FrameBytesFromHeader(rec.raw.data(), rec.raw.size());
-            if (want == 0) {
-                want = kV5TransferBytes;  // unrecognised header: take what comes, up to a whole transfer
-            } else if (DetectGeneration(rec.raw.data(), rec.raw.size()) == Generation::V5) {
-                want = std::max(want, kV5TransferBytes);  // the zero padding behind a V5 frame
+        int n = poll(polled.data(), polled.size(), timeout);
+        if (n < 0 && errno != EINTR) break;
+        if (n > 0 && polled[0].revents != 0) break;
+        for (size_t i = 0; i < m_open.size();) {
+            const bool readable = n > 0 && polled[i + 2].revents != 0;
+            if (Advance(*m_open[i], readable)) {
+                // polled keeps its order: the ended connection's entry goes too.
+                m_open.erase(m_open.begin() + static_cast<long>(i));
+                polled.erase(polled.begin() + static_cast<long>(i) + 2);
+            } else {
+                ++i;
             }
-            open = ReadUpTo(fd, rec.raw, want, b.readTimeoutMs);
         }
-        rec.decoded = DecodeFrame(rec.raw);
+        if (n > 0 && (polled[1].revents & POLLIN) != 0) Accept();
+        HandOver();
     }
+    // Stopping: every connection ends as it stands, in accept order.
+    for (std::unique_ptr<Connection>& c : m_open) {
+        if (c->phase == Connection::Phase::Reading) c->rec.decoded = DecodeFrame(c->rec.raw);
+        Finish(*c);
+    }
+    m_open.clear();
+    HandOver();
+}
 
-    if (open) {
-        const std::vector<uint8_t>& reply = b.reply;
-        switch (b.mode) {
-            case Behaviour::Mode::Answer:
-                if (Pause(b.answerDelayMs)) {
-                    size_t piece = b.pieceBytes == 0 ? reply.size() : b.pieceBytes;
-                    for (size_t at = 0; at < reply.size(); at += piece) {
-                        if (at > 0 && !Pause(b.pieceGapMs)) break;
-                        size_t n = std::min(piece, reply.size() - at);
-                        size_t sent = SendBytes(fd, reply.data() + at, n);
-                        rec.replyBytesSent += sent;
-                        if (sent < n) break;
+void StandinScreen::Accept() {
+    int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    std::unique_ptr<Connection> c(new Connection());
+    c->fd = fd;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        c->b = m_behaviour;
+    }
+    c->rec.connection = m_accepted++;
+    c->deadline = After(Clock::now(), c->b.frameDeadlineMs);
+    if (c->b.mode == Behaviour::Mode::CloseAtOnce) {
+        Finish(*c);
+        return;
+    }
+    if (!Advance(*c, false)) m_open.push_back(std::move(c));
+}
+
+bool StandinScreen::Advance(Connection& c, bool readable) {
+    uint8_t buf[1024];
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        switch (c.phase) {
+            case Connection::Phase::Reading: {
+                while (readable && c.rec.raw.size() < c.want) {
+                    ssize_t got = recv(c.fd, buf, std::min(sizeof buf, c.want - c.rec.raw.size()), MSG_DONTWAIT);
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                    if (got <= 0) {
+                        c.rec.peerClosed = true;
+                        c.rec.decoded = DecodeFrame(c.rec.raw);
+                        Finish(c);
+                        return true;
+                    }
+                    c.rec.raw.insert(c.rec.raw.end(), buf, buf + got);
+                    if (!c.headerSeen && c.rec.raw.size() >= kFrameHeaderBytes) {
+                        c.headerSeen = true;
+                        c.want = FrameBytesFromHeader(c.rec.raw.data(), c.rec.raw.size());
+                        if (c.want == 0) {
+                            c.want = kV5TransferBytes;  // unrecognised header: take what comes, up to a whole transfer
+                        } else if (DetectGeneration(c.rec.raw.data(), c.rec.raw.size()) == Generation::V5) {
+                            c.want = std::max(c.want, kV5TransferBytes);  // the zero padding behind a V5 frame
+                        }
                     }
                 }
-                break;
-            case Behaviour::Mode::AnswerPartly:
-                rec.replyBytesSent = SendBytes(fd, reply.data(), std::min(b.partialBytes, reply.size()));
-                break;
-            default:
-                break;
-        }
-        // Hold the connection until the peer closes, counting what else it sends.
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(b.holdMs);
-        uint8_t buf[1024];
-        for (;;) {
-            struct pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-            int n = poll(p, 2, MsLeft(deadline));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || p[1].revents != 0) break;
-            ssize_t got = recv(fd, buf, sizeof buf, 0);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                rec.peerClosed = true;
-                break;
+                if (c.rec.raw.size() >= c.want) {
+                    EndFrame(c);
+                    readable = true;  // whatever followed the frame is counted while holding
+                    continue;
+                }
+                if (now < c.deadline) return false;
+                c.rec.frameDeadlinePassed = true;
+                c.rec.decoded = DecodeFrame(c.rec.raw);
+                Finish(c);
+                return true;
             }
-            rec.bytesAfterFrame += static_cast<size_t>(got);
+            case Connection::Phase::Answering: {
+                if (now < c.deadline) return false;
+                const std::vector<uint8_t>& reply = c.b.reply;
+                const size_t piece = c.b.pieceBytes == 0 ? reply.size() : c.b.pieceBytes;
+                const size_t len = std::min(piece, reply.size() - c.replyAt);
+                const size_t sent = SendBytes(c.fd, reply.data() + c.replyAt, len);
+                c.rec.replyBytesSent += sent;
+                c.replyAt += sent;
+                if (sent == len && c.replyAt < reply.size()) {
+                    c.deadline = After(now, c.b.pieceGapMs);
+                    continue;
+                }
+                c.phase = Connection::Phase::Holding;
+                c.deadline = After(now, c.b.closeDeadlineMs);
+                readable = true;
+                continue;
+            }
+            case Connection::Phase::Holding: {
+                while (readable) {
+                    ssize_t got = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                    if (got <= 0) {
+                        c.rec.peerClosed = true;
+                        Finish(c);
+                        return true;
+                    }
+                    c.rec.bytesAfterFrame += static_cast<size_t>(got);
+                }
+                if (now < c.deadline) return false;
+                c.rec.closeDeadlinePassed = true;
+                Finish(c);
+                return true;
+            }
         }
-    } else {
-        rec.peerClosed = b.mode != Behaviour::Mode::CloseAtOnce;
     }
-    close(fd);
+}
 
-    const bool keep = !m_onConnection && !rec.raw.empty();
-    if (m_onConnection) m_onConnection(rec);
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (keep) m_frames.push_back(std::move(rec));
-    ++m_connections;
-    m_changed.notify_all();
+void StandinScreen::EndFrame(Connection& c) {
+    const Clock::time_point now = Clock::now();
+    c.rec.decoded = DecodeFrame(c.rec.raw);
+    c.hasTurn = true;
+    c.turn = m_nextTurn++;
+    switch (c.b.mode) {
+        case Behaviour::Mode::Answer:
+            c.phase = Connection::Phase::Answering;
+            c.deadline = After(now, c.b.answerDelayMs);
+            break;
+        case Behaviour::Mode::AnswerPartly:
+            c.rec.replyBytesSent = SendBytes(c.fd, c.b.reply.data(), std::min(c.b.partialBytes, c.b.reply.size()));
+            c.phase = Connection::Phase::Holding;
+            c.deadline = After(now, c.b.holdMs);
+            break;
+        default:
+            c.phase = Connection::Phase::Holding;
+            c.deadline = After(now, c.b.holdMs);
+            break;
+    }
+}
+
+void StandinScreen::Finish(Connection& c) {
+    close(c.fd);
+    c.fd = -1;
+    if (!c.hasTurn) {
+        c.hasTurn = true;
+        c.turn = m_nextTurn++;
+    }
+    m_ended.emplace(c.turn, std::move(c.rec));
+}
+
+void StandinScreen::HandOver() {
+    for (auto next = m_ended.find(m_handedOver); next != m_ended.end(); next = m_ended.find(m_handedOver)) {
+        ReceivedFrame rec = std::move(next->second);
+        m_ended.erase(next);
+        ++m_handedOver;
+        const bool keep = !m_onConnection && !rec.raw.empty();
+        if (m_onConnection) m_onConnection(rec);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (keep) m_frames.push_back(std::move(rec));
+        ++m_connections;
+        m_changed.notify_all();
+    }
 }
 
 }  // namespace screen

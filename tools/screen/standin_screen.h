@@ -1,6 +1,7 @@
 // A stand-in screen for tests: listens on a loopback address, takes one
 // frame per connection, decodes it and answers 18 bytes, or misbehaves on
-// request. Every frame is kept, raw and decoded, in arrival order.
+// request. Every frame is kept, raw and decoded, in the order the frames
+// completed.
 //
 //   screen::StandinScreen screen("127.0.5.7");       // port 10000
 //   ASSERT_TRUE(screen.Start()) << screen.LastError();
@@ -10,9 +11,18 @@
 //   EXPECT_TRUE(got.decoded.ok) << got.decoded.error;
 //   EXPECT_EQ(got.decoded.frame.program.sections[0].text, "AB");
 //
-// Connections are served one at a time, in the order they were accepted.
+// One thread serves up to kMaxConnections connections side by side; more
+// wait in the listen queue until one ends. Each connection has deadlines: its
+// whole frame must arrive within frameDeadlineMs of the accept (else the screen
+// closes it without an answer), and after a whole answer the peer has
+// closeDeadlineMs to close (else the screen closes it). So a slow or silent
+// sender holds only its own connection, and that for a bounded time.
+//
 // Instead of waiting for frames, a program can be called as each connection
-// ends (SetConnectionHandler).
+// ends (SetConnectionHandler). Connections are handed over in the order their
+// frames completed (the frame was whole, cut off, or the peer closed), each
+// once its connection has ended: a frame that completed later is not handed
+// over before an earlier one.
 #ifndef SCREEN_STANDIN_SCREEN_H
 #define SCREEN_STANDIN_SCREEN_H
 
@@ -21,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,12 +54,13 @@ struct Behaviour {
     };
     Mode mode = Mode::Answer;
     std::vector<uint8_t> reply = DefaultReply();
-    int answerDelayMs = 0;     // pause between reading the frame and answering
-    size_t pieceBytes = 0;     // answer in pieces of this size (0: in one piece)
-    int pieceGapMs = 0;        // pause between two pieces
-    size_t partialBytes = 5;   // for AnswerPartly
-    int holdMs = 5000;         // how long a connection is kept waiting for the peer to close
-    int readTimeoutMs = 3000;  // silence that ends reading a frame
+    int answerDelayMs = 0;    // pause between reading the frame and answering
+    size_t pieceBytes = 0;    // answer in pieces of this size (0: in one piece)
+    int pieceGapMs = 0;       // pause between two pieces
+    size_t partialBytes = 5;  // for AnswerPartly
+    int holdMs = 5000;        // NeverAnswer, AnswerPartly: how long the silent connection is kept for the peer to close
+    int frameDeadlineMs = 3000;  // from the accept to the whole frame; then closed without an answer
+    int closeDeadlineMs = 1000;  // from the whole answer to the peer's close; then closed by the screen
 };
 
 struct ReceivedFrame {
@@ -56,12 +69,15 @@ struct ReceivedFrame {
     DecodeResult decoded;
     size_t bytesAfterFrame = 0;  // bytes the peer sent after the frame before it closed
     size_t replyBytesSent = 0;
-    bool peerClosed = false;  // the peer closed (rather than the hold running out)
+    bool peerClosed = false;           // the peer closed (rather than the screen)
+    bool frameDeadlinePassed = false;  // the frame was not whole in time: closed without an answer
+    bool closeDeadlinePassed = false;  // the peer kept the connection open past the hold or the close deadline
 };
 
 class StandinScreen {
 public:
     static constexpr uint16_t kDefaultPort = 10000;
+    static constexpr size_t kMaxConnections = 16;
 
     explicit StandinScreen(std::string address = "127.0.0.1", uint16_t port = kDefaultPort,
                            Behaviour behaviour = Behaviour());
@@ -69,10 +85,11 @@ public:
     StandinScreen(const StandinScreen&) = delete;
     StandinScreen& operator=(const StandinScreen&) = delete;
 
-    // Binds (SO_REUSEADDR), listens and starts the accept thread. Port 0 takes
-    // any free port; Port() then tells which.
+    // Binds (SO_REUSEADDR), listens and starts the screen's thread. Port 0
+    // takes any free port; Port() then tells which.
     bool Start();
-    // Ends the accept thread and any connection in progress.
+    // Ends the screen's thread; the connections in progress end at once and
+    // are handed over as they stand.
     void Stop();
     const std::string& LastError() const { return m_lastError; }
     const std::string& Address() const { return m_address; }
@@ -82,9 +99,9 @@ public:
     void SetBehaviour(const Behaviour& behaviour);
 
     // Called on the screen's thread as each connection ends, with what was
-    // read (raw empty when nothing came, as for a status probe). With a
-    // handler, frames go to it and are not kept for Frames(); connections are
-    // still counted. Set it before Start.
+    // read (raw empty when nothing came, as for a status probe), in the order
+    // described above. With a handler, frames go to it and are not kept for
+    // Frames(); connections are still counted. Set it before Start.
     using ConnectionHandler = std::function<void(const ReceivedFrame&)>;
     void SetConnectionHandler(ConnectionHandler handler) { m_onConnection = std::move(handler); }
 
@@ -98,14 +115,15 @@ public:
     void Clear();
 
 private:
-    void AcceptLoop();
-    void Serve(int fd, size_t index, const Behaviour& b);
-    // Reads into out until it holds want bytes, the peer closes or the
-    // connection is silent for timeoutMs. False when the peer closed.
-    bool ReadUpTo(int fd, std::vector<uint8_t>& out, size_t want, int timeoutMs);
-    // Waits up to ms; false when the screen is stopping.
-    bool Pause(int ms);
-    size_t SendBytes(int fd, const uint8_t* data, size_t len);
+    struct Connection;
+
+    void Loop();
+    void Accept();
+    // Takes the connection as far as it can go without waiting; true once it has ended.
+    bool Advance(Connection& c, bool readable);
+    void EndFrame(Connection& c);
+    void Finish(Connection& c);
+    void HandOver();
 
     std::string m_address;
     uint16_t m_port;
@@ -115,6 +133,13 @@ private:
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
     ConnectionHandler m_onConnection;
+
+    // The screen's thread alone.
+    std::vector<std::unique_ptr<Connection>> m_open;
+    std::map<uint64_t, ReceivedFrame> m_ended;  // by turn, waiting for earlier turns
+    size_t m_accepted = 0;
+    uint64_t m_nextTurn = 0;
+    uint64_t m_handedOver = 0;
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
