@@ -82,8 +82,12 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
 
     if (m_socket != kNoSocket) DisConnect();
 
+    m_iLocalError = 0;
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return 0;
+    if (fd < 0) {
+        m_iLocalError = errno;
+        return 0;
+    }
     if (fd == kNoSocket) {
         // This number would read as "no socket": it could never be closed later.
         close(fd);

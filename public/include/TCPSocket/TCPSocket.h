@@ -42,10 +42,14 @@ public:
 
     // The open descriptor, or kNoSocket.
     int64_t GetSocket() const { return m_socket; }
+    // The system error (errno) that kept the last Connect from trying at all:
+    // no socket could be made (no descriptor, no memory); 0 when it tried.
+    int LocalError() const { return m_iLocalError; }
 
 private:
     int64_t m_socket;
     BOOL m_bHasBind;
+    int m_iLocalError = 0;
 };
 
 #endif

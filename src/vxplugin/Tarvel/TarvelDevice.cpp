@@ -1,27 +1,14 @@
 // Construction, destruction and the display queue of a screen's device object.
 #include "Tarvel/TarvelDevice.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Tarvel/ScreenLink.h"
+#include "Tarvel/VxprLockable.h"
 #include "utils/log.h"
-
-namespace {
-
-// The device lock as a standard lockable, so that the flush thread's wait can
-// release and retake it.
-class QueueLock {
-public:
-    explicit QueueLock(VXPR_Mutex& mutex) : m_mutex(mutex) {}
-    void lock() { m_mutex.Lock(); }
-    void unlock() { m_mutex.Unlock(); }
-
-private:
-    VXPR_Mutex& m_mutex;
-};
-
-}  // namespace
 
 CTarvelDevice::CTarvelDevice()
     : m_hFrushThread(VXPR_INVALID_HANDLE),
@@ -45,20 +32,51 @@ CTarvelDevice::CTarvelDevice()
 CTarvelDevice::~CTarvelDevice() {
     // The flush thread uses this object until it ends: stop it before any field goes.
     StopFlushThread();
+    const size_t uiQueued = QueuedCount();
+    if (uiQueued > 0) {
+        LOG_ERROR("Device[%s] destroyed with %d documents queued: they are never sent.", m_strDevIp.c_str(),
+                  static_cast<int>(uiQueued));
+    }
 }
 
 void CTarvelDevice::StopFlushThread() {
+    FlushRun* pMine = nullptr;
+    std::vector<const FlushRun*> vEnding;
     {
-        // Under the lock, so that a thread about to wait either sees the flags
-        // or is already waiting when the wake-up comes.
-        VXPR_Guard guard(&m_lockShowConfig);
-        m_bIsLogin = false;
-        m_bThreadStart = false;
-        m_cvQueue.notify_all();
-    }
-    if (m_hFrushThread != VXPR_INVALID_HANDLE) {
-        VXPR_Thread_Wait(m_hFrushThread);
+        VXPR_Guard connection(&m_lockConnection);
+        {
+            // Under the queue's lock, so that a thread about to wait either
+            // sees the flags or is already waiting when the wake-up comes.
+            VXPR_Guard guard(&m_lockShowConfig);
+            m_bIsLogin = false;
+            m_bThreadStart = false;
+            for (const std::unique_ptr<FlushRun>& run : m_runs) run->bRun = false;
+            m_cvQueue.notify_all();
+        }
+        // This call waits for the current thread; the others are waited for
+        // by the DisConnect that stopped them.
+        pMine = m_pRun;
+        m_pRun = nullptr;
         m_hFrushThread = VXPR_INVALID_HANDLE;
+        for (const std::unique_ptr<FlushRun>& run : m_runs) {
+            if (run.get() != pMine) vEnding.push_back(run.get());
+        }
+    }
+    if (pMine != nullptr) {
+        VXPR_Thread_Wait(pMine->hThread);
+        VXPR_Guard connection(&m_lockConnection);
+        m_runs.remove_if([pMine](const std::unique_ptr<FlushRun>& run) { return run.get() == pMine; });
+        m_cvRunEnded.notify_all();
+    }
+    if (!vEnding.empty()) {
+        VxprLockable lockable(m_lockConnection);
+        std::unique_lock<VxprLockable> lock(lockable);
+        m_cvRunEnded.wait(lock, [this, &vEnding] {
+            for (const std::unique_ptr<FlushRun>& run : m_runs) {
+                if (std::find(vEnding.begin(), vEnding.end(), run.get()) != vEnding.end()) return false;
+            }
+            return true;
+        });
     }
 }
 
@@ -79,10 +97,15 @@ bool CTarvelDevice::PopVector(QueuedDocument& doc) {
     return true;
 }
 
-void CTarvelDevice::WaitForQueue() {
-    QueueLock lockable(m_lockShowConfig);
-    std::unique_lock<QueueLock> lock(lockable);
-    m_cvQueue.wait(lock, [this] { return !m_vvlp.empty() || !m_bIsLogin || !m_bThreadStart; });
+void CTarvelDevice::WaitForQueue(const FlushRun& run) {
+    VxprLockable lockable(m_lockShowConfig);
+    std::unique_lock<VxprLockable> lock(lockable);
+    m_cvQueue.wait(lock, [this, &run] { return !m_vvlp.empty() || !m_bIsLogin || !m_bThreadStart || !run.bRun; });
+}
+
+size_t CTarvelDevice::QueuedCount() const {
+    VXPR_Guard guard(&m_lockShowConfig);
+    return m_vvlp.size();
 }
 
 std::string CTarvelDevice::GetDeviceIP() const {
@@ -93,10 +116,8 @@ std::string CTarvelDevice::GetDeviceIP() const {
 TarvelDeviceState CTarvelDevice::Snapshot() const {
     VXPR_Guard connection(&m_lockConnection);
     VXPR_Guard guard(&m_lockShowConfig);
-    return TarvelDeviceState{m_bIsLogin.load(), m_hFrushThread != VXPR_INVALID_HANDLE,
-                             m_strDevIp,        m_iPort,
-                             m_iWidth.load(),   m_iHeight.load(),
-                             m_strProtoType,    m_vvlp.size()};
+    return TarvelDeviceState{m_bIsLogin.load(), !m_runs.empty(),  m_strDevIp,     m_iPort,
+                             m_iWidth.load(),   m_iHeight.load(), m_strProtoType, m_vvlp.size()};
 }
 
 void CTarvelDevice::SetScreenLink(ScreenLink* pLink) { m_pLink = pLink != nullptr ? pLink : &DefaultScreenLink(); }

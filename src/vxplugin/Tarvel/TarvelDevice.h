@@ -8,6 +8,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,8 +99,18 @@ public:
     // Replaces doc by the oldest queued document and removes it; false when
     // the queue is empty.
     bool PopVector(QueuedDocument& doc);
-    // Blocks until a list is queued or a run flag is cleared; returns at once if either holds.
-    void WaitForQueue();
+    // One flush thread's own record: the device, the address it sends to (as
+    // its Connect found it) and its run flag, so that a thread still ending
+    // its last batch after a DisConnect is told apart from one a later Connect
+    // started.
+    struct FlushRun {
+        CTarvelDevice* pDevice = nullptr;
+        std::string strDevIp;
+        std::atomic<bool> bRun{true};
+        VXPR_HANDLE hThread = VXPR_INVALID_HANDLE;
+    };
+    // Blocks until a document is queued or a run flag is cleared; returns at once if either holds.
+    void WaitForQueue(const FlushRun& run);
     // A copy of the address, taken under m_lockShowConfig: not for callers that hold it.
     std::string GetDeviceIP() const;
     // A copy of the device's state, taken under both locks: not for callers
@@ -126,9 +139,9 @@ public:
     static VXPR_UINT8 ConverttoTRShowMode(VXPR_UINT8 showmode);
     static VXPR_UINT8 ConverttoTRShowModeT1(VXPR_UINT8 showmode);
 
-    // Flush thread (TarvelDevice_Flush.cpp).
+    // Flush thread (TarvelDevice_Flush.cpp). The thread's parameter is its FlushRun.
     static VXPR_VOIDPTR FlushLedThread(VXPR_VOIDPTR pThreadParam);
-    void FlushLedThreadproc();
+    void FlushLedThreadproc(FlushRun& run);
 
     // Layout (TarvelDevice_Layout.cpp): Layout.h on the device's screen size, naming its address.
     bool CalcXYPoint(int& x, int& y, int& xx, int& yy, int& iFontSize, LED_PARAM_S stArea);
@@ -146,20 +159,29 @@ public:
                               int recvlen);
 
 protected:
+    // Stops the flush thread and waits until it, and every thread an earlier
+    // DisConnect stopped and still waits for, has ended.
     void StopFlushThread();
     // The send of either generation: the lines built into one frame for the
     // screen, handed to the screen link.
     bool SendLines(const Generation& gen, char* pDeviceIp, std::vector<CLineParam>& lines,
                    const Layout::ScreenSize& screen);
     // A queued document through the sender of its plan's generation.
-    bool SendQueued(QueuedDocument& doc);
+    bool SendQueued(FlushRun& run, QueuedDocument& doc);
+    // The documents still queued.
+    size_t QueuedCount() const;
 
-    mutable VXPR_Mutex m_lockShowConfig;    // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
-                                            // m_strDevIp changes under it (GetDeviceIP reads under it)
-    mutable VXPR_Mutex m_lockConnection;    // serialises Connect, DisConnect and GetStatus; taken first
-    std::vector<CLineParam> m_vlp;          // never filled; its size is logged
-    std::deque<QueuedDocument> m_vvlp;      // the display queue, oldest first
-    std::condition_variable_any m_cvQueue;  // on m_lockShowConfig: a push, or the run flags cleared
+    mutable VXPR_Mutex m_lockShowConfig;          // guards m_vvlp, m_iWidth/m_iHeight writes, m_strProtoType;
+                                                  // m_strDevIp changes under it (GetDeviceIP reads under it)
+    mutable VXPR_Mutex m_lockConnection;          // guards the flush threads' records, the address and the port;
+                                                  // taken first, never held across a wait for the network or a thread
+    std::list<std::unique_ptr<FlushRun>> m_runs;  // the flush threads not yet waited for, the current one last
+    FlushRun* m_pRun = nullptr;                   // the current one, if any
+    std::condition_variable_any m_cvRunEnded;     // on m_lockConnection: a flush thread waited for
+    std::mutex m_lockSend;                        // a flush thread holds it from taking a batch to the end of its send
+    std::vector<CLineParam> m_vlp;                // never filled; its size is logged
+    std::deque<QueuedDocument> m_vvlp;            // the display queue, oldest first
+    std::condition_variable_any m_cvQueue;        // on m_lockShowConfig: a push, or the run flags cleared
     CDevConnectString m_connStr;
     LED_PARAM_S m_stLedParam;
     VXPR_HANDLE m_hFrushThread;  // VXPR_INVALID_HANDLE while no thread runs

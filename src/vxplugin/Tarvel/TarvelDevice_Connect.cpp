@@ -1,13 +1,16 @@
 // "Device.IConnect" of a screen: where the screen is, the logged-in flag and
 // the flush thread's start and stop. Nothing is opened on the network here.
 //
-// Connect and DisConnect (and GetStatus, which reads the address) hold
-// m_lockConnection, so overlapping calls on one device run one after the
-// other. GetConnectStatus reads the atomic flag only and never waits.
+// Connect and DisConnect decide under m_lockConnection, one after the other,
+// and hold it for no wait: DisConnect waits for the flush thread with no lock
+// held, and GetStatus copies the address under it and probes without it.
+// GetConnectStatus reads the atomic flag only and never waits.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "Tarvel/TarvelDevice.h"
 #include "plugin/plugin_error.h"
@@ -68,22 +71,32 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
         LOG_ERRCODE(DEV_ERR_NULL_PARAM);
         return DEV_ERR_NULL_PARAM;
     }
+    // The thread's own record: a thread that an earlier DisConnect stopped
+    // may still be ending its last batch, and goes by its own.
+    std::unique_ptr<FlushRun> run(new FlushRun);
+    run->pDevice = this;
+    run->strDevIp = m_strDevIp;
     // The thread ends at once when it finds the flag clear, so set it first.
     m_bIsLogin = true;
-    m_hFrushThread = VXPR_Thread_Create(FlushLedThread, this, 0, 0, 0, 0);
+    run->hThread = VXPR_Thread_Create(FlushLedThread, run.get(), 0, 0, 0, 0);
+    m_hFrushThread = run->hThread;
     if (m_hFrushThread == VXPR_INVALID_HANDLE) {
         m_bIsLogin = false;
         LOG_ERROR("Device[%s] Create Thread fail.", m_strDevIp.c_str());
         return DEV_ERR_INIT_FAILED;
     }
+    m_pRun = run.get();
+    m_runs.push_back(std::move(run));
     LOG_INFO("Device[%s] add suc.", m_strDevIp.c_str());
     return 0;
 }
 
 DEV_INT CTarvelDevice::DisConnect() {
-    {
-        VXPR_Guard guard(&m_lockConnection);
-        StopFlushThread();
+    StopFlushThread();
+    const size_t uiQueued = QueuedCount();
+    if (uiQueued > 0) {
+        LOG_INFO("[WARN] Device[%s] %d documents still queued at DisConnect: the next Connect sends them.",
+                 GetDeviceIP().c_str(), static_cast<int>(uiQueued));
     }
     // Outside the lock: the host's callback may call this device again.
     DEV_CHAR ErrorInfo[DEV_STATUS_INFO_SIZE];

@@ -2,46 +2,55 @@
 // each document through the sender of the generation its own frame plan
 // names, and sleeps while the queue is empty until a document is queued or
 // the device disconnects.
+#include <mutex>
+
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
 
 VXPR_VOIDPTR CTarvelDevice::FlushLedThread(VXPR_VOIDPTR pThreadParam) {
-    CTarvelDevice* pDevice = static_cast<CTarvelDevice*>(pThreadParam);
-    if (pDevice != nullptr) pDevice->FlushLedThreadproc();
+    FlushRun* pRun = static_cast<FlushRun*>(pThreadParam);
+    if (pRun != nullptr && pRun->pDevice != nullptr) pRun->pDevice->FlushLedThreadproc(*pRun);
     return nullptr;
 }
 
-void CTarvelDevice::FlushLedThreadproc() {
+void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
     m_bThreadStart = true;
+    const char* pszDevIp = run.strDevIp.c_str();
     QueuedDocument batch;
     for (;;) {
-        if (!m_bIsLogin) {
-            LOG_INFO("[WARN] Device[%s] flush LED thread is stop.", m_strDevIp.c_str());
+        if (!m_bIsLogin || !run.bRun) {
+            LOG_INFO("[WARN] Device[%s] flush LED thread is stop.", pszDevIp);
             break;
         }
         bool bHasBatch = false;
-        try {
-            bHasBatch = PopVector(batch);
-            if (bHasBatch) {
-                // A batch that does not reach the screen is neither retried nor queued again.
-                SendQueued(batch);
+        {
+            // One thread sends at a time, so that documents reach the screen
+            // in queue order even while a thread stopped by DisConnect ends
+            // its last batch and a later Connect's thread begins.
+            std::lock_guard<std::mutex> send(m_lockSend);
+            try {
+                bHasBatch = run.bRun && PopVector(batch);
+                if (bHasBatch) {
+                    // A batch that does not reach the screen is neither retried nor queued again.
+                    SendQueued(run, batch);
+                    batch.lines.clear();
+                }
+            } catch (...) {
+                // Out of memory anywhere in a batch or its layout: drop it and go
+                // on with the next.
+                LOG_ERROR("Device[%s] batch dropped: out of memory.", pszDevIp);
                 batch.lines.clear();
             }
-        } catch (...) {
-            // Out of memory anywhere in a batch or its layout: drop it and go
-            // on with the next.
-            LOG_ERROR("Device[%s] batch dropped: out of memory.", m_strDevIp.c_str());
-            batch.lines.clear();
         }
         // An empty queue: sleep until a document is queued or the device disconnects.
-        if (!bHasBatch) WaitForQueue();
-        if (!m_bThreadStart) break;
+        if (!bHasBatch) WaitForQueue(run);
+        if (!m_bThreadStart || !run.bRun) break;
     }
-    LOG_INFO("Device[%s] Flush led thread end.", m_strDevIp.c_str());
+    LOG_INFO("Device[%s] Flush led thread end.", pszDevIp);
 }
 
-bool CTarvelDevice::SendQueued(QueuedDocument& doc) {
-    char* pDeviceIp = &m_strDevIp[0];  // the address does not change while the thread runs
+bool CTarvelDevice::SendQueued(FlushRun& run, QueuedDocument& doc) {
+    char* pDeviceIp = run.strDevIp.data();  // the sender takes the address writable; it only reads it
     if (doc.plan.pGeneration == &kGenerationV6) return SendTextToLedByNetV6(pDeviceIp, doc.lines, doc.plan.stScreen);
     return SendTextToLedByNetV5(pDeviceIp, doc.lines, doc.plan.stScreen);
 }

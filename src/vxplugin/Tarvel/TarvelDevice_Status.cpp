@@ -1,6 +1,10 @@
 // Status query, and the status, control and configuration operations this
 // screen answers with a constant.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
 
 #include "TCPSocket/TCPSocket.h"
 #include "Tarvel/TarvelDevice.h"
@@ -18,19 +22,40 @@ DEV_INT CTarvelDevice::GetStatus(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR* szStatu
         LOG_ERRCODE(DEV_ERR_NULL_PARAM);
         return DEV_ERR_NULL_PARAM;
     }
-    // The address and port stay as they are until the probe is done.
-    VXPR_Guard guard(&m_lockConnection);
-    const char* reply = kReplyReachable;
-    bool bReachable;
+    // The address and port as they are now; the probe waits on the network
+    // with no lock held, so that other calls on the device never wait for it
+    // and several probes run side by side.
+    std::string strDevIp;
+    VXPR_INT32 iPort = 0;
+    bool bCopied = true;
     {
+        VXPR_Guard guard(&m_lockConnection);
+        iPort = m_iPort;
+        try {
+            strDevIp = m_strDevIp;
+        } catch (const std::bad_alloc&) {
+            bCopied = false;
+            LOG_ERROR("Device [ip=%s,port=%d] status probe not made: %s", m_strDevIp.c_str(), iPort, strerror(ENOMEM));
+            LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", m_strDevIp.c_str(), iPort);
+        }
+    }
+    const char* reply = kReplyReachable;
+    bool bReachable = false;
+    if (bCopied) {
         TCPSocket probe;
-        bReachable = probe.Connect(m_strDevIp.c_str(), static_cast<unsigned short>(m_iPort & 0xFFFF));
+        bReachable = probe.Connect(strDevIp.c_str(), static_cast<unsigned short>(iPort & 0xFFFF));
         probe.DisConnect();
+        if (!bReachable) {
+            // A probe that could not even be tried says nothing of the screen:
+            // the cause goes first.
+            if (probe.LocalError() != 0) {
+                LOG_ERROR("Device [ip=%s,port=%d] status probe not made: %s", strDevIp.c_str(), iPort,
+                          strerror(probe.LocalError()));
+            }
+            LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", strDevIp.c_str(), iPort);
+        }
     }
-    if (!bReachable) {
-        LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", m_strDevIp.c_str(), m_iPort);
-        reply = kReplyUnreachable;
-    }
+    if (!bReachable) reply = kReplyUnreachable;
     snprintf(szStatusInfo, DEV_STATUS_INFO_SIZE, "%s", reply);  // the buffer holds 512 characters
     return 0;
 }
