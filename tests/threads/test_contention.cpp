@@ -103,9 +103,9 @@ TEST_F(Contention, EveryCallOnOneDeviceKeepsItsOwnBound) {
 
     // Each thread makes two calls; the mix puts probes, connects and
     // disconnects of several threads at the same moment.
-    const std::vector<Op> mix = {Op::GetStatus,        Op::GetStatus,  Op::Connect, Op::DisConnect,
-                                 Op::SetRemoteConfig,  Op::GetStatus,  Op::Connect, Op::GetConnectStatus,
-                                 Op::GetStatus,        Op::DisConnect, Op::Connect, Op::GetStatus};
+    const std::vector<Op> mix = {Op::GetStatus,       Op::GetStatus,  Op::Connect, Op::DisConnect,
+                                 Op::SetRemoteConfig, Op::GetStatus,  Op::Connect, Op::GetConnectStatus,
+                                 Op::GetStatus,       Op::DisConnect, Op::Connect, Op::GetStatus};
     struct Timed {
         Op op;
         milliseconds took;
@@ -180,8 +180,8 @@ TEST_F(Contention, AConnectDuringADisConnectKeepsTheQueueInOrder) {
                                                std::this_thread::sleep_for(milliseconds(20));
                                                const Clock::time_point start = Clock::now();
                                                EXPECT_EQ(dev.Connect(UrlFor("127.0.50.15")), 0);
-                                               connectTook = std::chrono::duration_cast<milliseconds>(
-                                                   Clock::now() - start);
+                                               connectTook =
+                                                   std::chrono::duration_cast<milliseconds>(Clock::now() - start);
                                            }});
     EXPECT_LT(connectTook, BoundOf(Op::Connect));
     ASSERT_TRUE(s.WaitForFrames(texts.size(), std::chrono::seconds(10)));

@@ -159,6 +159,7 @@ CASES = [
     ("width-cut-to-16-bits", changed(lambda d: setitem(params(d), "width", 70000)), ACCEPTED, WARNING, INVALID),
     ("treaty-type-letter-case", changed(lambda d: setitem(params(d), "treatyTypeId", "TRT8")),
      ACCEPTED, WARNING, INVALID),
+    ("treaty-type-unknown", changed(lambda d: setitem(params(d), "treatyTypeId", "V6")), ACCEPTED, WARNING, INVALID),
     ("no-text-at-all", changed(lambda d: setitem(params(d), "contents", [])), ACCEPTED, WARNING, INVALID),
     ("start-snapped-to-0", changed(lambda d: setitem(line(d, 0)["textArea"], "x", -3)), ACCEPTED, WARNING, INVALID),
     ("text-does-not-fit", changed(lambda d: setitem(line(d, 0)["tagTexts"][0], "tagText", "ABCDEFGHIJK")),
@@ -170,6 +171,12 @@ CASES = [
     ("escaped-character", text_of_base(b'"AB"', b'"\\u4e2d"'), ACCEPTED, CLEAN, VALID),
     ("escaped-character-without-code", text_of_base(b'"AB"', b'"\\u20ac"'), REFUSED, ERROR, BEYOND),
     ("key-given-twice", text_of_base(b'"width": 128,', b'"width": 128, "width": 128,'), ACCEPTED, WARNING, BEYOND),
+    ("areas-overlap", changed(lambda d: [setitem(line(d, 1)["textArea"], "x", 32), setitem(line(d, 1)["textArea"], "y", 8)]),
+     ACCEPTED, WARNING, BEYOND),
+    ("comment", text_of_base(b'"width": 128,', b'"width": 128, // the screen\n'), ACCEPTED, WARNING, BEYOND),
+    ("trailing-comma", text_of_base(b'"blue": 0\n', b'"blue": 0,\n'), ACCEPTED, WARNING, BEYOND),
+    ("latin-letter-full-width", changed(lambda d: setitem(line(d, 0)["tagTexts"][0], "tagText", "Caf\u00e9")),
+     ACCEPTED, WARNING, BEYOND),
 ]
 
 

@@ -329,6 +329,29 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
      {
           "27:1: warning: text after the end of the document; "
           "the plugin ignores it"}},
+    {"TreatyTypeIdUnknown", "\"treatyTypeId\": \"trt8\"", "\"treatyTypeId\": \"V6\"",
+     {
+          "5:5: warning: params.treatyTypeId: \"V6\" is no protocol type the plugin knows; it takes the screen for a V5 one (\"T1\"), and a V6 screen is \"trt8\""}},
+    {"AreasOverlap", "\"x\": 64, \"y\": 16", "\"x\": 32, \"y\": 8",
+     {
+          "21:23: warning: params.contents[1].triggerShow.textArea: its area on the screen, (32,8)-(95,23), overlaps that of params.contents[0], (0,0)-(63,15); the screen draws the two over each other"}},
+    {"Comment", "    \"width\": 128,", "    \"width\": 128, // the screen",
+     {
+          "3:19: warning: params: a comment: the plugin reads past it, but it is not JSON, and other JSON tools refuse the document"}},
+    {"TrailingComma", "\"blue\": 0 } }", "\"blue\": 0, } }",
+     {
+          "6:65: warning: params.fontConfig.color: a comma before the closing bracket: the plugin reads past it, but it is not JSON, and other JSON tools refuse the document"}},
+    {"LatinLetterDrawnFullWidth", "\"tagText\": \"AB\"", "\"tagText\": \"Caf\xC3\xA9\"",
+     {
+          "11:40: warning: params.contents[0].triggerShow.tagTexts[0].tagText: '\xC3\xA9' is drawn full-width, as wide as a hanzi: GB2312 has it in no narrow form; its letter without the mark stays narrow"}},
+    {"AreaWidthMeantRegionWidth", "\"x\": 0, \"y\": 0, \"regionWidth\": 64", "\"x\": 0, \"y\": 0, \"width\": 64",
+     {
+          "14:23: error: params.contents[0].triggerShow.textArea.regionWidth: missing, and 0 is too narrow for font size 16, which needs at least 14; "
+          "the plugin refuses the document (code 0x04335385)",
+          "14:41: warning: params.contents[0].triggerShow.textArea.width: unknown key, ignored by the plugin; did you mean regionWidth?"}},
+    {"LineFontOutsideTriggerShow", "      {\n        \"triggerShow\": {\n          \"tagTexts\": [ { \"column\": 1, \"tagText\": \"CD\" } ],", "      {\n        \"fontConfig\": { \"size\": 16 },\n        \"triggerShow\": {\n          \"tagTexts\": [ { \"column\": 1, \"tagText\": \"CD\" } ],",
+     {
+          "18:9: warning: params.contents[1].fontConfig: unknown key, ignored by the plugin; fontConfig belongs in params.contents[].triggerShow"}},
     {"StartSnapped", "\"x\": 0, \"y\": 0", "\"x\": -3, \"y\": 0",
      {
           "14:25: warning: params.contents[0].triggerShow.textArea.x: -3 is left of the screen; "
@@ -336,15 +359,43 @@ INSTANTIATE_TEST_SUITE_P(OneMistakeEach, DocumentCheck, ::testing::ValuesIn(std:
 }), [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
-// A document of n one-line texts, each in an area that holds it; V5 or V6.
+// Every problem in one run: a missing key that refuses the document, and a
+// line that could not be laid out behind it.
+TEST(DocumentCheckAll, ReportsEveryRefusalInOneRun) {
+    std::string doc = kBase;
+    doc.replace(doc.find("    \"treatyTypeId\": \"trt8\",\n"), std::string("    \"treatyTypeId\": \"trt8\",\n").size(),
+                "");
+    doc.replace(doc.find("\"regionWidth\": 64, \"regionHeight\": 16 }\n        }\n      },"),
+                std::string("\"regionWidth\": 64, ").size(), "");
+    const ledctl::CheckResult r = ledctl::CheckDocument(doc);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(r.code, "0x04335017");
+    EXPECT_EQ(Diagnostics(doc),
+              (std::vector<std::string>{
+                  "2:13: error: params.treatyTypeId: missing; the plugin refuses the document (code 0x04335017)",
+                  "13:23: error: params.contents[0].triggerShow.textArea.regionWidth: missing, and 0 is too narrow for "
+                  "font size 16, which needs at least 14; the plugin refuses the document (code 0x04335385)"}));
+    ASSERT_NE(r.IntakeRefusal(), nullptr);
+    EXPECT_EQ(r.IntakeRefusal()->path, "params.treatyTypeId") << "the refusal the plugin stops at";
+}
+
+// A document of n one-line texts, each in an area of its own that holds it:
+// short texts in a grid of 64 x 16 cells, long ones each on a 1024 x 16 row
+// of a screen as tall as they need; V5 or V6.
 std::string ManyLines(size_t n, const std::string& text, bool v6) {
-    std::string doc = "{\"params\":{\"width\":1024,\"height\":64,\"treatyTypeId\":\"" +
-                      std::string(v6 ? "trt8" : "T1") +
+    const bool grid = text.size() <= 8;
+    const size_t rows = grid ? (n + 15) / 16 : n;
+    std::string doc = "{\"params\":{\"width\":1024,\"height\":" + std::to_string(16 * (rows > 4 ? rows : 4)) +
+                      ",\"treatyTypeId\":\"" + std::string(v6 ? "trt8" : "T1") +
                       "\",\"fontConfig\":{\"color\":{\"red\":255}},\"showConfig\":{\"showMode\":1},\"contents\":[";
     for (size_t i = 0; i < n; ++i) {
+        const size_t x = grid ? 64 * (i % 16) : 0;
+        const size_t y = grid ? 16 * (i / 16) : 16 * i;
         if (i > 0) doc += ",";
         doc += "{\"triggerShow\":{\"tagTexts\":[{\"column\":1,\"tagText\":\"" + text +
-               "\"}],\"fontConfig\":{\"size\":16},\"textArea\":{\"regionWidth\":1024,\"regionHeight\":64}}}";
+               "\"}],\"showConfig\":{\"showMode\":16},\"fontConfig\":{\"size\":16},\"textArea\":{\"x\":" +
+               std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"regionWidth\":" + (grid ? "64" : "1024") +
+               ",\"regionHeight\":16}}}";
     }
     return doc + "]}}";
 }

@@ -3,8 +3,8 @@
 #   asan  the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 #         built with clang
 #   tsan  the concurrency tests under ThreadSanitizer (end-to-end, faults, load,
-#         threads, and the concurrent cases of the framework and the device
-#         connection),
+#         threads, the stand-in screen, and the concurrent cases of the
+#         framework and the device connection),
 #         built with gcc
 # Any sanitizer report fails the test it happens in, and so the run.
 #
@@ -47,6 +47,7 @@ tsan_sets=(
     "tests/faults ."
     "tests/load ."
     "tests/threads ."
+    "tests/screen ."
     "tests/framework Concurrent|ManyThreads|NeverTorn|^Handles\\."
     "tests/device ^Connection\\."
 )
@@ -56,7 +57,7 @@ run_tsan() {
     CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
         -DLEDSCREEN_SANITIZE=thread >/dev/null
     cmake --build "$dir" -j"$jobs" --target endtoend_tests fault_tests unload_tests out_of_memory_tests load_tests \
-        thread_tests framework_tests vxlog_tests device_tests
+        thread_tests framework_tests vxlog_tests device_tests screen_tests
     local set folder regex
     for set in "${tsan_sets[@]}"; do
         folder=${set%% *}

@@ -97,6 +97,14 @@ std::string Shown(long cp) {
     return invisible ? CodePointName(cp) : "'" + utf8 + "' (" + CodePointName(cp) + ")";
 }
 
+// True when the character (one UTF-8 sequence) has a GB2312 code, by the plugin's own converter.
+bool HasGb2312Code(const std::string& utf8) {
+    unsigned char out[8] = {0};
+    std::string in = utf8;
+    UTF_8ToGB2312(out, sizeof out, reinterpret_cast<unsigned char*>(&in[0]), static_cast<int>(in.size()));
+    return out[0] != 0;
+}
+
 // A GB2312 character (two bytes) in UTF-8, through the plugin's own converter.
 std::string Gb2312Char(unsigned char lead, unsigned char trail) {
     unsigned char in[2] = {lead, trail};
@@ -148,6 +156,8 @@ private:
     void Taken();
     void Layouts();
     void Fault(const Reports::Layout& l);
+    void Overlaps();
+    void WideLetters();
     void HowTextFalls(const Reports::Layout& l);
     void Frame();
 
@@ -194,6 +204,7 @@ void Wording::Run() {
     Alignments();
     Taken();
     Layouts();
+    WideLetters();
     Frame();
 }
 
@@ -307,12 +318,18 @@ void Wording::Protocol() {
             folded += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
     }
     const std::string v6 = kGenerationV6.pszTypeName;
+    const std::string v5 = kGenerationV5.pszTypeName;
+    const Json::Value* v = m_map.Find(m_r.protocolPath);
+    const std::string written = v != nullptr ? m_map.Raw(*v) : "\"" + t + "\"";
     if (t != v6 && folded == v6) {
-        const Json::Value* v = m_map.Find(m_r.protocolPath);
-        m_found.Warning(At(m_r.protocolPath, true), (v != nullptr ? m_map.Raw(*v) : "\"" + t + "\"") + " is not \"" +
-                                                        v6 +
-                                                        "\" (letter case and blanks count); the plugin takes the "
-                                                        "screen for a V5 one");
+        m_found.Warning(At(m_r.protocolPath, true),
+                        written + " is not \"" + v6 +
+                            "\" (letter case and blanks count); the plugin takes the screen for a V5 one");
+    } else if (t != v6 && t != v5) {
+        m_found.Warning(At(m_r.protocolPath, true), written +
+                                                        " is no protocol type the plugin knows; it takes the screen "
+                                                        "for a V5 one (\"" +
+                                                        v5 + "\"), and a V6 screen is \"" + v6 + "\"");
     }
 }
 
@@ -418,6 +435,58 @@ void Wording::Layouts() {
             HowTextFalls(l);
         } else {
             Fault(l);
+        }
+    }
+    Overlaps();
+}
+
+// Two laid-out lines whose areas share a pixel: the screen draws one over the other.
+void Wording::Overlaps() {
+    std::vector<const Reports::Layout*> placed;
+    for (const Reports::Layout& l : m_r.layouts) {
+        if (!l.laidOut) continue;
+        const DocumentReport::LineGeometry& g = l.geometry;
+        for (const Reports::Layout* earlier : placed) {
+            const DocumentReport::LineGeometry& e = earlier->geometry;
+            if (g.iX > e.iXEnd || e.iX > g.iXEnd || g.iY > e.iYEnd || e.iY > g.iYEnd) continue;
+            m_found.Warning(At(Key(l.line, "textArea")), "its area on the screen, (" + N(g.iX) + "," + N(g.iY) + ")-(" +
+                                                             N(g.iXEnd) + "," + N(g.iYEnd) + "), overlaps that of " +
+                                                             LinePath(earlier->line) + ", (" + N(e.iX) + "," + N(e.iY) +
+                                                             ")-(" + N(e.iXEnd) + "," + N(e.iYEnd) +
+                                                             "); the screen draws the two over each other");
+            break;
+        }
+        placed.push_back(&l);
+    }
+}
+
+// A Latin letter the screens have in GB2312 only as a full-width character
+// ("Café": the é) is drawn as wide as a hanzi, beside narrow ASCII letters.
+void Wording::WideLetters() {
+    for (const Reports::Line& line : m_r.lines) {
+        for (const char* list : {"tagTexts", "customTexts"}) {
+            const std::string listPath = line.path + ".triggerShow." + list;
+            const Json::Value* fields = m_map.Find(listPath);
+            if (fields == nullptr || !fields->isArray()) continue;
+            for (Json::ArrayIndex j = 0; j < fields->size(); ++j) {
+                const std::string textPath = listPath + "[" + N(j) + "]." + (list[0] == 't' ? "tagText" : "customText");
+                const Json::Value* text = m_map.Find(textPath);
+                if (text == nullptr || !text->isString()) continue;
+                const std::string value = text->asString();
+                for (size_t i = 0; i < value.size();) {
+                    const Utf8Char c = DecodeUtf8At(value, i);
+                    const bool latin =
+                        c.codePoint >= 0xC0 && c.codePoint <= 0x24F && c.codePoint != 0xD7 && c.codePoint != 0xF7;
+                    if (latin && HasGb2312Code(value.substr(i, c.length))) {
+                        m_found.Warning(At(textPath, true),
+                                        "'" + value.substr(i, c.length) +
+                                            "' is drawn full-width, as wide as a hanzi: GB2312 has it in no narrow "
+                                            "form; its letter without the mark stays narrow");
+                        break;
+                    }
+                    i += c.length;
+                }
+            }
         }
     }
 }

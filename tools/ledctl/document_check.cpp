@@ -51,6 +51,13 @@ CheckResult CheckDocument(const std::string& bytes) {
     size_t offset = 0;
     if (map.DuplicateKey(path, offset))
         found.Warning(Spot{path, offset}, "key given twice; the plugin uses the last value");
+    for (const SourceMap::Leniency& l : map.Leniencies()) {
+        std::string holder;
+        map.ValueAt(l.offset, holder);
+        found.Warning(Spot{holder, l.offset},
+                      std::string(l.comment ? "a comment" : "a comma before the closing bracket") +
+                          ": the plugin reads past it, but it is not JSON, and other JSON tools refuse the document");
+    }
     const size_t after = map.TextAfterDocument();
     if (after != std::string::npos)
         found.Warning(Spot{"", after}, "text after the end of the document; the plugin ignores it");

@@ -117,6 +117,16 @@ std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) 
         }
     }
     if (!best.empty()) return "did you mean " + best + "?";
+    // A key of this holder that the name is part of ("width" in a textArea
+    // is its "regionWidth").
+    if (lower.size() >= 4) {
+        for (const std::string& known : KeysOf(holder)) {
+            const std::string k = Lower(known);
+            const bool suffix = k.size() > lower.size() && k.compare(k.size() - lower.size(), lower.size(), lower) == 0;
+            const bool prefix = k.size() > lower.size() && k.compare(0, lower.size(), lower) == 0;
+            if (suffix || prefix) return "did you mean " + known + "?";
+        }
+    }
     // The holder of that key nearest to this one.
     std::string where;
     bool found = false;

@@ -252,4 +252,47 @@ size_t SourceMap::TextAfterDocument() const {
     return i;
 }
 
+std::vector<SourceMap::Leniency> SourceMap::Leniencies() const {
+    std::vector<Leniency> found;
+    if (!m_parsed) return found;
+    const std::string& t = m_text;
+    // Past blanks and comments from i; the comments met are kept when keep is set.
+    auto skip = [&t, &found](size_t i, bool keep) {
+        for (;;) {
+            while (i < t.size() && IsWhite(t[i])) ++i;
+            if (t.compare(i, 2, "//") == 0) {
+                if (keep) found.push_back(Leniency{i, true});
+                i = t.find('\n', i);
+                if (i == std::string::npos) return t.size();
+            } else if (t.compare(i, 2, "/*") == 0) {
+                if (keep) found.push_back(Leniency{i, true});
+                const size_t end = t.find("*/", i + 2);
+                if (end == std::string::npos) return t.size();
+                i = end + 2;
+            } else {
+                return i;
+            }
+        }
+    };
+    const size_t end = RootEnd();
+    for (size_t i = m_base; i < end;) {
+        const char c = t[i];
+        if (c == '"') {
+            for (++i; i < end && t[i] != '"'; ++i) {
+                if (t[i] == '\\') ++i;
+            }
+            ++i;
+        } else if (c == '/') {
+            i = skip(i, true);
+        } else if (c == ',') {
+            const size_t next = skip(i + 1, false);
+            if (next < t.size() && (t[next] == '}' || t[next] == ']')) found.push_back(Leniency{i, false});
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
 }  // namespace ledctl

@@ -61,6 +61,14 @@ public:
     // Where text other than blanks and comments follows the document; npos when none.
     size_t TextAfterDocument() const;
 
+    // What the plugin's reader takes but JSON does not: comments and commas
+    // before a closing bracket, in the order they come.
+    struct Leniency {
+        size_t offset;
+        bool comment;  // else a trailing comma
+    };
+    std::vector<Leniency> Leniencies() const;
+
 private:
     size_t ErrorOffset(const std::string& errors) const;
 
