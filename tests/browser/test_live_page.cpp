@@ -4,6 +4,9 @@
 // listed as such.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,6 +141,62 @@ TEST(LivePage, CanvasShowsTheFrameOnceItArrives) {
     server.Stop();
     remove(png.c_str());
     rmdir(dir);
+}
+
+// An event stream held open by another client, on a server that serves one
+// at a time.
+int HoldEventStream(const std::string& address, uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    const std::string request = "GET /events HTTP/1.1\r\nHost: " + address + ":" + std::to_string(port) + "\r\n\r\n";
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A page the emulator turns away while its event streams are all taken
+// connects once one is free again, without being reloaded.
+TEST(LivePage, ConnectsOnceAnEventStreamIsFree) {
+    const std::string chromium = browsertest::FindChromium();
+    if (chromium.empty()) GTEST_SKIP() << "no Chromium";
+    ledsim::SimOptions options;
+    std::string error;
+    ASSERT_TRUE(ledsim::ParseSimOptions({"--bind", "127.0.17.41"}, options, error)) << error;
+    tooltest::BlockGlyphs glyphs;
+    std::ostringstream reports;
+    ledsim::Emulator emulator(options, glyphs, reports);
+    ASSERT_TRUE(emulator.Start(error)) << error;
+    ledsim::LiveState live(emulator.Views());
+    emulator.SetLiveState(&live);
+    ledsim::LiveLimits limits;
+    limits.eventClients = 1;
+    ledsim::LiveServer server(live, limits);
+    ASSERT_TRUE(server.Start("127.0.17.41", 0, error)) << error;
+    const int held = HoldEventStream("127.0.17.41", server.Port());
+    ASSERT_GE(held, 0);
+
+    browsertest::HeadlessChromium browser;
+    ASSERT_TRUE(browser.Open(chromium, server.Url(), error)) << error;
+    ASSERT_TRUE(
+        browser.WaitUntil("!!document.getElementById('status') && window.ledsim && "
+                          "document.getElementById('status').textContent === 'reconnecting'",
+                          15000, error))
+        << error;
+    Json::Value connected;
+    ASSERT_TRUE(browser.Evaluate("!!window.ledsim.connected", connected, error)) << error;
+    EXPECT_FALSE(connected.asBool());
+    close(held);
+    EXPECT_TRUE(browser.WaitUntil("!!window.ledsim.connected", 10000, error)) << error;
+    server.Stop();
 }
 
 }  // namespace

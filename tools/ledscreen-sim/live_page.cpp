@@ -188,10 +188,20 @@ const char* LivePageScript() {
     window.requestAnimationFrame(tick);
   }
 
-  var events = new EventSource('events');
-  events.addEventListener('state', function (e) { apply(JSON.parse(e.data)); });
-  events.onopen = function () { page.connected = true; status.textContent = 'live'; };
-  events.onerror = function () { page.connected = false; status.textContent = 'reconnecting'; };
+  // The browser retries a stream that breaks, but not one the emulator
+  // refused (it serves a limited number at once): that one is opened again
+  // after a pause.
+  function listen() {
+    var events = new EventSource('events');
+    events.addEventListener('state', function (e) { apply(JSON.parse(e.data)); });
+    events.onopen = function () { page.connected = true; status.textContent = 'live'; };
+    events.onerror = function () {
+      page.connected = false;
+      status.textContent = 'reconnecting';
+      if (events.readyState === EventSource.CLOSED) window.setTimeout(listen, 2000);
+    };
+  }
+  listen();
   window.requestAnimationFrame(tick);
 })();
 )PAGE";
