@@ -8,6 +8,7 @@
 #include "Tarvel/DocumentParser.h"
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/LineMapping.h"
+#include "string/utf8_to_gb2312.h"
 #include "string/utf8coder.h"
 
 namespace ledctl {
@@ -77,21 +78,7 @@ const char kNoneOfFour[] = " is none of red, green, blue and yellow; ";
 // A character shown in quotes, unless it is blank or invisible.
 std::string Shown(long cp) {
     std::string utf8;
-    if (cp < 0x80) {
-        utf8 += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (cp >> 6));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | (cp >> 12));
-        utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xF0 | (cp >> 18));
-        utf8 += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    gb2312::AppendUtf8(static_cast<unsigned long>(cp), utf8);
     const bool invisible = cp < 0xA1 || (cp >= 0x2000 && cp <= 0x206F) || cp == 0xFEFF ||
                            (cp >= 0xE000 && cp <= 0xF8FF) || (cp >= 0xFFF0 && cp <= 0xFFFF);
     return invisible ? CodePointName(cp) : "'" + utf8 + "' (" + CodePointName(cp) + ")";

@@ -6,6 +6,7 @@
 // every value that falls back is told to the observer, if there is one.
 #include "Tarvel/DocumentParser.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -299,22 +300,18 @@ VXPR_INT32 Reader::Document(const DocumentText& text, DocRecord& doc) {
         return m_iCode;
     }
 
+    // The screen: both sides required integers.
     doc.bScreenRead = true;
-    const Path widthAt = paramsAt.Key("width");
-    const Json::Value& width = Member(params, widthAt);
-    if (width.isInt()) {
-        doc.iWidth = width.asInt();
-    } else {
+    for (VXPR_INT32* pSide : {&doc.iWidth, &doc.iHeight}) {
+        const char* key = pSide == &doc.iWidth ? "width" : "height";
+        const Path sideAt = paramsAt.Key(key);
+        const Json::Value& side = Member(params, sideAt);
+        if (side.isInt()) {
+            *pSide = side.asInt();
+            continue;
+        }
         doc.bScreenRead = false;
-        if (!Refuse(DocumentCode::kValue, widthAt, WhyNot(params, "width"), Kind::Integer)) return m_iCode;
-    }
-    const Path heightAt = paramsAt.Key("height");
-    const Json::Value& height = Member(params, heightAt);
-    if (height.isInt()) {
-        doc.iHeight = height.asInt();
-    } else {
-        doc.bScreenRead = false;
-        if (!Refuse(DocumentCode::kValue, heightAt, WhyNot(params, "height"), Kind::Integer)) return m_iCode;
+        if (!Refuse(DocumentCode::kValue, sideAt, WhyNot(params, key), Kind::Integer)) return m_iCode;
     }
     const Path treatyAt = paramsAt.Key("treatyTypeId");
     const Json::Value& treaty = Member(params, treatyAt);

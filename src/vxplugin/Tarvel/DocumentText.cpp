@@ -32,21 +32,6 @@ long Hex4(const char* p) {
     return v;
 }
 
-// Appends the UTF-8 form of cp (0x80 to 0x10FFFF).
-void AppendUtf8(unsigned long cp, std::string& out) {
-    if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-}
-
 bool IsHighSurrogate(long cp) { return cp >= 0xD800 && cp <= 0xDBFF; }
 bool IsLowSurrogate(long cp) { return cp >= 0xDC00 && cp <= 0xDFFF; }
 
@@ -108,14 +93,14 @@ bool DocumentText::DecodeEscapes(const char* text, size_t len, DocumentReport::O
             if (IsHighSurrogate(cp) && i + 12 <= len && text[i + 6] == '\\' && text[i + 7] == 'u' &&
                 IsLowSurrogate(Hex4(text + i + 8))) {
                 const long low = Hex4(text + i + 8);
-                AppendUtf8(0x10000 + ((static_cast<unsigned long>(cp) - 0xD800) << 10) +
-                               (static_cast<unsigned long>(low) - 0xDC00),
-                           strWith);
+                gb2312::AppendUtf8(0x10000 + ((static_cast<unsigned long>(cp) - 0xD800) << 10) +
+                                       (static_cast<unsigned long>(low) - 0xDC00),
+                                   strWith);
                 uiSourceLength = 12;
             } else if (IsHighSurrogate(cp) || IsLowSurrogate(cp)) {
                 strWith = kNotText;
             } else {
-                AppendUtf8(static_cast<unsigned long>(cp), strWith);
+                gb2312::AppendUtf8(static_cast<unsigned long>(cp), strWith);
             }
         }
         if (m_vReplaced.empty()) m_strUtf8.reserve(len);

@@ -25,42 +25,41 @@ int ColorSelect(int red, int green, int blue) {
     }
 }
 
-VXPR_UINT8 ShowCodeV6(VXPR_UINT8 showmode) {
-    switch (showmode) {
-        case ShowMode_STATIC:
-            return TRDeviceShowMode_STATIC;
-        case ShowMode_FLASH:
-            return TRDeviceShowMode_FLASH;
-        case ShowMode_FELT:
-            return TRDeviceShowMode_FELT;
-        case ShowMode_UP:
-            return TRDeviceShowMode_UP;
-        case ShowMode_RIGHT:
-            return TRDeviceShowMode_RIGHT;
-        case ShowMode_DOWN:
-            return TRDeviceShowMode_DOWN;
-        default:
-            return 0;
+namespace {
+
+// A document's show mode and the device codes of the two generations' screens.
+struct ShowCodes {
+    VXPR_UINT8 ui8Mode;
+    VXPR_UINT8 ui8V6;
+    VXPR_UINT8 ui8V5;
+};
+
+const ShowCodes kShowCodes[] = {
+    {ShowMode_STATIC, TRDeviceShowMode_STATIC, TRDeviceShowModeT1_STATIC},
+    {ShowMode_FLASH, TRDeviceShowMode_FLASH, TRDeviceShowModeT1_FLASH},
+    {ShowMode_FELT, TRDeviceShowMode_FELT, TRDeviceShowModeT1_FELT},
+    {ShowMode_UP, TRDeviceShowMode_UP, TRDeviceShowModeT1_UP},
+    {ShowMode_RIGHT, TRDeviceShowMode_RIGHT, TRDeviceShowModeT1_RIGHT},
+    {ShowMode_DOWN, TRDeviceShowMode_DOWN, TRDeviceShowModeT1_DOWN},
+};
+
+const ShowCodes* CodesOf(VXPR_UINT8 showmode) {
+    for (const ShowCodes& c : kShowCodes) {
+        if (c.ui8Mode == showmode) return &c;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+VXPR_UINT8 ShowCodeV6(VXPR_UINT8 showmode) {
+    const ShowCodes* c = CodesOf(showmode);
+    return c != nullptr ? c->ui8V6 : 0;
 }
 
 VXPR_UINT8 ShowCodeV5(VXPR_UINT8 showmode) {
-    switch (showmode) {
-        case ShowMode_STATIC:
-            return TRDeviceShowModeT1_STATIC;
-        case ShowMode_FLASH:
-            return TRDeviceShowModeT1_FLASH;
-        case ShowMode_FELT:
-            return TRDeviceShowModeT1_FELT;
-        case ShowMode_UP:
-            return TRDeviceShowModeT1_UP;
-        case ShowMode_RIGHT:
-            return TRDeviceShowModeT1_RIGHT;
-        case ShowMode_DOWN:
-            return TRDeviceShowModeT1_DOWN;
-        default:
-            return 0;
-    }
+    const ShowCodes* c = CodesOf(showmode);
+    return c != nullptr ? c->ui8V5 : 0;
 }
 
 const char* ShowModeName(int showmode) {
