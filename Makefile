@@ -16,10 +16,11 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 20
 
-# The demo's build has the tools alone; the full build turns the tests and
-# benchmarks (back) on in the same folder.
-DEMO_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=OFF -DLEDSCREEN_BUILD_BENCH=OFF
-FULL_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=ON -DLEDSCREEN_BUILD_BENCH=ON
+# The demo's build has the tools alone, without their manual pages unless
+# scdoc happens to be there; the full build turns the tests, the benchmarks
+# and the manual pages (back) on in the same folder.
+DEMO_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=OFF -DLEDSCREEN_BUILD_BENCH=OFF -DLEDSCREEN_BUILD_MAN=AUTO
+FULL_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=ON -DLEDSCREEN_BUILD_BENCH=ON -DLEDSCREEN_BUILD_MAN=ON
 
 .PHONY: all setup setup-demo build build-demo test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check
 

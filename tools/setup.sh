@@ -33,9 +33,10 @@ rest=(
   python3-jsonschema
   # the test of the tools' bash completion
   bash-completion
-  # manual pages and Debian packages: help2man, dpkg-shlibdeps and
-  # dpkg-buildflags, the file type test CPack runs before it, lintian
-  help2man dpkg-dev file lintian
+  # manual pages and Debian packages: scdoc (the tools' manual pages; the
+  # demo builds the tools without them), dpkg-shlibdeps and dpkg-buildflags,
+  # the file type test CPack runs before it, lintian
+  scdoc dpkg-dev file lintian
   # the test of the emulator's live page in a real browser
   chromium
   # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with

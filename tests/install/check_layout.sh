@@ -3,9 +3,9 @@
 # packages): the plugin and the stand-ins in one plugin folder, the plugin's
 # run path $ORIGIN and nothing else, the host headers, the pkg-config file and
 # the CMake package; when the tools are there, ledctl's run path leading to
-# the plugin folder, both manual pages, both bash completions and the
-# Wireshark dissector. No installed program or library may name a folder of
-# the build machine in its run path.
+# the plugin folder, the manual pages of both and of each ledctl command, both
+# bash completions and the Wireshark dissector. No installed program or
+# library may name a folder of the build machine in its run path.
 #
 #   check_layout.sh PREFIX
 set -eu
@@ -52,6 +52,10 @@ if [ -e "$prefix/bin/ledctl" ]; then
     for page in ledctl ledscreen-sim; do
         [ -f "$prefix/share/man/man1/$page.1.gz" ] || problem "the manual page of $page is missing"
         [ -f "$prefix/share/bash-completion/completions/$page" ] || problem "the bash completion of $page is missing"
+    done
+    # Each command of ledctl's --help (a line "  COMMAND  what it does") has its page.
+    for command in $("$prefix/bin/ledctl" --help | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p'); do
+        [ -f "$prefix/share/man/man1/ledctl-$command.1.gz" ] || problem "the manual page of ledctl $command is missing"
     done
     # The dissector in the Wireshark plugin folder of the plugin's library
     # folder; with a multiarch library folder, the one Debian's tshark reads.

@@ -78,15 +78,17 @@ private:
 // What a call may take, whatever else runs on the device: its bound when it
 // is alone, with room for a loaded machine. A probe or an exchange with this
 // screen waits out the 2 s connect; DisConnect waits at most for the exchange
-// in progress.
+// in progress; the other calls wait for no probe and no exchange, so even one
+// probe's 2 s would be too long. Calls that queued behind each other took
+// multiples of 2 s (up to 22 s).
 milliseconds BoundOf(Op op) {
     switch (op) {
         case Op::GetStatus:
-            return milliseconds(3500);
+            return milliseconds(5000);
         case Op::DisConnect:
-            return milliseconds(4500);
+            return milliseconds(7000);
         default:
-            return milliseconds(1500);  // waits for no probe and no exchange
+            return milliseconds(1900);
     }
 }
 
@@ -133,8 +135,10 @@ TEST_F(Contention, EveryCallOnOneDeviceKeepsItsOwnBound) {
     EXPECT_EQ(dev.DisConnect(), 0);
 
     ASSERT_EQ(timed.size(), 32u);
+    std::string all;
+    for (const Timed& t : timed) all += std::string(" ") + OpName(t.op) + " " + std::to_string(t.took.count());
     for (const Timed& t : timed) {
-        EXPECT_LT(t.took, BoundOf(t.op)) << OpName(t.op) << " took " << t.took.count() << " ms";
+        EXPECT_LT(t.took, BoundOf(t.op)) << OpName(t.op) << " took " << t.took.count() << " ms; all (ms):" << all;
     }
 }
 

@@ -6,11 +6,13 @@
 #      a staging folder whose layout is checked;
 #   2. the sources taken into a host project with add_subdirectory: only the
 #      plugin and its targets are configured;
-#   3. the tools added to the first build; the C example host compiled against
+#   3. the tools added to the first build, with their manual pages (scdoc
+#      must be there); the C example host compiled against
 #      the staged plugin (pkg-config) and the C++ example (find_package), and
 #      run from another folder against the emulator;
 #   4. the Debian packages (cpack) and their -dbgsym packages, checked by
-#      lintian (-I --pedantic: an error or any hardening tag fails the stage),
+#      lintian (-I --pedantic: an error, any hardening tag or any tag of a
+#      manual page fails the stage),
 #      resolved by apt as one installation (the -dbgsym packages too),
 #      unpacked into a scratch root whose layout, documents (links, the
 #      examples' schema), debugging symbols and version numbers are checked,
@@ -88,7 +90,7 @@ for unwanted in ledctl ledscreen-sim host_tests bench_intake package; do
 done
 
 step "the example hosts against the staged plugin"
-cmake -S . -B "$build" -DLEDSCREEN_BUILD_TOOLS=ON >>"$dir/configure.log"
+cmake -S . -B "$build" -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_MAN=ON >>"$dir/configure.log"
 cmake --build "$build" -j"$jobs"
 tests/install/run_example_host.sh "$dir/stage" examples/host "$build/tools/ledscreen-sim/ledscreen-sim" \
     127.0.15.3 127.0.15.4 "$dir/example-host"
@@ -110,6 +112,10 @@ if grep -q ' hardening-' "$dir/lintian.log"; then
     echo "packages: lintian finds programs or libraries built without Debian's hardening flags" >&2
     exit 1
 fi
+if grep -E '\[usr/share/man/|manual-page|manpage|whatis' "$dir/lintian.log"; then
+    echo "packages: lintian has something to say about the manual pages (above)" >&2
+    exit 1
+fi
 apt-get install --simulate --no-install-recommends "${all[@]/#/./}" >"$dir/apt.log" 2>&1 ||
     { cat "$dir/apt.log" >&2; echo "packages: apt cannot install the packages together" >&2; exit 1; }
 root=$dir/root
@@ -125,7 +131,7 @@ if grep -rlF "$PWD" "$root"; then
 fi
 
 step "the same packages again, built in another folder"
-configure "$again" "${options[@]}" -DLEDSCREEN_BUILD_TOOLS=ON >>"$dir/configure.log"
+configure "$again" "${options[@]}" -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_MAN=ON >>"$dir/configure.log"
 cmake --build "$again" -j"$jobs" >"$dir/again.log"
 (cd "$again" && cpack -G DEB >cpack.log) || { cat "$again/cpack.log" >&2; exit 1; }
 tests/install/compare_packages.sh "$build" "$again" "$dir/compare"
