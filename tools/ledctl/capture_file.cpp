@@ -44,8 +44,8 @@ std::string Address(const uint8_t* p) {
 }
 
 bool KnownLink(int linkType) {
-    return linkType == DLT_EN10MB || linkType == DLT_LINUX_SLL || linkType == DLT_LINUX_SLL2 ||
-           linkType == DLT_NULL || linkType == DLT_RAW || linkType == DLT_IPV4;
+    return linkType == DLT_EN10MB || linkType == DLT_LINUX_SLL || linkType == DLT_LINUX_SLL2 || linkType == DLT_NULL ||
+           linkType == DLT_RAW || linkType == DLT_IPV4;
 }
 
 // Offset of the IPv4 header in a packet of the link type, or -1.
@@ -223,8 +223,8 @@ std::string CaptureTimeText(CaptureTime t) {
     struct tm tmv;
     localtime_r(&sec, &tmv);
     char text[64];
-    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", tmv.tm_year + 1900, tmv.tm_mon + 1,
-             tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, static_cast<long>(t % 1000000));
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday,
+             tmv.tm_hour, tmv.tm_min, tmv.tm_sec, static_cast<long>(t % 1000000));
     return text;
 }
 

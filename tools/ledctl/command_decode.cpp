@@ -49,15 +49,15 @@ public:
         m_lines << in.name << ": capture, " << all.size() << Plural(all.size(), " connection", " connections")
                 << " to port " << kScreenPort;
         if (in.capture.otherPackets > 0) {
-            m_lines << "; " << in.capture.otherPackets << Plural(in.capture.otherPackets, " other packet", " other packets")
-                    << " left out";
+            m_lines << "; " << in.capture.otherPackets
+                    << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
         }
         m_lines << "\n";
         for (size_t i = 0; i < all.size(); ++i) {
             const CapturedConnection& c = all[i];
             ConnectionContext at{i + 1, &c};
-            m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen << ":"
-                    << c.screenPort << ", opened " << CaptureTimeText(c.opened);
+            m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen
+                    << ":" << c.screenPort << ", opened " << CaptureTimeText(c.opened);
             if (c.toScreen.bytes.empty()) {
                 m_lines << ", no frame (a status probe sends none)\n";
                 std::ostringstream report;
@@ -167,7 +167,8 @@ private:
             o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
             const bool last = i + 1 == pieces.size() || (i + 2 == pieces.size() && after > 0);
             if (at.c != nullptr && last) {
-                if (side->gap) out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
+                if (side->gap)
+                    out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
                 Answers(*at.c, out, &o);
             }
             ledsim::FramePictures written;

@@ -33,14 +33,17 @@ std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no scr
 
 // What the parser's two codes mean.
 std::string CodeMeaning(const std::string& code) {
-    if (code == "0x04335385") return "not JSON, or an integer field (width, height, column...) missing or of another type";
-    if (code == "0x04335017") return "the root or params not an object, or a text field or contents missing or of the wrong type";
+    if (code == "0x04335385")
+        return "not JSON, or an integer field (width, height, column...) missing or of another type";
+    if (code == "0x04335017")
+        return "the root or params not an object, or a text field or contents missing or of the wrong type";
     return std::string();
 }
 
 // What the failed step means for the screen.
 std::string StepMeaning(const std::string& step) {
-    if (step == "Connect") return "the screen did not take the connection (wrong address, screen off, no route, port closed)";
+    if (step == "Connect")
+        return "the screen did not take the connection (wrong address, screen off, no route, port closed)";
     if (step == "SendData") return "the connection was made but the frame could not be sent";
     if (step == "RecvData") return "the screen took the frame but did not answer 18 bytes within 2 s";
     if (step == "layout") return "a line does not fit the screen's layout rules: nothing was sent";
@@ -282,7 +285,8 @@ public:
             o["unfinished"] = static_cast<Json::UInt64>(s.unfinished);
             if (!s.lastAnswer.empty()) {
                 const screen::AnswerInfo a = screen::DecodeAnswer(s.lastAnswer.data(), s.lastAnswer.size());
-                out << "\n  last answer " << s.lastAnswerAt << ": " << HexBytes(s.lastAnswer.data(), s.lastAnswer.size());
+                out << "\n  last answer " << s.lastAnswerAt << ": "
+                    << HexBytes(s.lastAnswer.data(), s.lastAnswer.size());
                 if (!a.ok) out << " (malformed: " << a.error << ")";
                 Json::Value la = AnswerJson(a, s.lastAnswer.data());
                 la["time"] = s.lastAnswerAt;

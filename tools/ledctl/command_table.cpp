@@ -105,9 +105,11 @@ const std::vector<CommandSpec>& Commands() {
          "names no screen: it goes to the screen of the next Connect on its thread.\n"
          "The log is read once, in bounded memory, whatever its size.",
          "one JSON object per journey as it ends, then one per\nscreen; the lines go to standard error",
-         "Exit status: 0 read, whatever the journeys, 3 --png: no font can be opened,\n"
-         "4 a file cannot be read or a picture cannot be written, 7 standard output\n"
-         "cannot be written.",
+         "Exit status: 0 every document followed was shown (or none was followed),\n"
+         "3 --png: no font can be opened, 4 a file cannot be read or a picture cannot\n"
+         "be written, 5 a document refused or not laid out, 6 a document did not reach\n"
+         "its screen or got no answer, 7 standard output cannot be written; of several,\n"
+         "the first in this order: 3, 4, 6, 5.",
          kOptWindow | kOptScreen | kOptPictureDir | kOptJson, false, false, Operands::Logs, false, RunLog},
     };
     return table;

@@ -14,8 +14,11 @@ namespace {
 // The magic numbers of pcap (microseconds and nanoseconds, either byte
 // order) and of pcapng's section header block.
 bool IsCapture(const std::vector<uint8_t>& head) {
-    static const uint8_t kMagic[][4] = {{0xD4, 0xC3, 0xB2, 0xA1}, {0xA1, 0xB2, 0xC3, 0xD4}, {0x4D, 0x3C, 0xB2, 0xA1},
-                                        {0xA1, 0xB2, 0x3C, 0x4D}, {0x0A, 0x0D, 0x0D, 0x0A}};
+    static const uint8_t kMagic[][4] = {{0xD4, 0xC3, 0xB2, 0xA1},
+                                        {0xA1, 0xB2, 0xC3, 0xD4},
+                                        {0x4D, 0x3C, 0xB2, 0xA1},
+                                        {0xA1, 0xB2, 0x3C, 0x4D},
+                                        {0x0A, 0x0D, 0x0D, 0x0A}};
     if (head.size() < 4) return false;
     for (const auto& m : kMagic) {
         if (memcmp(head.data(), m, 4) == 0) return true;

@@ -290,6 +290,9 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
         o.operands.insert(o.operands.end(), operands.begin(), operands.end());
         std::string refusal = RefuseTargets(*o.command, o);
         if (refusal.empty()) refusal = RefuseOperands(*o.command, o);
+        if (refusal.empty() && !o.since.empty() && !o.until.empty() && !(o.since < o.until)) {
+            refusal = "--since " + o.since + " is not before --until " + o.until;
+        }
         return refusal;
     });
 }

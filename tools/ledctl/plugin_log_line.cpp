@@ -65,7 +65,10 @@ PluginLine ReadPluginLine(std::string_view message) {
         const size_t close = message.find(']');
         if (colon != std::string_view::npos && colon < close) l.function = message.substr(1, colon - 1);
     }
-    const std::string_view body = MessageBodyOf(message);
+    const std::string_view whole = MessageBodyOf(message);
+    // A document or a line's text may hold line breaks; every other line
+    // the plugin writes is one line, and is read from the first alone.
+    const std::string_view body = whole.substr(0, whole.find('\n'));
     l.body = body;
     if (body.empty()) return l;
     std::string_view addr, rest;
@@ -76,7 +79,8 @@ PluginLine ReadPluginLine(std::string_view message) {
                 if (StartsWith(rest, kData)) {
                     l.event = PluginEvent::Received;
                     l.address = addr;
-                    std::string_view doc = rest.substr(kData.size());
+                    l.body = whole;
+                    std::string_view doc = whole.substr(whole.find(kData) + kData.size());
                     if (!doc.empty() && doc.back() == ']') doc.remove_suffix(1);
                     l.text = doc;
                 }
@@ -98,7 +102,8 @@ PluginLine ReadPluginLine(std::string_view message) {
             if (StartsWith(body, kZemble) && DeviceLine(body.substr(kZemble.size()), addr, rest) &&
                 StartsWith(rest, kShow)) {
                 // "[T][T]": the text twice.
-                const std::string_view both = rest.substr(kShow.size() - 1);
+                l.body = whole;
+                const std::string_view both = whole.substr(whole.find(kShow) + kShow.size() - 1);
                 l.event = PluginEvent::LineText;
                 l.address = addr;
                 l.text = both.size() >= 4 ? both.substr(1, (both.size() - 4) / 2) : std::string_view();

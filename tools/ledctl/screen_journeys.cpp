@@ -228,7 +228,8 @@ bool ScreenJourneys::Take(const LogRecord& r) {
             }
             break;
         case PluginEvent::DeviceWarning:
-            if (open != nullptr && (StartsWith(l.text, "param is err") || StartsWith(l.text, "show content is empty"))) {
+            if (open != nullptr &&
+                (StartsWith(l.text, "param is err") || StartsWith(l.text, "show content is empty"))) {
                 Keep(open->why, l.text);
             } else if (Screen* s = sendingOn(addr)) {
                 if (StartsWith(l.text, "param is err") || StartsWith(l.text, "show content is empty"))

@@ -57,8 +57,8 @@ struct Journey {
     size_t lineCount = 0;
     bool carriesText = false;  // a line has text: the document is queued
 
-    std::string refusalCode;         // "0x04335385"
-    std::vector<std::string> why;    // the reasons the lines give
+    std::string refusalCode;       // "0x04335385"
+    std::vector<std::string> why;  // the reasons the lines give
     std::string queuedAt;
     long waiting = 0;  // documents in the queue once it was queued
 
@@ -126,7 +126,7 @@ private:
     JourneyOptions m_options;
     Finished m_finished;
     std::map<std::string, Screen> m_screens;
-    std::map<long, std::unique_ptr<Journey>> m_intakes;                // per host thread
+    std::map<long, std::unique_ptr<Journey>> m_intakes;               // per host thread
     std::map<long, std::deque<std::unique_ptr<Journey>>> m_unplaced;  // per host thread, waiting for Connect
     std::map<long, std::string> m_flushThreads;                       // flush thread -> its screen
     bool m_windowOver = false;
