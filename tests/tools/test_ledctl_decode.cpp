@@ -159,9 +159,8 @@ TEST(DecodeForms, EachFormGivesTheSameFrame) {
         EXPECT_NE(r.out.find(f.heading), std::string::npos) << r.out;
         const std::string report = FrameReport(r.out);
         // A capture's frames name their screen, as the emulator's do with several screens.
-        const std::string expected = std::string(f.name) == "capture"
-                                         ? std::string(summary).insert(7, " (127.0.65.31:10000)")
-                                         : summary;
+        const std::string expected =
+            std::string(f.name) == "capture" ? std::string(summary).insert(7, " (127.0.65.31:10000)") : summary;
         EXPECT_EQ(report, expected) << r.out;
     }
     // From standard input, the same.
@@ -174,8 +173,7 @@ TEST(DecodeCapture, ASplitFrameIsPutTogetherWithItsConnectionTimeAndAnswer) {
     const std::string path = Capture(folder, WorkedV5Transfer(), {20, 300}, true);
     const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"decode", path});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("connection 1: 127.0.65.30:40000 to 127.0.65.31:10000, opened "), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("connection 1: 127.0.65.30:40000 to 127.0.65.31:10000, opened "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("frame 1 (127.0.65.31:10000): V5, 77-byte frame + 459 zero bytes of padding"),
               std::string::npos)
         << r.out;
@@ -221,8 +219,7 @@ TEST(DecodeCapture, NoAnswerAndAMalformedAnswerAreSaid) {
 
 TEST(DecodeFrames, BackToBackWithTheBytesAfterAFrame) {
     const tooltest::TempFolder folder;
-    const std::string file =
-        Write(folder, "two.bin", Cat({WorkedV5Transfer("CD"), WorkedV6Frame("EF"), Zeros(7)}));
+    const std::string file = Write(folder, "two.bin", Cat({WorkedV5Transfer("CD"), WorkedV6Frame("EF"), Zeros(7)}));
     const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"decode", file});
     EXPECT_EQ(r.status, 0) << r.err;
     const size_t second = r.out.find("frame 2: V6");

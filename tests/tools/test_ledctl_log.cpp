@@ -56,8 +56,8 @@ public:
         s_silent = new screen::StandinScreen(kSilent, 10000, silent);
         if (!s_answering->Start() || !s_silent->Start()) return;
         const std::string env = "VXLOG_FILE=" + s_log;
-        s_show.push_back(tooltest::RunSplit("env", {env, LEDCTL_PATH, "show", "--target", kAnswering, "--target", kNobody,
-                                                    v6, v5, bad}));
+        s_show.push_back(tooltest::RunSplit(
+            "env", {env, LEDCTL_PATH, "show", "--target", kAnswering, "--target", kNobody, v6, v5, bad}));
         s_show.push_back(tooltest::RunSplit("env", {env, LEDCTL_PATH, "show", "--target", kSilent, v6}));
     }
     ~HostLog() {
@@ -68,7 +68,7 @@ public:
     bool Made() const { return s_show.size() == 2 && !ReadFile(s_log).empty(); }
 
     std::vector<Json::Value> Records(const std::vector<std::string>& args, int* status = nullptr,
-                                            const std::string& redirect = std::string()) {
+                                     const std::string& redirect = std::string()) {
         std::vector<std::string> all = {"log", "--json"};
         all.insert(all.end(), args.begin(), args.end());
         const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, all, redirect);
@@ -175,12 +175,11 @@ void HostLog::EachDocumentsJourneyPerScreen() {
 void HostLog::TheLinesTellTheJourneysToo() {
     const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"log", s_log});
     EXPECT_EQ(r.status, 6) << r.err;
-    for (const std::string& line : {std::string(kNobody) + " document 1: failed at Connect: Connect[" + kNobody +
-                                        ":10000] fail.\n",
-                                    std::string(kSilent) + " document 1: failed at RecvData: RecvData[" + kSilent +
-                                        ":10000] fail.\n",
-                                    std::string("    frame 1: V6, 107-byte frame, screen 64 x 16 (from the frame), 1 section\n"),
-                                    std::string(kAnswering) + ": 3 documents, 2 shown, 1 refused, 0 failed\n"}) {
+    for (const std::string& line :
+         {std::string(kNobody) + " document 1: failed at Connect: Connect[" + kNobody + ":10000] fail.\n",
+          std::string(kSilent) + " document 1: failed at RecvData: RecvData[" + kSilent + ":10000] fail.\n",
+          std::string("    frame 1: V6, 107-byte frame, screen 64 x 16 (from the frame), 1 section\n"),
+          std::string(kAnswering) + ": 3 documents, 2 shown, 1 refused, 0 failed\n"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
     EXPECT_NE(r.out.find(" shown\n"), std::string::npos) << r.out;

@@ -37,9 +37,10 @@ std::vector<ledctl::LogRecord> RecordsOf(const std::string& text) {
 const char kHead[] = "2026-12-22 01:37:28.017509 INFO  driver [tid 10996] ";
 
 TEST(LogRecords, RecordsOverSeveralLinesAndLinesOfNone) {
-    const std::string text = std::string("not a record\n") + kHead + "[SetRemoteConfig:35] - [DEBUG] data is[{\n  \"a\": 1\n}\n]\n" +
-                             "2026-12-22 01:37:28.017600 ERROR driver_error [tid 10997] [SendByNetwork:33] [0x0190003e] - x\n" +
-                             kHead + "[Last:1] - no line feed";
+    const std::string text =
+        std::string("not a record\n") + kHead + "[SetRemoteConfig:35] - [DEBUG] data is[{\n  \"a\": 1\n}\n]\n" +
+        "2026-12-22 01:37:28.017600 ERROR driver_error [tid 10997] [SendByNetwork:33] [0x0190003e] - x\n" + kHead +
+        "[Last:1] - no line feed";
     const std::vector<ledctl::LogRecord> r = RecordsOf(text);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].time, "2026-12-22 01:37:28.017509");
@@ -103,7 +104,8 @@ TEST(PluginLines, WhatEachLineSays) {
     const Case cases[] = {
         {"[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.1] SetRemoteConfig data is[{\"a\":\n1}]", PluginEvent::Received,
          "127.0.0.1", "{\"a\":\n1}", 0},
-        {"[ParseConfig:214] - Zemble Device[] current show text is [AB\nC][AB\nC]", PluginEvent::LineText, "", "AB\nC", 0},
+        {"[ParseConfig:214] - Zemble Device[] current show text is [AB\nC][AB\nC]", PluginEvent::LineText, "", "AB\nC",
+         0},
         {"[CalcXYPoint:81] - [WARN] Device[] param is err. iFontSize[0] < 2", PluginEvent::DeviceWarning, "",
          "param is err. iFontSize[0] < 2", 0},
         {"[ParseConfig:39] [0x0190003e] - [errorcode=0x04335385] ", PluginEvent::ParserCode, "", "0x04335385", 0},
