@@ -35,9 +35,9 @@
 namespace {
 
 struct SeedRecord {
-    int64_t offsetUs = 0;         // from the seed's first record
+    int64_t offsetUs = 0;  // from the seed's first record
     long thread = 0;
-    std::string level, module;    // as the head writes them ("INFO ", "driver")
+    std::string level, module;        // as the head writes them ("INFO ", "driver")
     std::vector<std::string> pieces;  // the message cut at each screen address
     std::vector<int> addresses;       // which address goes after each piece but the last
 };
@@ -73,7 +73,8 @@ bool ReadSeed(const std::string& path, std::vector<SeedRecord>& records, std::ve
     if (raw.empty()) return false;
     // The screens: every "Device[ADDR]" with an address in it.
     for (const auto& r : raw) {
-        for (size_t at = r.first.find("Device[127."); at != std::string::npos; at = r.first.find("Device[127.", at + 1)) {
+        for (size_t at = r.first.find("Device[127."); at != std::string::npos;
+             at = r.first.find("Device[127.", at + 1)) {
             const size_t end = r.first.find(']', at);
             const std::string addr = r.first.substr(at + 7, end - at - 7);
             if (std::find(addresses.begin(), addresses.end(), addr) == addresses.end()) addresses.push_back(addr);
@@ -96,7 +97,8 @@ bool ReadSeed(const std::string& path, std::vector<SeedRecord>& records, std::ve
             int which = -1;
             for (size_t i = 0; i < addresses.size(); ++i) {
                 const size_t at = message.find(addresses[i]);
-                if (at != std::string::npos && (at < best || (at == best && addresses[i].size() > addresses[which].size()))) {
+                if (at != std::string::npos &&
+                    (at < best || (at == best && addresses[i].size() > addresses[which].size()))) {
                     best = at;
                     which = static_cast<int>(i);
                 }
@@ -245,12 +247,13 @@ int main(int argc, char** argv) {
     remove(file.c_str());
     remove((std::string(dir) + "/count.txt").c_str());
     rmdir(dir);
-    printf("{\"log\":{\"bytes\":%zu,\"records\":%zu,\"documents\":%zu,\"screens_per_round\":%zu,"
-           "\"ledctl_status\":%d,\"grep_status\":%d,\"ledctl_s\":%s,\"grep_s\":%s,\"ratio\":%s,"
-           "\"ledctl_maxrss_kib\":%s,\"grep_maxrss_kib\":%s}}\n",
-           bytes, records, documents, screens.size(), ledctlStatus, grepStatus,
-           bench::JsonNumbers(ledctlS, "%.3f").c_str(), bench::JsonNumbers(grepS, "%.3f").c_str(),
-           bench::JsonNumbers(ratios, "%.3f").c_str(), bench::JsonNumbers(ledctlRss, "%.0f").c_str(),
-           bench::JsonNumbers(grepRss, "%.0f").c_str());
+    printf(
+        "{\"log\":{\"bytes\":%zu,\"records\":%zu,\"documents\":%zu,\"screens_per_round\":%zu,"
+        "\"ledctl_status\":%d,\"grep_status\":%d,\"ledctl_s\":%s,\"grep_s\":%s,\"ratio\":%s,"
+        "\"ledctl_maxrss_kib\":%s,\"grep_maxrss_kib\":%s}}\n",
+        bytes, records, documents, screens.size(), ledctlStatus, grepStatus,
+        bench::JsonNumbers(ledctlS, "%.3f").c_str(), bench::JsonNumbers(grepS, "%.3f").c_str(),
+        bench::JsonNumbers(ratios, "%.3f").c_str(), bench::JsonNumbers(ledctlRss, "%.0f").c_str(),
+        bench::JsonNumbers(grepRss, "%.0f").c_str());
     return ledctlStatus == 127 || grepStatus == 127 ? 1 : 0;
 }

@@ -128,7 +128,7 @@ void HostLog::EachDocumentsJourneyPerScreen() {
         const Json::Value& j = byOutcome[shown];
         EXPECT_TRUE(j["received"]["time"].isString()) << j;
         EXPECT_EQ(j["received"]["lines"][0].asString(), j["sent"]["frame"]["sections"][0]["text"].asString());
-        EXPECT_EQ(j["queued"]["waiting"].asInt(), 1);
+        EXPECT_TRUE(j["queued"]["time"].isString()) << j;
         EXPECT_TRUE(j["sent"]["frame"]["ok"].asBool()) << j["sent"]["frame"];
         EXPECT_TRUE(j["answer"]["ok"].asBool()) << j["answer"];
         EXPECT_EQ(j["answer"]["hex"].asString(), "55 AA 00 00 00 01 00 DA 00 00 00 00 00 00 00 00 0D 0A");

@@ -10,6 +10,7 @@
 
 #include "log_record.h"
 #include "plugin_log_line.h"
+#include "screen_journeys.h"
 
 namespace {
 
@@ -151,6 +152,57 @@ TEST(PluginLines, WhatEachLineSays) {
         EXPECT_EQ(l.text, c.text);
         EXPECT_EQ(l.number, c.number);
     }
+}
+
+// Records as the logging library writes them: time, thread, message.
+struct Line {
+    const char* time;
+    long thread;
+    const char* message;
+};
+
+std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
+    std::vector<ledctl::Journey> out;
+    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey& j) { out.push_back(j); });
+    for (const Line& l : lines) {
+        ledctl::LogRecord r;
+        r.time = std::string("2026-12-22 01:00:") + l.time;
+        r.thread = l.thread;
+        r.message = l.message;
+        journeys.Take(r);
+    }
+    journeys.End();
+    return out;
+}
+
+// The host thread (7) hands a document over before Connect, then connects;
+// the device's flush thread (9) takes the document before the intake has
+// written its queue line.
+TEST(ScreenJourneys, TiedToTheirScreenByAddressAndThread) {
+    const std::vector<ledctl::Journey> j = JourneysOf({
+        {"00.000001", 7, "[SetRemoteConfig:35] - [DEBUG] Device[] SetRemoteConfig data is[{}]"},
+        {"00.000002", 7, "[ParseConfig:214] - Zemble Device[] current show text is [AB][AB]"},
+        {"00.000003", 7, "[SetRemoteConfig:52] - Device[] current showText buffer size = [0][1]"},
+        {"00.000004", 7, "[Connect:79] - Device[127.0.0.5] add suc."},
+        {"00.000005", 7, "[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.5] SetRemoteConfig data is[{}]"},
+        {"00.000006", 7, "[ParseConfig:214] - Zemble Device[127.0.0.5] current show text is [CD][CD]"},
+        {"00.000007", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
+        {"00.000008", 9, "[SendTextToLedByNetV6:245] - send led 127.0.0.5success"},
+        {"00.000009", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
+        {"00.000010", 7, "[SetRemoteConfig:52] - Device[127.0.0.5] current showText buffer size = [0][0]"},
+        {"00.000011", 9, "[SendByNetwork:33] [0x0190003e] - Connect[127.0.0.5:10000] fail."},
+        {"00.000012", 9, "[SendTextToLedByNetV6:247] [0x0190003e] - send led 127.0.0.5 failed"},
+    });
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0].screen, "127.0.0.5");
+    EXPECT_EQ(j[0].outcome, ledctl::JourneyOutcome::Shown);
+    ASSERT_EQ(j[0].lines.size(), 1u);
+    EXPECT_EQ(j[0].lines[0], "AB");
+    EXPECT_EQ(j[1].outcome, ledctl::JourneyOutcome::Failed);
+    ASSERT_EQ(j[1].lines.size(), 1u);
+    EXPECT_EQ(j[1].lines[0], "CD") << "the send that began before the queue line is that document's";
+    EXPECT_EQ(j[1].failedStep, "Connect");
+    EXPECT_EQ(j[1].queuedAt, "2026-12-22 01:00:00.000010");
 }
 
 }  // namespace

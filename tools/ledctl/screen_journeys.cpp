@@ -156,9 +156,26 @@ void ScreenJourneys::StartSend(const PluginLine& l, const LogRecord& r) {
         Finish(std::move(lost), JourneyOutcome::Unfinished, r.time);
     }
     std::unique_ptr<Journey> j;
+    // The intake writes its queue line after the push: the flush thread may
+    // take the document and start before that line. Such a document is still
+    // an open intake for this screen, the oldest of them.
+    auto adopted = m_intakes.end();
+    if (s.queued.empty()) {
+        for (auto i = m_intakes.begin(); i != m_intakes.end(); ++i) {
+            const Journey& open = *i->second;
+            if (open.screen == addr && open.carriesText && open.refusalCode.empty() &&
+                (adopted == m_intakes.end() || open.receivedAt < adopted->second->receivedAt)) {
+                adopted = i;
+            }
+        }
+    }
     if (!s.queued.empty()) {
         j = std::move(s.queued.front());
         s.queued.pop_front();
+    } else if (adopted != m_intakes.end()) {
+        j = std::move(adopted->second);
+        m_intakes.erase(adopted);
+        j->number = ++s.summary.documents;
     } else {
         if (m_windowOver) return;  // received after the window, or before the lines read
         j.reset(new Journey());
@@ -263,7 +280,15 @@ bool ScreenJourneys::Take(const LogRecord& r) {
             }
             break;
         case PluginEvent::Queued:
-            if (open != nullptr) {
+            if (open == nullptr) {
+                // A document whose send began before this line: its queue line comes late.
+                auto s = m_screens.find(addr);
+                if (s != m_screens.end() && s->second.sending && s->second.sending->hostThread == r.thread &&
+                    s->second.sending->queuedAt.empty() && s->second.sending->received) {
+                    s->second.sending->queuedAt = r.time;
+                    s->second.sending->waiting = l.number;
+                }
+            } else {
                 std::unique_ptr<Journey> j = std::move(intake->second);
                 m_intakes.erase(intake);
                 if (j->screen.empty()) j->screen = addr;
