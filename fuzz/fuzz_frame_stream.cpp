@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& text : {plain, formatted}) {
         std::vector<uint8_t> back;
         std::string error;
-        if (!ledctl::ReadHexText(text, back, error) || back != bytes) fuzz::Fail("hex text read back otherwise: " + error, data, size);
+        if (!ledctl::ReadHexText(text, back, error) || back != bytes)
+            fuzz::Fail("hex text read back otherwise: " + error, data, size);
     }
     // And the input itself as text: read or refused, never past its end.
     std::vector<uint8_t> read;

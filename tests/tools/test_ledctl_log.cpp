@@ -81,6 +81,7 @@ public:
     void OnlyTheScreensAndTheWindowAskedFor();
     void LinesItDoesNotKnowArePassedOver();
     void DrawsWhatEachScreenLastShowed();
+    void DecodesADumpCopiedFromIt();
 
     tooltest::TempFolder* s_folder = nullptr;
     std::string s_log;
@@ -232,6 +233,21 @@ void HostLog::DrawsWhatEachScreenLastShowed() {
     EXPECT_EQ(ReadFile(pictures.Path() + "/" + kNobody + ".png"), "") << "a screen that showed nothing";
 }
 
+// The V5 frame's dump, as an integrator copies it out of the log, for ledctl decode.
+void HostLog::DecodesADumpCopiedFromIt() {
+    const std::string log = ReadFile(s_log);
+    const size_t from = log.find("Send v5 Data[");
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = log.find("].", from);
+    const std::string dump = s_folder->Write("dump.txt", log.substr(from + 13, to - from - 13));
+    const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"decode", dump});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(": hexadecimal text, 536 bytes\nframe 1: V5, 77-byte frame + 459 zero bytes of padding"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 text bytes: \"CD\""), std::string::npos) << r.out;
+}
+
 TEST(LedctlLog, ReadsBackTheLogOfAHost) {
     HostLog log;
     ASSERT_TRUE(log.Made()) << "the stand-in screens did not start, or the plugin wrote no log";
@@ -240,6 +256,7 @@ TEST(LedctlLog, ReadsBackTheLogOfAHost) {
     log.OnlyTheScreensAndTheWindowAskedFor();
     log.LinesItDoesNotKnowArePassedOver();
     log.DrawsWhatEachScreenLastShowed();
+    log.DecodesADumpCopiedFromIt();
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ TEST(PluginLines, WhatEachLineSays) {
         {"[SetRemoteConfig:52] - Device[127.0.0.1] current showText buffer size = [0][3]", PluginEvent::Queued,
          "127.0.0.1", "", 3},
         {"[Connect:79] - Device[127.0.0.2] add suc.", PluginEvent::Connected, "127.0.0.2", "", 0},
+        {"[Connect:66] - Current connect url = [CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;] ", PluginEvent::Connecting,
+         "127.0.0.4", "CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;", 0},
+        {"[Connect:66] - Current connect url = [CONNECT=TCP/IP] ", PluginEvent::Connecting, "", "CONNECT=TCP/IP", 0},
         {"[AddDevice:56] - Device[key] add suc.", PluginEvent::Other, "key", "", 0},
         {"[SendTextToLedByNetV6:213] - Device[127.0.0.1] start V6 to send text[size=2] to led by net.",
          PluginEvent::SendStart, "127.0.0.1", "V6", 2},
@@ -175,18 +178,20 @@ std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
     return out;
 }
 
-// The host thread (7) hands a document over before Connect, then connects;
-// the device's flush thread (9) takes the document before the intake has
-// written its queue line.
+// The host thread (7) hands a document over before Connect, then connects,
+// and the device's flush thread (9) starts before Connect's last line; then
+// the flush thread takes a document before the intake has written its queue
+// line.
 TEST(ScreenJourneys, TiedToTheirScreenByAddressAndThread) {
     const std::vector<ledctl::Journey> j = JourneysOf({
         {"00.000001", 7, "[SetRemoteConfig:35] - [DEBUG] Device[] SetRemoteConfig data is[{}]"},
         {"00.000002", 7, "[ParseConfig:214] - Zemble Device[] current show text is [AB][AB]"},
         {"00.000003", 7, "[SetRemoteConfig:52] - Device[] current showText buffer size = [0][1]"},
+        {"00.000004", 7, "[Connect:66] - Current connect url = [CONNECT=TCP/IP;Target=127.0.0.5;Port=10000;] "},
+        {"00.000004", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
         {"00.000004", 7, "[Connect:79] - Device[127.0.0.5] add suc."},
         {"00.000005", 7, "[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.5] SetRemoteConfig data is[{}]"},
         {"00.000006", 7, "[ParseConfig:214] - Zemble Device[127.0.0.5] current show text is [CD][CD]"},
-        {"00.000007", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
         {"00.000008", 9, "[SendTextToLedByNetV6:245] - send led 127.0.0.5success"},
         {"00.000009", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
         {"00.000010", 7, "[SetRemoteConfig:52] - Device[127.0.0.5] current showText buffer size = [0][0]"},

@@ -1,5 +1,7 @@
 #include "plugin_log_line.h"
 
+#include <algorithm>
+
 namespace ledctl {
 namespace {
 
@@ -155,9 +157,30 @@ PluginLine ReadPluginLine(std::string_view message) {
                 StepLine(body, l);
             }
             break;
-        case 'C':
-            StepLine(body, l);
+        case 'C': {
+            static const std::string_view kUrl = "Current connect url = [";
+            if (StartsWith(body, kUrl) && l.function == "Connect") {
+                l.event = PluginEvent::Connecting;
+                l.text = Inside(body, kUrl.size(), "]");
+                // The Target pair, its key in any letter case.
+                const std::string_view url = l.text;
+                for (size_t at = 0; at < url.size();) {
+                    const size_t end = std::min(url.find(';', at), url.size());
+                    const std::string_view pair = url.substr(at, end - at);
+                    const size_t eq = pair.find('=');
+                    if (eq == 6) {
+                        static const char kTarget[] = "target";
+                        bool same = true;
+                        for (size_t i = 0; i < 6; ++i) same = same && (pair[i] | 0x20) == kTarget[i];
+                        if (same) l.address = pair.substr(7);
+                    }
+                    at = end + 1;
+                }
+            } else {
+                StepLine(body, l);
+            }
             break;
+        }
         case 'P':
             if (StartsWith(body, "ParseConfigXml fail!")) l.event = PluginEvent::Refused;
             break;

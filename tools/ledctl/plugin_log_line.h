@@ -16,7 +16,8 @@
 //                 "RecvData info is [HEX]." (the answer)
 //                 "send led ADDRsuccess" or "send led ADDR failed"
 // ADDR is empty in the host thread's lines of a document handed over before
-// Connect; Connect then writes "Device[ADDR] add suc." on that thread.
+// Connect; Connect then writes "Current connect url = [URL] " on that thread,
+// before the flush thread starts, and "Device[ADDR] add suc." after.
 #ifndef LEDCTL_PLUGIN_LOG_LINE_H
 #define LEDCTL_PLUGIN_LOG_LINE_H
 
@@ -34,6 +35,7 @@ enum class PluginEvent {
     Refused,        // "ParseConfigXml fail!": the document is refused
     IntakeFailed,   // "Device[ADDR] SetRemoteConfig fail! WHY": address, text
     Queued,         // address, number: documents in the queue
+    Connecting,     // "Current connect url = [URL] ": address, the URL's Target (empty without one)
     Connected,      // Connect took the address: address
     SendStart,      // address, text "V5" or "V6", number: lines
     FrameDump,      // text: the hexadecimal dump of the frame buffer

@@ -305,7 +305,10 @@ bool ScreenJourneys::Take(const LogRecord& r) {
                 Place(std::move(j), r.thread);
             }
             break;
+        case PluginEvent::Connecting:
         case PluginEvent::Connected: {
+            // Connect names the screen before it starts the device's flush thread.
+            if (addr.empty()) break;
             auto w = m_unplaced.find(r.thread);
             if (w == m_unplaced.end()) break;
             std::deque<std::unique_ptr<Journey>> waiting = std::move(w->second);
