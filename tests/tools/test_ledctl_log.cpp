@@ -112,6 +112,9 @@ void HostLog::EachDocumentsJourneyPerScreen() {
     const std::vector<Json::Value> records = Records({s_log}, &status);
     EXPECT_EQ(status, 6) << "a document did not reach its screen";
     std::map<std::string, std::vector<Json::Value>> journeys = Journeys(records);
+    // On a failure, the journeys as the lines tell them, and the log itself.
+    const std::string told = tooltest::RunSplit(LEDCTL_PATH, {"log", s_log}).out;
+    SCOPED_TRACE("ledctl log said:\n" + told + "\nof the log:\n" + ReadFile(s_log));
 
     const std::vector<Json::Value>& a = journeys[kAnswering];
     ASSERT_EQ(a.size(), 3u) << records.size();
