@@ -171,6 +171,7 @@ def figures(results):
     delivery = load(os.path.join(results, "bench_delivery.json"))
     delivery_info = load(os.path.join(results, "bench_delivery_info.json"))
     scale = load(os.path.join(results, "bench_scale.json"))
+    logread = load(os.path.join(results, "bench_log.json"))["log"]
 
     rows = []
     f = {"rows": rows, "enc": enc, "intake": intake, "send": send}
@@ -293,6 +294,21 @@ def figures(results):
     f["scale_figs"] = {"dev_share": dev_share, "thr_share": thr_share, "dev_rss": dev_rss, "thr_rss": thr_rss,
                        "n": n, "window": scale.get("window_s"), "windows": scale.get("windows"),
                        "threads": dev["threads"], "stop": dev["stop_s"], "thr_spread": tshares}
+
+    # 8. ledctl log on a log of more than a gigabyte.
+    gb = logread["bytes"] / 1e9
+    lt = statistics.median(logread["ledctl_s"])
+    gt = statistics.median(logread["grep_s"])
+    ratio = statistics.median(logread["ratio"])
+    rss = max(logread["ledctl_maxrss_kib"]) / 1024.0
+    grss = max(logread["grep_maxrss_kib"]) / 1024.0
+    row("8", "ledctl log --json, %.2f GB of the plugin's lines (%d documents)" % (gb, logread["documents"]),
+        "%.2f s (%.0f MB/s)" % (lt, logread["bytes"] / 1e6 / lt), "grep -c: %.2f s" % gt, "%.1fx" % ratio,
+        "rounds: %s" % span(logread["ratio"], "%.1f"), "-", None)
+    row("8", "ledctl log: peak resident memory", "%.1f MiB" % rss, "grep -c: %.1f MiB" % grss,
+        "%.1fx" % (rss / grss) if grss > 0 else "-", "-", "< 64 MiB, whatever the log's size", rss < 64)
+    f["log_figs"] = {"gb": gb, "rounds": len(logread["ratio"]), "records": logread["records"],
+                     "screens": logread["screens_per_round"], "rss": rss}
     return f
 
 
@@ -453,6 +469,16 @@ def document(m, f):
     w("   then measures its CPU time (`getrusage`) over the same %d windows of %.0f s. Then the" %
       (sc["windows"], sc["window"]))
     w("   device process disconnects and destroys every device, one after the other.")
+    lf = f["log_figs"]
+    w("8. **Reading a host's log** (`bench/bench_log.cpp`). `tools/bench.sh` has the plugin log at")
+    w("   INFO while `ledctl show` hands the examples and a refused document to an emulated screen")
+    w("   and to an address where nothing listens; the harness writes that log's records again and")
+    w("   again, each time for %d other screens (from a pool of 1000), other threads and later" % lf["screens"])
+    w("   times, into a file of %.2f GB (%d records) under /tmp; the writing is not measured." % (lf["gb"], lf["records"]))
+    w("   In each of %d rounds `ledctl log FILE --json` (its output to /dev/null) and" % lf["rounds"])
+    w("   `grep -c SendTextToLedByNet FILE` (its count to a file: to /dev/null GNU grep stops at")
+    w("   the first match) run one after the other; the figure is the median of the rounds' time")
+    w("   ratios, and the peak memory is the largest `ru_maxrss` of the children (`wait4`).")
     w("")
     w("## Costs")
     w("")

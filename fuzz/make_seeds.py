@@ -123,6 +123,50 @@ write("fuzz_frame_decoder", "v6_frame.bin", frame_v6())
 write("fuzz_frame_decoder", "v5_transfer.bin", transfer_v5())
 write("fuzz_frame_decoder", "v6_header_only.bin", frame_v6()[:20])
 
+# Bytes to a screen, as ledctl decode reads them: frames back to back, zeros behind one, stray bytes.
+write("fuzz_frame_stream", "v5_then_v6.bin", transfer_v5() + frame_v6(b"CD") + bytes(5))
+write("fuzz_frame_stream", "stray_then_frame.bin", b"hello" + frame_v6())
+
+
+# A host's log as the logging library writes it: two screens, a document
+# handed over before Connect, a refusal, a send answered and one not reached.
+def log_line(second, tid, message, level="INFO ", module="driver"):
+    return "2026-12-22 01:37:%02d.%06d %s %s [tid %d] %s\n" % (second // 1000000, second % 1000000, level, module,
+                                                            tid, message)
+
+
+def dump_formatted(data):
+    return "".join("0x%02X, " % b for b in data)
+
+
+host_log = "".join([
+    "a line before the log\n",
+    log_line(1, 7, "[SetRemoteConfig:35] - [DEBUG] Device[] SetRemoteConfig data is[{\n  \"params\": {}\n}\n]"),
+    log_line(2, 7, "[ParseConfig:214] - Zemble Device[] current show text is [AB][AB]"),
+    log_line(3, 7, "[SetRemoteConfig:52] - Device[] current showText buffer size = [0][1]"),
+    log_line(4, 7, "[Connect:79] - Device[127.0.0.5] add suc."),
+    log_line(5, 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."),
+    log_line(6, 9, "[SendTextToLedByNetV6:42] - Send v6 Data[%s] orinal Date is [] ProTotalLength is[83]."
+             % dump_formatted(frame_v6())),
+    log_line(7, 9, "[SendByNetwork:51] - RecvData info is [55AA0000000100DA00000000000000000D0A]."),
+    log_line(8, 9, "[SendTextToLedByNetV6:245] - send led 127.0.0.5success"),
+    log_line(9, 8, "[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.6] SetRemoteConfig data is[x]"),
+    log_line(10, 8, "[CalcXYPoint:81] - [WARN] Device[127.0.0.6] param is err. iFontSize[0] < 2"),
+    log_line(11, 8, "[ParseConfig:39] [0x0190003e] - [errorcode=0x04335385] ", "ERROR", "driver_error"),
+    log_line(12, 8, "[SetRemoteConfig:41] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ x ]", "ERROR",
+             "driver_error"),
+    log_line(13, 8, "[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.6] SetRemoteConfig data is[{}]"),
+    log_line(14, 8, "[ParseConfig:214] - Zemble Device[127.0.0.6] current show text is [CD][CD]"),
+    log_line(15, 10, "[SendTextToLedByNetV5:213] - Device[127.0.0.6] start V5 to send text[size=1] to led by net."),
+    log_line(16, 8, "[SetRemoteConfig:52] - Device[127.0.0.6] current showText buffer size = [0][0]"),
+    log_line(17, 10, "[SendTextToLedByNetV5:17] - Send v5 Data[%s]." % dump_formatted(transfer_v5(b"CD"))),
+    log_line(18, 10, "[Connect:109] [0x0190003e] - connect time out. error:Operation now in progress.", "ERROR",
+             "driver_error"),
+    log_line(19, 10, "[SendByNetwork:33] [0x0190003e] - Connect[127.0.0.6:10000] fail.", "ERROR", "driver_error"),
+    log_line(20, 10, "[SendTextToLedByNetV5:247] [0x0190003e] - send led 127.0.0.6 failed", "ERROR", "driver_error"),
+])
+write("fuzz_host_log", "two_screens.log", host_log)
+
 
 # Document files as ledctl check reads them: the examples, and a few with the
 # mistakes the check reports (a byte-order mark, a character without a GB2312

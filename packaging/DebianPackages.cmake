@@ -104,7 +104,12 @@ ledctl drives screens through the plugin as a host does:
    written;
  - status: whether a screen accepts a connection;
  - preview: what a screen shows for a document, drawn as a PNG picture and
-   an animated GIF by an emulated screen inside ledctl.
+   an animated GIF by an emulated screen inside ledctl;
+ - decode: the frames of a capture (pcap, pcapng), a hex dump or a raw file,
+   told as the emulator tells them, with the screens' answers and pictures;
+ - log: each document's journey per screen read back from the plugin's log
+   (received, refused, queued, sent, answered or failed), with a summary
+   per screen.
 .
 ledscreen-sim emulates screen controllers, one screen on each --bind
 address (loopback by default): it decodes each frame and prints what it

@@ -7,7 +7,8 @@
 #   tools/bench.sh [BUILD_DIR]      (make bench runs it after set-up and build)
 #
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
-# BENCH_ROUNDS (latency rounds, default 3), BENCH_DELIVERY_ROUNDS (default 20)
+# BENCH_ROUNDS (latency rounds, default 3), BENCH_LOG_MEGABYTES (the size of
+# the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 3), BENCH_DELIVERY_ROUNDS (default 20)
 # and BENCH_BURST_ROUNDS (default 20): the ratios near their goals are the
 # median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
@@ -24,9 +25,11 @@ rounds="${BENCH_ROUNDS:-3}"
 delivery_rounds="${BENCH_DELIVERY_ROUNDS:-20}"
 burst_rounds="${BENCH_BURST_ROUNDS:-20}"
 window="${BENCH_WINDOW:-5}"
+log_megabytes="${BENCH_LOG_MEGABYTES:-1100}"
+log_rounds="${BENCH_LOG_ROUNDS:-3}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
 
-for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_scale; do
+for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_scale bench_log; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make bench does)" >&2
     exit 1
@@ -65,6 +68,23 @@ VXLOG_LEVEL=INFO VXLOG_FILE="$out/delivery-info.log" "$bin/bench_delivery" --rou
 rm -f "$out/delivery-info.log"  # some hundred megabytes of lines
 echo "bench: bench_scale (3 windows of ${window} s)" >&2
 "$bin/bench_scale" --window "$window" --windows 3 >"$out/bench_scale.json"
+echo "bench: bench_log (a log of ${log_megabytes} MB, ${log_rounds} rounds)" >&2
+# The seed: what the plugin logs at INFO when ledctl show hands the examples
+# and a refused document to an emulated screen and to an address where nothing
+# listens (127.0.65.200 and .201, loopback).
+seed_dir=$(mktemp -d)
+printf '{"params":{"width":64,"height":16,"treatyTypeId":"trt8","contents":[{"triggerShow":{"tagTexts":[{"column":1,"tagText":"AB"}],"textArea":{"x":0,"y":0,"regionWidth":64,"regionHeight":16}}}]}}' \
+  >"$seed_dir/refused.json"
+"$build/tools/ledscreen-sim/ledscreen-sim" --bind 127.0.65.200 >/dev/null 2>&1 &
+sim_pid=$!
+sleep 0.5
+VXLOG_LEVEL=INFO VXLOG_FILE="$seed_dir/seed.log" "$build/tools/ledctl/ledctl" show --target 127.0.65.200 \
+  --target 127.0.65.201 "$root"/examples/*.json "$seed_dir/refused.json" >/dev/null 2>&1 || true
+kill "$sim_pid" 2>/dev/null || true
+wait "$sim_pid" 2>/dev/null || true
+"$bin/bench_log" "$seed_dir/seed.log" "$build/tools/ledctl/ledctl" --megabytes "$log_megabytes" \
+  --rounds "$log_rounds" >"$out/bench_log.json"
+rm -rf "$seed_dir"
 cat /proc/loadavg >"$out/loadavg-end.txt"
 
 python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"

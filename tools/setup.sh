@@ -13,12 +13,12 @@
 set -euo pipefail
 
 # The demo: the compiler and CMake, the plugin's libraries, the tools'
-# libraries (pictures, fonts, animations, the live page, the command lines)
-# and the fonts the emulator draws text with.
+# libraries (pictures, fonts, animations, the live page, the command lines,
+# the captures ledctl decode reads) and the fonts the emulator draws text with.
 demo=(
   cmake make g++ pkg-config
   libjsoncpp-dev libtinyxml-dev
-  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev libcli11-dev
+  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev libcli11-dev libpcap-dev
   fonts-unifont fonts-wqy-microhei
 )
 # The tests, the benchmarks, CI and the packages, on top of the demo's set.
@@ -40,8 +40,9 @@ rest=(
   # the test of the emulator's live page in a real browser
   chromium
   # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with
-  # it, tcpdump captures the plugin talking to the emulator, libpcap reads them
-  tshark tcpdump libpcap-dev
+  # it, tcpdump captures the plugin talking to the emulator (libpcap, of the
+  # demo's set, reads them)
+  tshark tcpdump
 )
 
 packages=("${demo[@]}" "${rest[@]}")

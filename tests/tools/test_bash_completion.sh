@@ -52,7 +52,7 @@ cd "$work" || exit 1
 
 expect "check" _ledctl ledctl ch
 expect "show status" _ledctl ledctl s
-expect "check keys preview show status version watch" _ledctl ledctl ""
+expect "check decode keys log preview show status version watch" _ledctl ledctl ""
 expect "--help --plugin --verbose --version -h -v" _ledctl ledctl -
 expect "check" _ledctl ledctl --plugin ./libscreen.so ch
 expect "check" _ledctl ledctl -v ch
@@ -65,6 +65,10 @@ expect "sign.json signs spare" _ledctl ledctl show --target 127.0.64.1 ""
 expect "signs spare" _ledctl ledctl watch ""
 expect "screen.png signs spare" _ledctl ledctl preview sign.json --png ""
 expect "" _ledctl ledctl show --target ""
+expect "hex" _ledctl ledctl decode --format h
+expect "signs spare" _ledctl ledctl log --png ""
+expect "notes.txt screen.png sign.json signs spare" _ledctl ledctl decode ""
+expect "--screen --since" _ledctl ledctl log --s
 expect "--help --json --plugin --port --target --verbose" _ledctl ledctl status ""
 expect "--bind" _ledscreen_sim ledscreen-sim --bi
 expect "--no-reply" _ledscreen_sim ledscreen-sim --bind 127.0.64.2 --no
@@ -77,7 +81,7 @@ options_of() {
     "$@" --help | sed -n '/^.*options:$\|^Options:$/,/^$/p' | sed -n 's/^  \(-[-a-z]*\)\(, \(--[-a-z]*\)\)\{0,1\}.*/\1 \3/p' |
         tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
 }
-for command in version keys check show watch status preview; do
+for command in version keys check show watch status preview decode log; do
     want=$(options_of "$ledctl" "$command" | tr ' ' '\n' | grep -v '^-h$' | tr '\n' ' ' | sed 's/ $//')
     got=$(complete_line _ledctl ledctl "$command" -- | grep -v -e '^--plugin$' -e '^--verbose$' | tr '\n' ' ' | sed 's/ $//')
     [ -n "$want" ] || fail "ledctl $command --help lists no options"

@@ -57,12 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "ledctl status"},
         UsageCase{"SizeNotWxH", {"preview", "--size=12", "a.json"},
                   "--size: expected WIDTHxHEIGHT with each side from 1 to 65535, got 12", "ledctl preview"},
-        UsageCase{"EmptyPluginPath", {"--plugin", "", "keys"}, "--plugin: empty path", "ledctl keys"}),
+        UsageCase{"EmptyPluginPath", {"--plugin", "", "keys"}, "--plugin: empty path", "ledctl keys"},
+        UsageCase{"DecodeWithoutFile", {"decode"}, "decode needs at least one file", "ledctl decode"},
+        UsageCase{"UnknownForm", {"decode", "--format", "wav", "a.bin"},
+                  "--format: expected auto, raw, hex or pcap, got wav", "ledctl decode"},
+        UsageCase{"PngOfAnotherCommand", {"check", "--png", "x", "a.json"}, "--png belongs to preview, decode and log",
+                  "ledctl check"},
+        UsageCase{"NotATime", {"log", "--since", "noon"},
+                  "--since: expected YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]], got noon", "ledctl log"},
+        UsageCase{"WindowTheWrongWayRound", {"log", "--since", "2026-12-22", "--until", "2026-12-21"},
+                  "--since 2026-12-22 is not before --until 2026-12-21", "ledctl log"},
+        UsageCase{"ScreenNotAnAddress", {"log", "--screen", "screen1"},
+                  "--screen: not an IPv4 address in dotted form: screen1", "ledctl log"},
+        UsageCase{"StandardInputTwice", {"log", "-", "-"}, "- (standard input) given more than once", "ledctl log"}),
     [](const ::testing::TestParamInfo<UsageCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
 TEST(LedctlHelp, EachCommandHasItsOwn) {
-    const char* commands[] = {"version", "keys", "check", "show", "watch", "status", "preview"};
+    const char* commands[] = {"version", "keys", "check", "show", "watch", "status", "preview", "decode", "log"};
     const tooltest::SplitResult all = tooltest::RunSplit(LEDCTL_PATH, {"--help"});
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.err, "");

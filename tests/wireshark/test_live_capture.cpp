@@ -183,8 +183,10 @@ TEST(LiveCapture, TcpdumpOnLoopbackAgreesWithTheDecoder) {
     tooltest::SpawnedCommand sim(SIM_PATH, {"--bind", kCaptured, "--png", folder.Path() + "/screen-{n}.png"});
     ASSERT_TRUE(sim.Started());
     ASSERT_TRUE(sim.WaitFor("listening on", std::chrono::seconds(10))) << sim.Output();
-    tooltest::SpawnedCommand dump(tcpdump, {"-i", "lo", "-n", "-U", "--immediate-mode", "-s", "0", "-w", pcap,
-                                            std::string("host ") + kCaptured + " and tcp port 10000"});
+    // -B: with whole packets (-s 0) tcpdump's default 2 MiB buffer holds only
+    // a few of them, and on a loaded machine the kernel drops the rest.
+    tooltest::SpawnedCommand dump(tcpdump, {"-i", "lo", "-n", "-U", "--immediate-mode", "-s", "0", "-B", "65536", "-w",
+                                            pcap, std::string("host ") + kCaptured + " and tcp port 10000"});
     ASSERT_TRUE(dump.Started());
     if (!dump.WaitFor("listening on", std::chrono::seconds(10))) {
         dump.Finish();

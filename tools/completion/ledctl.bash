@@ -1,5 +1,6 @@
 # bash completion for ledctl: its commands, the options of each command,
-# display documents (*.json) where a command takes them, a folder for watch.
+# display documents (*.json) where a command takes them, a folder for watch,
+# files for decode and log.
 # shellcheck shell=bash
 
 _ledctl() {
@@ -25,14 +26,22 @@ _ledctl() {
             return
             ;;
         --png)
-            _filedir png
+            if [[ $command == log ]]; then
+                _filedir -d
+            else
+                _filedir png
+            fi
+            return
+            ;;
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W "auto raw hex pcap" -- "$cur")
             return
             ;;
         --gif)
             _filedir gif
             return
             ;;
-        --target | --port | --wait | --size)
+        --target | --port | --wait | --size | --since | --until | --screen)
             return
             ;;
     esac
@@ -43,7 +52,7 @@ _ledctl() {
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$global -v -h --version" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "version keys check show watch status preview" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "version keys check show watch status preview decode log" -- "$cur")
         fi
         return
     fi
@@ -56,6 +65,8 @@ _ledctl() {
         watch) options="--target --port --wait --json" operands=folder ;;
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --json" operands=documents ;;
+        decode) options="--format --png --gif --size --json" operands=files ;;
+        log) options="--since --until --screen --png --json" operands=files ;;
         *) return ;;
     esac
     if [[ $cur == -* || -z $operands ]]; then
@@ -65,6 +76,7 @@ _ledctl() {
     case $operands in
         documents) _filedir json ;;
         folder) _filedir -d ;;
+        files) _filedir ;;
     esac
 }
 complete -F _ledctl ledctl

@@ -18,6 +18,8 @@ enum class Operands {
     Documents,  // one or more display documents; "-" is standard input
     Document,   // exactly one display document
     Folder,     // exactly one folder
+    Inputs,     // one or more files to decode; "-" is standard input
+    Logs,       // log files, none or "-" for standard input
 };
 
 struct CommandSpec {
@@ -31,6 +33,7 @@ struct CommandSpec {
     bool needsTarget;         // at least one --target
     bool manyTargets;         // --target may repeat
     Operands operands;
+    bool loadsPlugin;  // false: the command reads files alone
     int (*run)(host::PluginLibrary& plugin, const CtlOptions& options);
 };
 

@@ -14,6 +14,8 @@ int RunShow(host::PluginLibrary& plugin, const CtlOptions& options);
 int RunWatch(host::PluginLibrary& plugin, const CtlOptions& options);
 int RunStatus(host::PluginLibrary& plugin, const CtlOptions& options);
 int RunPreview(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunDecode(host::PluginLibrary& plugin, const CtlOptions& options);
+int RunLog(host::PluginLibrary& plugin, const CtlOptions& options);
 
 }  // namespace ledctl
 

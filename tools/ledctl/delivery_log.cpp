@@ -1,78 +1,58 @@
 #include "delivery_log.h"
 
+#include "plugin_log_line.h"
+
 namespace ledctl {
 namespace {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The address of a transport step line "STEP[ADDR:PORT] fail.", or empty.
-std::string StepAddress(const std::string& body) {
-    static const char* const kSteps[] = {"Connect[", "SendData[", "RecvData["};
-    if (!EndsWith(body, "] fail.")) return std::string();
-    for (const char* step : kSteps) {
-        const std::string prefix = step;
-        if (!StartsWith(body, prefix)) continue;
-        const size_t colon = body.rfind(':');
-        if (colon == std::string::npos || colon < prefix.size()) return std::string();
-        return body.substr(prefix.size(), colon - prefix.size());
-    }
-    return std::string();
-}
-
 }  // namespace
 
-std::string MessageBody(const std::string& message) {
-    const size_t at = message.find("] - ");
-    return (StartsWith(message, "[") && at != std::string::npos) ? message.substr(at + 4) : message;
-}
+std::string MessageBody(const std::string& message) { return std::string(MessageBodyOf(message)); }
 
 void DeliveryLog::Take(const host::LogLine& line) {
-    const std::string& message = line.text;
-    static const std::string kDevice = "[WARN] Device[";
-    static const std::string kSend = "send led ";
-    if (StartsWith(message, "[ParseConfig:")) {
+    const PluginLine l = ReadPluginLine(line.text);
+    if (l.function == "ParseConfig") {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_parserLines.push_back(MessageBody(message));
+        m_parserLines.emplace_back(l.body);
         return;
     }
-    const std::string body = MessageBody(message);
-    if (StartsWith(body, kSend)) {
-        if (EndsWith(body, "success")) {
-            AddWord(body.substr(kSend.size(), body.size() - kSend.size() - 7), SendOutcome::Answered, std::string());
-        } else if (EndsWith(body, " failed")) {
-            const std::string addr = body.substr(kSend.size(), body.size() - kSend.size() - 7);
+    const std::string addr(l.address);
+    switch (l.event) {
+        case PluginEvent::SendSucceeded:
+            AddWord(addr, SendOutcome::Answered, std::string());
+            break;
+        case PluginEvent::SendFailed: {
             std::string step;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 step = m_pending[addr].step;
             }
             AddWord(addr, StartsWith(step, "RecvData[") ? SendOutcome::NoAnswer : SendOutcome::NotReached, step);
+            break;
         }
-    } else if (StartsWith(body, kDevice)) {
-        const size_t end = body.find("] ", kDevice.size());
-        if (end == std::string::npos) return;
-        const std::string addr = body.substr(kDevice.size(), end - kDevice.size());
-        const std::string rest = body.substr(end + 2);
-        if (rest == "param is err.") {
+        case PluginEvent::NotLaidOut: {
             std::string warning;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 warning = m_pending[addr].warning;
             }
             AddWord(addr, SendOutcome::NotLaidOut, warning);
-        } else {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_pending[addr].warning = rest;
+            break;
         }
-    } else {
-        const std::string addr = StepAddress(body);
-        if (addr.empty()) return;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_pending[addr].step = body;
+        case PluginEvent::DeviceWarning: {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pending[addr].warning = std::string(l.text);
+            break;
+        }
+        case PluginEvent::StepFailed: {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_pending[addr].step = std::string(l.body);
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -18,6 +18,7 @@
 // at once are told apart by address. The flush thread sends queued documents
 // one at a time, in queue order, and ends each send with exactly one word, so
 // the n-th word for an address is the word on the n-th document queued there.
+// The lines are read through plugin_log_line.h, as ledctl log reads them.
 // This is ledctl's own observation of the log, not a report of the plugin.
 #ifndef LEDCTL_DELIVERY_LOG_H
 #define LEDCTL_DELIVERY_LOG_H

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "command_table.h"
+#include "decode_input.h"
 #include "document_files.h"
 #include "help_formatter.h"
+#include "log_record.h"
 #include "option_checks.h"
 #include "sim_options.h"
 
@@ -22,24 +24,29 @@ struct OptionNames {
 
 const std::vector<OptionNames>& CommandOptions() {
     static const std::vector<OptionNames> names = {
-        {kOptTarget, {"--target"}}, {kOptPort, {"--port"}},     {kOptWait, {"--wait"}},
-        {kOptJson, {"--json"}},     {kOptStrict, {"--strict"}}, {kOptPicture, {"--png", "--gif", "--size"}},
+        {kOptTarget, {"--target"}}, {kOptPort, {"--port"}},
+        {kOptWait, {"--wait"}},     {kOptJson, {"--json"}},
+        {kOptStrict, {"--strict"}}, {kOptPicture, {"--png", "--gif", "--size"}},
+        {kOptFormat, {"--format"}}, {kOptWindow, {"--since", "--until"}},
+        {kOptScreen, {"--screen"}}, {kOptPictureDir, {"--png"}},
     };
     return names;
 }
 
+// The bits of every option of that name (--png is two).
 unsigned BitOf(const std::string& option) {
+    unsigned bits = 0;
     for (const OptionNames& o : CommandOptions()) {
-        if (std::find(o.names.begin(), o.names.end(), option) != o.names.end()) return o.bit;
+        if (std::find(o.names.begin(), o.names.end(), option) != o.names.end()) bits |= o.bit;
     }
-    return 0;
+    return bits;
 }
 
 // "show and watch": the commands that take the option.
-std::string CommandsTaking(unsigned bit) {
+std::string CommandsTaking(unsigned bits) {
     std::vector<std::string> names;
     for (const CommandSpec& c : Commands()) {
-        if ((c.options & bit) != 0) names.push_back(c.name);
+        if ((c.options & bits) != 0) names.push_back(c.name);
     }
     std::string s;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -53,6 +60,19 @@ std::string ScreenSizeRefusal(std::string& v) {
     ledsim::ScreenSize size;
     return ledsim::ReadScreenSize(v, size) ? std::string()
                                            : "expected WIDTHxHEIGHT with each side from 1 to 65535, got " + v;
+}
+
+std::string FormatRefusal(std::string& v) {
+    InputForm form;
+    return ReadInputForm(v, form) ? std::string() : "expected auto, raw, hex or pcap, got " + v;
+}
+
+// A time as the log writes it, or its start; kept in the log's own form.
+std::string LogTimeRefusal(std::string& v) {
+    std::string normal;
+    if (!ReadLogTime(v, normal)) return "expected YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]], got " + v;
+    v = normal;
+    return std::string();
 }
 
 const char kTopDescription[] = "Loads the screen plugin with dlopen and drives screens through it, as a host does.";
@@ -100,12 +120,49 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
     if ((c.options & kOptStrict) != 0) {
         cmd.add_flag("--strict", o.strict, "a warning refuses the document as an error does");
     }
+    if ((c.options & kOptFormat) != 0) {
+        cmd.add_option("--format", o.format,
+                       "the files' form: raw, hex or pcap (pcap and pcapng);\nauto tells it by the first bytes (auto)")
+            ->type_name("FORM")
+            ->check(CLI::Validator(FormatRefusal, std::string()));
+    }
     if ((c.options & kOptPicture) != 0) {
-        cmd.add_option("--png", o.png, "the picture (preview.png)")->type_name("PATH");
-        cmd.add_option("--gif", o.gif, "also the animation, as a GIF")->type_name("PATH");
-        cmd.add_option("--size", o.size, "the screen's size, for V5 documents (the extent of the\nsections)")
+        const bool many = c.operands == Operands::Inputs;
+        cmd.add_option(
+               "--png", o.png,
+               many ? "a picture of each frame: {n} in PATH becomes the\nframe's number, {addr} the screen's address"
+                    : "the picture (preview.png)")
+            ->type_name("PATH");
+        cmd.add_option(
+               "--gif", o.gif,
+               many ? "also an animation of each frame, as GIFs, named the\nsame way" : "also the animation, as a GIF")
+            ->type_name("PATH");
+        cmd.add_option("--size", o.size,
+                       many ? "the screen's size, for V5 frames (the extent of the\nsections)"
+                            : "the screen's size, for V5 documents (the extent of the\nsections)")
             ->type_name("WxH")
             ->check(CLI::Validator(ScreenSizeRefusal, std::string()));
+    }
+    if ((c.options & kOptWindow) != 0) {
+        cmd.add_option("--since", o.since,
+                       "only documents received at TIME or later\n(YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]])")
+            ->type_name("TIME")
+            ->check(CLI::Validator(LogTimeRefusal, std::string()));
+        cmd.add_option("--until", o.until, "only documents received before TIME; those are\nfollowed to their end")
+            ->type_name("TIME")
+            ->check(CLI::Validator(LogTimeRefusal, std::string()));
+    }
+    if ((c.options & kOptScreen) != 0) {
+        cmd.add_option("--screen", o.screens, "only the screen at ADDR, dotted; once per screen")
+            ->type_name("ADDR")
+            ->check(cli::DottedIPv4())
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    if ((c.options & kOptPictureDir) != 0) {
+        cmd.add_option("--png", o.png, "draw what each screen last showed into DIR/ADDR.png")
+            ->type_name("DIR")
+            ->check(cli::NonEmptyPath());
     }
     if ((c.options & kOptJson) != 0) cmd.add_flag("--json", o.json, c.json);
     switch (c.operands) {
@@ -117,6 +174,12 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
             break;
         case Operands::Folder:
             cmd.add_option("DIR", o.operands, "the folder whose .json files are sent");
+            break;
+        case Operands::Inputs:
+            cmd.add_option("FILE", o.operands, "a file of frames, or - for standard input");
+            break;
+        case Operands::Logs:
+            cmd.add_option("FILE", o.operands, "a log file, or - for standard input (the default)");
             break;
     }
 }
@@ -151,12 +214,26 @@ std::string RefuseOperands(const CommandSpec& c, const CtlOptions& o) {
         case Operands::Folder:
             if (o.operands.size() != 1) return std::string(c.name) + " needs one folder";
             break;
+        case Operands::Inputs:
+            if (o.operands.empty()) return std::string(c.name) + " needs at least one file";
+            [[fallthrough]];
+        case Operands::Logs:
+            if (std::count(o.operands.begin(), o.operands.end(), kStandardInput) > 1) {
+                return "- (standard input) given more than once";
+            }
+            break;
     }
     return std::string();
 }
 
 std::string RefuseTargets(const CommandSpec& c, const CtlOptions& o) {
     if (c.needsTarget && o.targets.empty()) return "--target ADDR is required";
+    for (size_t i = 0; i < o.screens.size(); ++i) {
+        if (std::find(o.screens.begin(), o.screens.begin() + static_cast<long>(i), o.screens[i]) !=
+            o.screens.begin() + static_cast<long>(i)) {
+            return "--screen " + o.screens[i] + " given twice";
+        }
+    }
     for (size_t i = 0; i < o.targets.size(); ++i) {
         if (std::find(o.targets.begin(), o.targets.begin() + static_cast<long>(i), o.targets[i]) !=
             o.targets.begin() + static_cast<long>(i)) {
@@ -213,6 +290,9 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
         o.operands.insert(o.operands.end(), operands.begin(), operands.end());
         std::string refusal = RefuseTargets(*o.command, o);
         if (refusal.empty()) refusal = RefuseOperands(*o.command, o);
+        if (refusal.empty() && !o.since.empty() && !o.until.empty() && !(o.since < o.until)) {
+            refusal = "--since " + o.since + " is not before --until " + o.until;
+        }
         return refusal;
     });
 }

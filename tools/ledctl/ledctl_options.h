@@ -25,7 +25,11 @@ enum OptionBit : unsigned {
     kOptWait = 1u << 2,
     kOptJson = 1u << 3,
     kOptStrict = 1u << 4,
-    kOptPicture = 1u << 5,  // --png, --gif, --size
+    kOptPicture = 1u << 5,     // --png, --gif, --size
+    kOptFormat = 1u << 6,      // --format
+    kOptWindow = 1u << 7,      // --since, --until
+    kOptScreen = 1u << 8,      // --screen
+    kOptPictureDir = 1u << 9,  // --png DIR
 };
 
 struct CtlOptions {
@@ -38,8 +42,11 @@ struct CtlOptions {
     bool json = false;                  // results as JSON objects on standard output, the lines on standard error
     bool strict = false;                // check: warnings refuse a document
     bool verbose = false;               // let the plugin's log lines through to standard error
-    std::vector<std::string> operands;  // documents, or the folder to watch
-    std::string png, gif, size;         // preview: where the pictures go, the screen size
+    std::vector<std::string> operands;  // documents, the folder to watch, the files to decode or read
+    std::string png, gif, size;         // preview, decode: where the pictures go, the screen size; log: --png DIR
+    std::string format = "auto";        // decode: the form of the files
+    std::string since, until;           // log: the window, as the log writes times (empty: open)
+    std::vector<std::string> screens;   // log: the screens to tell of (empty: all)
 };
 
 // Reads args (without the program name) into options; version is ledctl's

@@ -26,9 +26,10 @@ int Run(const std::vector<std::string>& args) {
         setenv("VXLOG_LEVEL", "OFF", 1);
     }
     vxlog_reconfigure();
+    host::PluginLibrary plugin;
+    if (!options.command->loadsPlugin) return options.command->run(plugin, options);
 
     const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
-    host::PluginLibrary plugin;
     std::string error;
     if (!plugin.Load(path, error)) {
         std::cerr << "ledctl: cannot load the plugin: " << error << "\n";

@@ -3,10 +3,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "board_image.h"
-#include "frame_summary.h"
-#include "png_writer.h"
-#include "screen_animation.h"
+#include "frame_explanation.h"
 #include "screen_render.h"
 
 namespace ledsim {
@@ -157,17 +154,13 @@ std::string Emulator::ReportEmptyConnection(size_t screenIndex, size_t connectio
 std::string Emulator::ReportFrame(size_t screenIndex, const screen::ReceivedFrame& rec) {
     const size_t n = ++m_frames;
     const ScreenOptions& o = m_screens[screenIndex].options;
-    const screen::DecodeResult& d = rec.decoded;
-    ScreenChoice choice;
-    std::shared_ptr<ScreenPicture> picture;
-    if (d.ok) {
-        choice = ChooseScreen(d.frame, o.hasSize ? &o.size : nullptr);
-        picture = std::make_shared<ScreenPicture>(RenderScreen(d.frame, choice.size, m_glyphs));
-    }
+    const FrameExplanation told =
+        ExplainFrame(n, rec.decoded, rec.raw.size(), o.hasSize ? &o.size : nullptr, m_glyphs, FrameLabel(screenIndex));
+    const std::shared_ptr<ScreenPicture>& picture = told.picture;
     std::ostringstream out;
-    out << SummariseFrame(n, d, rec.raw.size(), choice, picture.get(), FrameLabel(screenIndex)) << "\n";
+    out << told.summary << "\n";
 
-    if (rec.bytesAfterFrame > 0) out << "  " << rec.bytesAfterFrame << " more bytes after the frame were ignored\n";
+    if (rec.bytesAfterFrame > 0) out << BytesAfterFrameLine(rec.bytesAfterFrame);
     if (rec.replyBytesSent > 0) {
         out << "  answered " << rec.replyBytesSent << " bytes";
         if (o.delayMs > 0) out << " after " << o.delayMs << " ms";
@@ -188,37 +181,14 @@ std::string Emulator::ReportFrame(size_t screenIndex, const screen::ReceivedFram
         }
     }
 
-    if (!d.ok) {
+    if (!told.noPicture.empty()) {
         m_allGood = false;
-        out << "  picture unchanged: nothing to show\n";
+        out << "  " << told.noPicture << "\n";
         if (m_live != nullptr) m_live->Refused(screenIndex, n, out.str());
         return out.str();
     }
-    if (choice.size.width < 1 || choice.size.height < 1) {
-        m_allGood = false;
-        out << "  picture not written: the screen has no size (give --size WxH)\n";
-        if (m_live != nullptr) m_live->Refused(screenIndex, n, out.str());
-        return out.str();
-    }
-    std::string error;
-    if (!m_options.png.empty()) {
-        const std::string path = PicturePath(m_options.png, n, o.bind);
-        if (WritePng(path, DrawBoard(picture->grid), error)) {
-            out << "  picture: " << path << "\n";
-        } else {
-            m_allGood = false;
-            out << "  picture not written: " << error << "\n";
-        }
-    }
-    if (!m_options.gif.empty()) {
-        const std::string gif = PicturePath(m_options.gif, n, o.bind);
-        if (WriteScreenGif(gif, *picture, error)) {
-            out << "  animation: " << gif << "\n";
-        } else {
-            m_allGood = false;
-            out << "  animation not written: " << error << "\n";
-        }
-    }
+    FramePictures written;
+    if (!WriteFramePictures(m_options.png, m_options.gif, n, o.bind, *picture, out, written)) m_allGood = false;
     if (m_live != nullptr) m_live->Shown(screenIndex, n, picture, out.str());
     return out.str();
 }

@@ -1,0 +1,213 @@
+// The reading of a log underneath ledctl log: records over several lines,
+// lines that begin none, a record cut at its bound; the times --since and
+// --until take; and what each of the plugin's lines says.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "log_record.h"
+#include "plugin_log_line.h"
+#include "screen_journeys.h"
+
+namespace {
+
+// The records of text, read through a pipe in pieces.
+std::vector<ledctl::LogRecord> RecordsOf(const std::string& text) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    std::vector<ledctl::LogRecord> out;
+    if (fork() == 0) {
+        close(fds[0]);
+        for (size_t at = 0; at < text.size(); at += 7000) {
+            ssize_t n = write(fds[1], text.data() + at, std::min<size_t>(7000, text.size() - at));
+            (void)n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    ledctl::LogRecordReader reader(fds[0]);
+    ledctl::LogRecord r;
+    while (reader.Next(r)) out.push_back(r);
+    close(fds[0]);
+    return out;
+}
+
+const char kHead[] = "2026-12-22 01:37:28.017509 INFO  driver [tid 10996] ";
+
+TEST(LogRecords, RecordsOverSeveralLinesAndLinesOfNone) {
+    const std::string text =
+        std::string("not a record\n") + kHead + "[SetRemoteConfig:35] - [DEBUG] data is[{\n  \"a\": 1\n}\n]\n" +
+        "2026-12-22 01:37:28.017600 ERROR driver_error [tid 10997] [SendByNetwork:33] [0x0190003e] - x\n" + kHead +
+        "[Last:1] - no line feed";
+    const std::vector<ledctl::LogRecord> r = RecordsOf(text);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].time, "2026-12-22 01:37:28.017509");
+    EXPECT_EQ(r[0].level, "INFO");
+    EXPECT_EQ(r[0].module, "driver");
+    EXPECT_EQ(r[0].thread, 10996);
+    EXPECT_EQ(r[0].message, "[SetRemoteConfig:35] - [DEBUG] data is[{\n  \"a\": 1\n}\n]");
+    EXPECT_EQ(r[1].level, "ERROR");
+    EXPECT_EQ(r[1].module, "driver_error");
+    EXPECT_EQ(r[1].thread, 10997);
+    EXPECT_EQ(r[2].message, "[Last:1] - no line feed");
+    EXPECT_FALSE(r[0].cut);
+}
+
+TEST(LogRecords, AMessageIsKeptUpToItsBound) {
+    const std::string longLine(3 * 1024 * 1024, 'x');  // longer than the reader's buffer
+    const std::string text = kHead + ("[Dump:1] - " + longLine) + "\n" + longLine + "\n" + kHead + "[Next:2] - after\n";
+    const std::vector<ledctl::LogRecord> r = RecordsOf(text);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].cut);
+    EXPECT_EQ(r[0].message.size(), ledctl::kMessageMax);
+    EXPECT_EQ(r[1].message, "[Next:2] - after");
+}
+
+TEST(LogTimes, AsTheWindowTakesThem) {
+    struct Case {
+        const char* text;
+        bool good;
+        const char* normal;
+    };
+    const Case cases[] = {
+        {"2026-12-22", true, "2026-12-22"},
+        {"2026-12-22T01:37", true, "2026-12-22 01:37"},
+        {"2026-12-22 01:37:28", true, "2026-12-22 01:37:28"},
+        {"2026-12-22 01:37:28.5", true, "2026-12-22 01:37:28.5"},
+        {"2026-12-22 01:37:28.017509", true, "2026-12-22 01:37:28.017509"},
+        {"2026-13-22", false, ""},
+        {"2026-12-22 25:00", false, ""},
+        {"2026-12-22 01", false, ""},
+        {"yesterday", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string normal;
+        EXPECT_EQ(ledctl::ReadLogTime(c.text, normal), c.good) << c.text;
+        if (c.good) {
+            EXPECT_EQ(normal, c.normal);
+        }
+    }
+    EXPECT_EQ(ledctl::LogTimeSeconds("1970-01-02 00:00:01.000000"), 86401);
+}
+
+TEST(PluginLines, WhatEachLineSays) {
+    using ledctl::PluginEvent;
+    struct Case {
+        const char* message;
+        PluginEvent event;
+        const char* address;
+        const char* text;
+        long number;
+    };
+    const Case cases[] = {
+        {"[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.1] SetRemoteConfig data is[{\"a\":\n1}]", PluginEvent::Received,
+         "127.0.0.1", "{\"a\":\n1}", 0},
+        {"[ParseConfig:214] - Zemble Device[] current show text is [AB\nC][AB\nC]", PluginEvent::LineText, "", "AB\nC",
+         0},
+        {"[CalcXYPoint:81] - [WARN] Device[] param is err. iFontSize[0] < 2", PluginEvent::DeviceWarning, "",
+         "param is err. iFontSize[0] < 2", 0},
+        {"[ParseConfig:39] [0x0190003e] - [errorcode=0x04335385] ", PluginEvent::ParserCode, "", "0x04335385", 0},
+        {"[SetRemoteConfig:24] [0x0190003e] - [errorcode=0x82000007] bad format, xml:null", PluginEvent::ErrorCode, "",
+         "0x82000007", 0},
+        {"[SetRemoteConfig:41] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ x ]", PluginEvent::Refused, "", "", 0},
+        {"[SetRemoteConfig:52] - Device[127.0.0.1] current showText buffer size = [0][3]", PluginEvent::Queued,
+         "127.0.0.1", "", 3},
+        {"[Connect:79] - Device[127.0.0.2] add suc.", PluginEvent::Connected, "127.0.0.2", "", 0},
+        {"[Connect:66] - Current connect url = [CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;] ", PluginEvent::Connecting,
+         "127.0.0.4", "CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;", 0},
+        {"[Connect:66] - Current connect url = [CONNECT=TCP/IP] ", PluginEvent::Connecting, "", "CONNECT=TCP/IP", 0},
+        {"[AddDevice:56] - Device[key] add suc.", PluginEvent::Other, "key", "", 0},
+        {"[SendTextToLedByNetV6:213] - Device[127.0.0.1] start V6 to send text[size=2] to led by net.",
+         PluginEvent::SendStart, "127.0.0.1", "V6", 2},
+        {"[SendTextToLedByNetV5:17] - Send v5 Data[0x55, 0xAA, ].", PluginEvent::FrameDump, "", "0x55, 0xAA, ", 0},
+        {"[SendTextToLedByNetV6:42] - Send v6 Data[0x55, ] orinal Date is [55] ProTotalLength is[1].",
+         PluginEvent::FrameDump, "", "0x55, ", 0},
+        {"[SendTextToLedByNetV6:169] - [WARN] Device[127.0.0.1] param is err.", PluginEvent::NotLaidOut, "127.0.0.1",
+         "param is err.", 0},
+        {"[Connect:109] [0x0190003e] - connect time out. error:Operation now in progress.", PluginEvent::TransportNote,
+         "", "connect time out. error:Operation now in progress.", 0},
+        {"[SendByNetwork:33] [0x0190003e] - Connect[127.0.0.3:10000] fail.", PluginEvent::StepFailed, "127.0.0.3",
+         "Connect", 0},
+        {"[SendByNetwork:54] [0x0190003e] - RecvData[127.0.0.3:10000] fail.", PluginEvent::StepFailed, "127.0.0.3",
+         "RecvData", 0},
+        {"[SendByNetwork:51] - RecvData info is [55AA00].", PluginEvent::AnswerDump, "", "55AA00", 0},
+        {"[SendTextToLedByNetV6:245] - send led 127.0.0.1success", PluginEvent::SendSucceeded, "127.0.0.1", "", 0},
+        {"[SendTextToLedByNetV5:247] [0x0190003e] - send led 127.0.0.1 failed", PluginEvent::SendFailed, "127.0.0.1",
+         "", 0},
+        {"[SendTextToLedByNetV5:247] [0x0190003e] - send led 127.0.0.1 failed\nmore", PluginEvent::SendFailed,
+         "127.0.0.1", "", 0},
+        {"[FlushLedThreadproc:33] [0x0190003e] - Device[127.0.0.1] batch dropped: out of memory.",
+         PluginEvent::BatchDropped, "127.0.0.1", "", 0},
+        {"[FlushLedThreadproc:40] - Device[127.0.0.1] Flush led thread end.", PluginEvent::ThreadEnd, "127.0.0.1", "",
+         0},
+        {"[Connect:74] - ip = 127.0.0.1", PluginEvent::Other, "", "", 0},
+        {"no prefix at all", PluginEvent::Other, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ledctl::PluginLine l = ledctl::ReadPluginLine(c.message);
+        EXPECT_EQ(static_cast<int>(l.event), static_cast<int>(c.event));
+        if (c.event == PluginEvent::Other) continue;
+        EXPECT_EQ(l.address, c.address);
+        EXPECT_EQ(l.text, c.text);
+        EXPECT_EQ(l.number, c.number);
+    }
+}
+
+// Records as the logging library writes them: time, thread, message.
+struct Line {
+    const char* time;
+    long thread;
+    const char* message;
+};
+
+std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
+    std::vector<ledctl::Journey> out;
+    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey& j) { out.push_back(j); });
+    for (const Line& l : lines) {
+        ledctl::LogRecord r;
+        r.time = std::string("2026-12-22 01:00:") + l.time;
+        r.thread = l.thread;
+        r.message = l.message;
+        journeys.Take(r);
+    }
+    journeys.End();
+    return out;
+}
+
+// The host thread (7) hands a document over before Connect, then connects,
+// and the device's flush thread (9) starts before Connect's last line; then
+// the flush thread takes a document before the intake has written its queue
+// line.
+TEST(ScreenJourneys, TiedToTheirScreenByAddressAndThread) {
+    const std::vector<ledctl::Journey> j = JourneysOf({
+        {"00.000001", 7, "[SetRemoteConfig:35] - [DEBUG] Device[] SetRemoteConfig data is[{}]"},
+        {"00.000002", 7, "[ParseConfig:214] - Zemble Device[] current show text is [AB][AB]"},
+        {"00.000003", 7, "[SetRemoteConfig:52] - Device[] current showText buffer size = [0][1]"},
+        {"00.000004", 7, "[Connect:66] - Current connect url = [CONNECT=TCP/IP;Target=127.0.0.5;Port=10000;] "},
+        {"00.000004", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
+        {"00.000004", 7, "[Connect:79] - Device[127.0.0.5] add suc."},
+        {"00.000005", 7, "[SetRemoteConfig:35] - [DEBUG] Device[127.0.0.5] SetRemoteConfig data is[{}]"},
+        {"00.000006", 7, "[ParseConfig:214] - Zemble Device[127.0.0.5] current show text is [CD][CD]"},
+        {"00.000008", 9, "[SendTextToLedByNetV6:245] - send led 127.0.0.5success"},
+        {"00.000009", 9, "[SendTextToLedByNetV6:213] - Device[127.0.0.5] start V6 to send text[size=1] to led by net."},
+        {"00.000010", 7, "[SetRemoteConfig:52] - Device[127.0.0.5] current showText buffer size = [0][0]"},
+        {"00.000011", 9, "[SendByNetwork:33] [0x0190003e] - Connect[127.0.0.5:10000] fail."},
+        {"00.000012", 9, "[SendTextToLedByNetV6:247] [0x0190003e] - send led 127.0.0.5 failed"},
+    });
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0].screen, "127.0.0.5");
+    EXPECT_EQ(j[0].outcome, ledctl::JourneyOutcome::Shown);
+    ASSERT_EQ(j[0].lines.size(), 1u);
+    EXPECT_EQ(j[0].lines[0], "AB");
+    EXPECT_EQ(j[1].outcome, ledctl::JourneyOutcome::Failed);
+    ASSERT_EQ(j[1].lines.size(), 1u);
+    EXPECT_EQ(j[1].lines[0], "CD") << "the send that began before the queue line is that document's";
+    EXPECT_EQ(j[1].failedStep, "Connect");
+    EXPECT_EQ(j[1].queuedAt, "2026-12-22 01:00:00.000010");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// decode: the frames of a file told as the emulator tells the frames it
+// receives, with no screen and no plugin: raw bytes, hexadecimal text (as
+// the plugin's log dumps frames), or a capture of the screens' port, whose
+// connections are put together from their TCP segments, each frame with its
+// connection and time, and the screen's answers.
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "capture_file.h"
+#include "commands.h"
+#include "decode_input.h"
+#include "exit_codes.h"
+#include "font_glyphs.h"
+#include "frame_explanation.h"
+#include "frame_report.h"
+#include "frame_stream.h"
+#include "json_line.h"
+#include "sim_options.h"
+
+namespace ledctl {
+namespace {
+
+const char* Plural(size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// The connection a frame came on, for a capture.
+struct ConnectionContext {
+    size_t number = 0;
+    const CapturedConnection* c = nullptr;
+};
+
+class Decoder {
+public:
+    Decoder(const CtlOptions& o, ledsim::GlyphSource& glyphs, std::ostream& lines)
+        : m_o(o), m_glyphs(glyphs), m_lines(lines) {
+        m_hasSize = !o.size.empty() && ledsim::ReadScreenSize(o.size, m_size);
+    }
+
+    int Status() const { return m_status; }
+
+    void Bytes(const DecodeInput& in) {
+        m_lines << in.name << ": " << (in.form == InputForm::Hex ? "hexadecimal text" : "raw bytes") << ", "
+                << in.bytes.size() << Plural(in.bytes.size(), " byte", " bytes") << "\n";
+        Frames(in, in.bytes, nullptr, ConnectionContext());
+    }
+
+    void Capture(const DecodeInput& in) {
+        const std::vector<CapturedConnection>& all = in.capture.connections;
+        m_lines << in.name << ": capture, " << all.size() << Plural(all.size(), " connection", " connections")
+                << " to port " << kScreenPort;
+        if (in.capture.otherPackets > 0) {
+            m_lines << "; " << in.capture.otherPackets
+                    << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
+        }
+        m_lines << "\n";
+        for (size_t i = 0; i < all.size(); ++i) {
+            const CapturedConnection& c = all[i];
+            ConnectionContext at{i + 1, &c};
+            m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen
+                    << ":" << c.screenPort << ", opened " << CaptureTimeText(c.opened);
+            if (c.toScreen.bytes.empty()) {
+                m_lines << ", no frame (a status probe sends none)\n";
+                std::ostringstream report;
+                Answers(c, report, nullptr);
+                m_lines << report.str();
+                if (m_o.json) {
+                    Json::Value o = Base(in, at);
+                    o["frame"] = Json::Value();
+                    o["answers"] = AnswersJson(c);
+                    std::cout << JsonLine(o) << std::endl;
+                }
+                continue;
+            }
+            m_lines << "\n";
+            Frames(in, c.toScreen.bytes, &c.toScreen, at);
+        }
+    }
+
+private:
+    Json::Value Base(const DecodeInput& in, const ConnectionContext& at) const {
+        Json::Value o(Json::objectValue);
+        o["input"] = in.name;
+        o["form"] = InputFormName(in.form);
+        if (at.c != nullptr) {
+            Json::Value c(Json::objectValue);
+            c["number"] = static_cast<Json::UInt64>(at.number);
+            c["client"] = at.c->client + ":" + std::to_string(at.c->clientPort);
+            c["screen"] = at.c->screen + ":" + std::to_string(at.c->screenPort);
+            c["opened"] = CaptureTimeText(at.c->opened);
+            o["connection"] = c;
+        } else {
+            o["connection"] = Json::Value();
+        }
+        return o;
+    }
+
+    Json::Value AnswersJson(const CapturedConnection& c) const {
+        Json::Value list(Json::arrayValue);
+        const std::vector<uint8_t>& b = c.fromScreen.bytes;
+        for (size_t at = 0; at < b.size(); at += screen::kAnswerBytes) {
+            const size_t n = std::min(screen::kAnswerBytes, b.size() - at);
+            Json::Value a = AnswerJson(screen::DecodeAnswer(b.data() + at, n), b.data() + at);
+            a["time"] = CaptureTimeText(c.fromScreen.TimeOf(at));
+            list.append(a);
+        }
+        return list;
+    }
+
+    // The screen's answers on the connection, in 18-byte pieces.
+    void Answers(const CapturedConnection& c, std::ostream& out, Json::Value* json) {
+        const std::vector<uint8_t>& b = c.fromScreen.bytes;
+        if (b.empty()) out << "  not answered\n";
+        for (size_t at = 0; at < b.size(); at += screen::kAnswerBytes) {
+            const size_t n = std::min(screen::kAnswerBytes, b.size() - at);
+            const screen::AnswerInfo a = screen::DecodeAnswer(b.data() + at, n);
+            if (!a.ok) m_status = MoreSerious(m_status, kExitRefused);
+            out << "  " << AnswerLine(a, b.data() + at) << ", at " << CaptureTimeText(c.fromScreen.TimeOf(at)) << "\n";
+        }
+        if (c.fromScreen.gap) out << "  the capture lacks bytes from the screen after the " << b.size() << " shown\n";
+        if (json != nullptr) (*json)["answers"] = AnswersJson(c);
+    }
+
+    // Segments of the side that carried bytes of [from, to).
+    static size_t SegmentsOver(const CapturedSide& side, size_t from, size_t to) {
+        size_t n = 0;
+        for (size_t i = 0; i < side.pieces.size(); ++i) {
+            const size_t begin = side.pieces[i].offset;
+            const size_t end = i + 1 < side.pieces.size() ? side.pieces[i + 1].offset : side.bytes.size();
+            if (begin < to && end > from) ++n;
+        }
+        return n;
+    }
+
+    void Frames(const DecodeInput& in, const std::vector<uint8_t>& bytes, const CapturedSide* side,
+                const ConnectionContext& at) {
+        const std::vector<StreamPiece> pieces = SplitFrames(bytes.data(), bytes.size());
+        const std::string label = at.c != nullptr ? at.c->screen + ":" + std::to_string(at.c->screenPort) : "";
+        const std::string addr = at.c != nullptr ? at.c->screen : "";
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const StreamPiece& p = pieces[i];
+            if (p.kind != StreamPiece::Kind::Frame) continue;  // told with the frame before
+            const size_t n = ++m_frames;
+            const screen::DecodeResult d = screen::DecodeFrame(bytes.data() + p.offset, p.length);
+            if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
+            const ledsim::FrameExplanation e =
+                ledsim::ExplainFrame(n, d, p.length, m_hasSize ? &m_size : nullptr, m_glyphs, label);
+            std::ostringstream out;
+            out << e.summary << "\n";
+            Json::Value o = Base(in, at);
+            o["frame"] = static_cast<Json::UInt64>(n);
+            o["offset"] = static_cast<Json::UInt64>(p.offset);
+            o["bytes"] = static_cast<Json::UInt64>(p.length);
+            o["decoded"] = FrameJson(d, &e);
+            if (side != nullptr) {
+                const size_t segments = SegmentsOver(*side, p.offset, p.offset + p.length);
+                const std::string when = CaptureTimeText(side->TimeOf(p.offset + p.length - 1));
+                out << "  sent " << when << ", in " << segments << Plural(segments, " TCP segment", " TCP segments")
+                    << "\n";
+                o["time"] = when;
+                o["segments"] = static_cast<Json::UInt64>(segments);
+            }
+            size_t after = 0;
+            if (i + 1 < pieces.size() && pieces[i + 1].kind == StreamPiece::Kind::AfterZeros) {
+                after = pieces[i + 1].length;
+                out << ledsim::BytesAfterFrameLine(after);
+            }
+            o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
+            const bool last = i + 1 == pieces.size() || (i + 2 == pieces.size() && after > 0);
+            if (at.c != nullptr && last) {
+                if (side->gap)
+                    out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
+                Answers(*at.c, out, &o);
+            }
+            ledsim::FramePictures written;
+            if (!e.noPicture.empty()) {
+                out << "  " << e.noPicture << "\n";
+            } else if (!ledsim::WriteFramePictures(m_o.png, m_o.gif, n, addr, *e.picture, out, written)) {
+                m_status = MoreSerious(m_status, kExitFile);
+            }
+            o["picture"] = written.png.empty() ? Json::Value() : Json::Value(written.png);
+            o["animation"] = written.gif.empty() ? Json::Value() : Json::Value(written.gif);
+            o["report"] = out.str();
+            m_lines << out.str() << std::flush;
+            if (m_o.json) std::cout << JsonLine(o) << std::endl;
+        }
+    }
+
+    const CtlOptions& m_o;
+    ledsim::GlyphSource& m_glyphs;
+    std::ostream& m_lines;
+    bool m_hasSize = false;
+    ledsim::ScreenSize m_size;
+    size_t m_frames = 0;
+    int m_status = kExitOk;
+};
+
+}  // namespace
+
+int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
+    InputForm form = InputForm::Auto;
+    ReadInputForm(o.format, form);  // checked when the command line was read
+    std::string error;
+    std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
+    if (!glyphs) {
+        std::cerr << "ledctl: " << error << "\n";
+        return kExitPlugin;
+    }
+    Decoder decoder(o, *glyphs, o.json ? std::cerr : std::cout);
+    int status = kExitOk;
+    for (const std::string& name : o.operands) {
+        DecodeInput in;
+        if (!ReadDecodeInput(name, form, in, error)) {
+            std::cout << std::flush;
+            std::cerr << "ledctl: " << error << std::endl;
+            status = MoreSerious(status, kExitFile);
+            continue;
+        }
+        if (in.form == InputForm::Capture) {
+            decoder.Capture(in);
+        } else {
+            decoder.Bytes(in);
+        }
+    }
+    return MoreSerious(status, decoder.Status());
+}
+
+}  // namespace ledctl

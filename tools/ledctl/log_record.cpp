@@ -1,0 +1,185 @@
+#include "log_record.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ledctl {
+namespace {
+
+constexpr size_t kTimeLength = 26;  // "YYYY-MM-DD HH:MM:SS.FFFFFF"
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "YYYY-MM-DD HH:MM:SS.FFFFFF" at the start of s.
+bool IsRecordTime(std::string_view s) {
+    if (s.size() < kTimeLength) return false;
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd.dddddd";
+    for (size_t i = 0; i < kTimeLength; ++i) {
+        if (kShape[i] == 'd' ? !IsDigit(s[i]) : s[i] != kShape[i]) return false;
+    }
+    return true;
+}
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+int Number(std::string_view s, size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = 0; i < n && at + i < s.size(); ++i) v = v * 10 + (s[at + i] - '0');
+    return v;
+}
+
+}  // namespace
+
+bool ReadRecordHead(std::string_view line, LogRecord& r) {
+    if (!IsRecordTime(line) || line.size() <= kTimeLength || line[kTimeLength] != ' ') return false;
+    size_t at = kTimeLength + 1;
+    const size_t levelEnd = line.find(' ', at);
+    if (levelEnd == std::string_view::npos || levelEnd == at) return false;
+    std::string_view level = line.substr(at, levelEnd - at);
+    at = line.find_first_not_of(' ', levelEnd);
+    if (at == std::string_view::npos) return false;
+    const size_t moduleEnd = line.find(' ', at);
+    if (moduleEnd == std::string_view::npos) return false;
+    std::string_view module = line.substr(at, moduleEnd - at);
+    static const char kTid[] = " [tid ";
+    if (line.compare(moduleEnd, sizeof kTid - 1, kTid) != 0) return false;
+    at = moduleEnd + sizeof kTid - 1;
+    long tid = 0;
+    size_t digits = 0;
+    while (at < line.size() && IsDigit(line[at])) {
+        tid = tid * 10 + (line[at] - '0');
+        ++at;
+        ++digits;
+    }
+    if (digits == 0 || line.compare(at, 2, "] ") != 0) return false;
+    r.time.assign(line.data(), kTimeLength);
+    r.level.assign(level);
+    r.module.assign(module);
+    r.thread = tid;
+    const std::string_view message = line.substr(at + 2);
+    r.cut = message.size() > kMessageMax;
+    r.message.assign(message.substr(0, kMessageMax));
+    return true;
+}
+
+bool LogRecordReader::Fill() {
+    if (m_begin > 0) {
+        memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    while (m_end < m_buffer.size()) {
+        const ssize_t n = read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            m_error = strerror(errno);
+            m_eof = true;
+            return false;
+        }
+        if (n == 0) {
+            m_eof = true;
+            return m_end > 0;
+        }
+        m_end += static_cast<size_t>(n);
+        return true;
+    }
+    return true;
+}
+
+bool LogRecordReader::Piece(std::string_view& piece, bool& starts, bool& ends) {
+    for (;;) {
+        const char* from = m_buffer.data() + m_begin;
+        const void* nl = memchr(from, '\n', m_end - m_begin);
+        if (nl != nullptr) {
+            const size_t len = static_cast<size_t>(static_cast<const char*>(nl) - from);
+            piece = std::string_view(from, len);
+            starts = !m_midLine;
+            ends = true;
+            m_midLine = false;
+            m_begin += len + 1;
+            return true;
+        }
+        if (m_eof || (m_begin == 0 && m_end == m_buffer.size())) {
+            // The end of the file without a line feed, or a line longer than the buffer.
+            if (m_end == m_begin) return false;
+            piece = std::string_view(from, m_end - m_begin);
+            starts = !m_midLine;
+            ends = m_eof;
+            m_midLine = !m_eof;
+            m_begin = m_end;
+            return true;
+        }
+        if (!Fill() && m_end == m_begin) return false;
+    }
+}
+
+bool LogRecordReader::Next(LogRecord& record) {
+    std::string_view piece;
+    bool starts = false, ends = false;
+    while (Piece(piece, starts, ends)) {
+        LogRecord head;
+        if (starts && ReadRecordHead(piece, head)) {
+            const bool had = m_havePending;
+            if (had) record = std::move(m_pending);
+            m_pending = std::move(head);
+            m_havePending = true;
+            if (had) return true;
+            continue;
+        }
+        if (!m_havePending) {
+            if (ends) ++m_passedOver;
+            continue;
+        }
+        // The message goes on: over a line break, or in the same long line.
+        std::string& m = m_pending.message;
+        if (starts) {
+            if (m.size() < kMessageMax) {
+                m += '\n';
+            } else {
+                m_pending.cut = true;
+            }
+        }
+        const size_t room = m.size() < kMessageMax ? kMessageMax - m.size() : 0;
+        if (piece.size() > room) m_pending.cut = true;
+        m.append(piece.data(), std::min(room, piece.size()));
+    }
+    if (!m_havePending) return false;
+    record = std::move(m_pending);
+    m_havePending = false;
+    return true;
+}
+
+bool ReadLogTime(const std::string& text, std::string& normal) {
+    // The shape of each accepted length: d a digit, everything else itself.
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd.dddddd";
+    const size_t n = text.size();
+    if (n != 10 && n != 16 && n != 19 && !(n >= 21 && n <= 26)) return false;
+    normal = text;
+    if (n > 10 && normal[10] == 'T') normal[10] = ' ';
+    for (size_t i = 0; i < n; ++i) {
+        if (kShape[i] == 'd' ? !IsDigit(normal[i]) : normal[i] != kShape[i]) return false;
+    }
+    const int month = Number(normal, 5, 2), day = Number(normal, 8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (n >= 16 && (Number(normal, 11, 2) > 23 || Number(normal, 14, 2) > 59)) return false;
+    if (n >= 19 && Number(normal, 17, 2) > 60) return false;
+    return true;
+}
+
+int64_t LogTimeSeconds(std::string_view t) {
+    if (t.size() < 19) return 0;
+    const int64_t days =
+        DaysFromCivil(Number(t, 0, 4), static_cast<unsigned>(Number(t, 5, 2)), static_cast<unsigned>(Number(t, 8, 2)));
+    return days * 86400 + Number(t, 11, 2) * 3600 + Number(t, 14, 2) * 60 + Number(t, 17, 2);
+}
+
+}  // namespace ledctl
