@@ -98,7 +98,7 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     for (size_t i = 0; i < o.operands.size(); ++i) {
         Document d;
         std::string error;
-        if (ReadDocument(o.operands[i], d, error)) {
+        if (ReadDocument(o.operands[i], o.maxSize, d, error)) {
             docs.push_back(std::move(d));
         } else {
             std::cerr << "ledctl: " << CannotRead(o.operands[i], error) << std::endl;

@@ -26,6 +26,7 @@
 #include "json_line.h"
 #include "live_state.h"
 #include "png_writer.h"
+#include "printable_text.h"
 #include "screen_animation.h"
 #include "send_report.h"
 #include "sim_options.h"
@@ -115,19 +116,19 @@ bool WritePictures(const CtlOptions& o, size_t frame, const std::string& addr, s
     std::string error;
     const std::string png = ledsim::PicturePath(o.png.empty() ? "preview.png" : o.png, frame, addr);
     if (ledsim::WritePng(png, ledsim::DrawBoard(p.picture->grid), error)) {
-        lines << "  picture: " << png << "\n";
+        lines << "  picture: " << Printable(png) << "\n";
         p.png = png;
     } else {
-        std::cerr << "ledctl: picture not written: " << error << "\n";
+        std::cerr << "ledctl: picture not written: " << Printable(error) << "\n";
         good = false;
     }
     if (!o.gif.empty()) {
         const std::string gif = ledsim::PicturePath(o.gif, frame, addr);
         if (ledsim::WriteScreenGif(gif, *p.picture, error)) {
-            lines << "  animation: " << gif << "\n";
+            lines << "  animation: " << Printable(gif) << "\n";
             p.gif = gif;
         } else {
-            std::cerr << "ledctl: animation not written: " << error << "\n";
+            std::cerr << "ledctl: animation not written: " << Printable(error) << "\n";
             good = false;
         }
     }
@@ -145,7 +146,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     // --size was read when the command line was.
     sim.defaults.hasSize = !o.size.empty() && ledsim::ReadScreenSize(o.size, sim.defaults.size);
     std::vector<Document> docs;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs);
+    const int prepared = PrepareDocuments(plugin, o.operands, o.maxSize, docs);
     if (prepared != kExitOk) return prepared;
     const Document& doc = docs.front();
     std::ostream& lines = o.json ? std::cerr : std::cout;

@@ -15,8 +15,9 @@ int PreparePlugin(host::PluginLibrary& plugin) {
     return kExitOk;
 }
 
-int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs) {
-    if (!ReadDocuments(names, docs)) return kExitFile;
+int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, size_t maxSize,
+                     std::vector<Document>& docs) {
+    if (!ReadDocuments(names, maxSize, docs)) return kExitFile;
     return PreparePlugin(plugin);
 }
 

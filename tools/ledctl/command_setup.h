@@ -13,7 +13,9 @@ namespace ledctl {
 
 // kExitOk, or the exit status after saying on standard error what failed.
 int PreparePlugin(host::PluginLibrary& plugin);
-int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, std::vector<Document>& docs);
+// The documents are read first, each of at most maxSize bytes.
+int PrepareDocuments(host::PluginLibrary& plugin, const std::vector<std::string>& names, size_t maxSize,
+                     std::vector<Document>& docs);
 
 }  // namespace ledctl
 

@@ -18,7 +18,7 @@ namespace ledctl {
 
 int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
-    const int prepared = PrepareDocuments(plugin, o.operands, docs);
+    const int prepared = PrepareDocuments(plugin, o.operands, o.maxSize, docs);
     if (prepared != kExitOk) return prepared;
     // Where a refused document is wrong, for the report.
     std::vector<CheckResult> checks;

@@ -17,7 +17,7 @@ const std::vector<CommandSpec>& Commands() {
          "Exit status: 0 printed, 3 the plugin cannot be loaded or lists no keys,\n"
          "7 standard output cannot be written.",
          kOptJson, false, false, Operands::None, true, RunKeys},
-        {"check", "[--strict] [--json] DOC...",
+        {"check", "[--strict] [--max-size SIZE] [--json] DOC...",
          "say whether the plugin accepts each display document,\n"
          "and where each problem in it is; nothing is sent",
          "Says for each display document whether the plugin accepts it, and where each\n"
@@ -30,8 +30,8 @@ const std::vector<CommandSpec>& Commands() {
          "Exit status: 0 every document passes, 3 the plugin cannot be loaded or fails,\n"
          "4 a document cannot be read, 5 a document does not pass, 7 standard output\n"
          "cannot be written; of several, the first in this order: 3, 4, 5.",
-         kOptStrict | kOptJson, false, false, Operands::Documents, true, RunCheck},
-        {"show", "--target ADDR... [--port N] [--wait S] [--json] DOC...",
+         kOptStrict | kOptMaxSize | kOptJson, false, false, Operands::Documents, true, RunCheck},
+        {"show", "--target ADDR... [--port N] [--wait S] [--max-size SIZE] [--json] DOC...",
          "hand every document to every screen (screens at once,\n"
          "documents in order) and report each send",
          "Hands every document to every screen, the screens at once and the documents in\n"
@@ -42,8 +42,8 @@ const std::vector<CommandSpec>& Commands() {
          "loaded or fails, 4 a document cannot be read (nothing is sent), 5 a document\n"
          "refused, 6 a document did not reach its screen or got no answer, 7 standard\n"
          "output cannot be written; of several sends, the first in this order: 3, 6, 5.",
-         kOptTarget | kOptPort | kOptWait | kOptJson, true, true, Operands::Documents, true, RunShow},
-        {"watch", "DIR --target ADDR... [--port N] [--wait S] [--json]",
+         kOptTarget | kOptPort | kOptWait | kOptMaxSize | kOptJson, true, true, Operands::Documents, true, RunShow},
+        {"watch", "DIR --target ADDR... [--port N] [--wait S] [--max-size SIZE] [--json]",
          "send a .json file of DIR each time it is written, with\n"
          "check's diagnostics, until interrupted",
          "Sends a .json file of DIR to every screen each time it is written (closed after\n"
@@ -53,7 +53,7 @@ const std::vector<CommandSpec>& Commands() {
          "to\nstandard error",
          "Exit status: 0 stopped by a signal, 3 the plugin cannot be loaded or fails,\n"
          "4 DIR is no folder or went away, 7 standard output cannot be written.",
-         kOptTarget | kOptPort | kOptWait | kOptJson, true, true, Operands::Folder, true, RunWatch},
+         kOptTarget | kOptPort | kOptWait | kOptMaxSize | kOptJson, true, true, Operands::Folder, true, RunWatch},
         {"status", "--target ADDR [--port N] [--json]", "ask the plugin whether the screen accepts a connection",
          "Asks the plugin whether the screen accepts a connection (Connect, GetStatus,\n"
          "DisConnect) and prints its reply.",
@@ -61,7 +61,7 @@ const std::vector<CommandSpec>& Commands() {
          "Exit status: 0 reachable, 3 the plugin cannot be loaded or fails, 6 unreachable,\n"
          "7 standard output cannot be written.",
          kOptTarget | kOptPort | kOptJson, true, false, Operands::None, true, RunStatus},
-        {"preview", "DOC [--png PATH] [--gif PATH] [--size WxH] [--json]",
+        {"preview", "DOC [--png PATH] [--gif PATH] [--size WxH] [--max-size SIZE] [--json]",
          "draw what a screen shows for the document, through an\n"
          "emulated screen inside ledctl; nothing leaves the machine",
          "Draws what a screen shows for the document: the plugin sends it to an emulated\n"
@@ -73,7 +73,7 @@ const std::vector<CommandSpec>& Commands() {
          "loopback address, 4 the document cannot be read or a picture cannot be written,\n"
          "5 the document refused, 6 the frame did not reach the emulated screen,\n"
          "7 standard output cannot be written.",
-         kOptPicture | kOptJson, false, false, Operands::Document, true, RunPreview},
+         kOptPicture | kOptMaxSize | kOptJson, false, false, Operands::Document, true, RunPreview},
         {"decode", "[--format FORM] [--size WxH] [--png PATH] [--gif PATH] [--json] FILE...",
          "explain the frames of a file as the emulator does: raw\n"
          "bytes, a hex dump, or a capture (pcap, pcapng)",

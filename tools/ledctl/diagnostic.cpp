@@ -1,12 +1,15 @@
 #include "diagnostic.h"
 
+#include "printable_text.h"
+
 namespace ledctl {
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {
     std::string s = file + ":" + std::to_string(d.position.line) + ":" + std::to_string(d.position.column) + ": ";
     s += d.severity == Severity::Error ? "error: " : "warning: ";
     if (!d.path.empty()) s += d.path + ": ";
-    return s + d.message;
+    // The keys and values quoted come from the document: shown as safely as the name.
+    return Printable(s + d.message);
 }
 
 Json::Value DiagnosticJson(const Diagnostic& d) {

@@ -39,7 +39,9 @@ struct Diagnostic {
     bool pluginReason = false;  // the problem the plugin stops at and refuses the document for
 };
 
-// "FILE:LINE:COL: error: PATH: MESSAGE"
+// "FILE:LINE:COL: error: PATH: MESSAGE", the control characters of path and
+// message escaped (printable_text.h); file is given as it is to be shown
+// (DocumentLabel).
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d);
 // {"severity", "path", "line", "column", "message", "code"}
 Json::Value DiagnosticJson(const Diagnostic& d);

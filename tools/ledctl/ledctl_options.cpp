@@ -10,6 +10,7 @@
 #include "help_formatter.h"
 #include "log_record.h"
 #include "option_checks.h"
+#include "printable_text.h"
 #include "sim_options.h"
 
 namespace ledctl {
@@ -29,6 +30,7 @@ const std::vector<OptionNames>& CommandOptions() {
         {kOptStrict, {"--strict"}}, {kOptPicture, {"--png", "--gif", "--size"}},
         {kOptFormat, {"--format"}}, {kOptWindow, {"--since", "--until"}},
         {kOptScreen, {"--screen"}}, {kOptPictureDir, {"--png"}},
+        {kOptMaxSize, {"--max-size"}},
     };
     return names;
 }
@@ -164,6 +166,13 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
             ->type_name("DIR")
             ->check(cli::NonEmptyPath());
     }
+    if ((c.options & kOptMaxSize) != 0) {
+        cmd.add_option("--max-size", o.maxSize,
+                       "the largest document taken (16M): a number of bytes, or\n"
+                       "one with K, M or G; a larger one is refused")
+            ->type_name("SIZE")
+            ->transform(cli::ByteSize(1, 1ull << 30));
+    }
     if ((c.options & kOptJson) != 0) cmd.add_flag("--json", o.json, c.json);
     switch (c.operands) {
         case Operands::None:
@@ -279,7 +288,7 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
     usage.push_back("ledctl --version");
     help->SetUsage(&app, usage);
 
-    return cli::Parse(app, args, [&](const std::vector<std::string>& operands) {
+    cli::ParseOutcome outcome = cli::Parse(app, args, [&](const std::vector<std::string>& operands) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         o.command = chosen.empty() ? nullptr : FindCommand(chosen.front()->get_name());
         const std::string rest = cli::FirstRemaining(app);
@@ -295,6 +304,9 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
         }
         return refusal;
     });
+    // A refusal quotes the arguments, file names among them.
+    if (outcome.kind == cli::ParseOutcome::Refused) outcome.text = Printable(outcome.text);
+    return outcome;
 }
 
 }  // namespace ledctl

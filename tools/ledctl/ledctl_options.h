@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "document_files.h"
 
 namespace ledctl {
 
@@ -30,6 +31,7 @@ enum OptionBit : unsigned {
     kOptWindow = 1u << 7,      // --since, --until
     kOptScreen = 1u << 8,      // --screen
     kOptPictureDir = 1u << 9,  // --png DIR
+    kOptMaxSize = 1u << 10,    // --max-size
 };
 
 struct CtlOptions {
@@ -47,6 +49,7 @@ struct CtlOptions {
     std::string format = "auto";        // decode: the form of the files
     std::string since, until;           // log: the window, as the log writes times (empty: open)
     std::vector<std::string> screens;   // log: the screens to tell of (empty: all)
+    size_t maxSize = kDefaultMaxSize;   // --max-size: the largest document read, in bytes
 };
 
 // Reads args (without the program name) into options; version is ledctl's

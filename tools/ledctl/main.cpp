@@ -11,6 +11,7 @@
 #include "exit_codes.h"
 #include "ledctl_options.h"
 #include "plugin_library.h"
+#include "printable_text.h"
 #include "standard_output.h"
 #include "vxlog_hook.h"
 
@@ -32,7 +33,7 @@ int Run(const std::vector<std::string>& args) {
     const std::string path = options.plugin.empty() ? DefaultPluginPath() : options.plugin;
     std::string error;
     if (!plugin.Load(path, error)) {
-        std::cerr << "ledctl: cannot load the plugin: " << error << "\n";
+        std::cerr << "ledctl: cannot load the plugin: " << ledctl::Printable(error) << "\n";
         return kExitPlugin;
     }
     return options.command->run(plugin, options);

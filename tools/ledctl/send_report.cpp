@@ -6,6 +6,7 @@
 #include "document_files.h"
 #include "exit_codes.h"
 #include "json_line.h"
+#include "printable_text.h"
 
 namespace ledctl {
 namespace {
@@ -61,8 +62,6 @@ std::string Where(const Diagnostic& d) {
 
 }  // namespace
 
-std::string DocumentLabel(const std::string& name) { return name == kStandardInput ? "standard input" : name; }
-
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check) {
     if (check == nullptr || rec.outcome != Delivery::Refused) return nullptr;
     return check->IntakeRefusal();
@@ -102,7 +101,8 @@ std::string SendReport::Line(const SendRecord& rec, const CheckResult* check) co
             s += "not sent: " + rec.detail;
             break;
     }
-    return s;
+    // The plugin's words and the document's keys are shown as safely as the name.
+    return Printable(s);
 }
 
 Json::Value SendJson(const SendRecord& rec, const CheckResult* check) {

@@ -45,8 +45,6 @@ private:
 // The JSON object of one send (show --json).
 Json::Value SendJson(const SendRecord& rec, const CheckResult* check);
 
-// The name a document goes by in reports.
-std::string DocumentLabel(const std::string& name);
 // The document's error that the plugin refused it for, if the check found one.
 const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check);
 
