@@ -109,6 +109,7 @@ public:
             if (m.read.iLine >= 0) m_lineMode[m.read.iLine] = m.read.ui8Used;
         }
         for (const Reports::SectionText& t : r.sectionTexts) m_sectionText[t.line] = t;
+        for (const Reports::Refusal& refusal : r.refusals) m_refusedPaths.insert(refusal.path);
         m_laidOutAll =
             std::none_of(r.layouts.begin(), r.layouts.end(), [](const Reports::Layout& l) { return !l.laidOut; });
     }
@@ -157,6 +158,7 @@ private:
     std::map<int, Reports::Aligned> m_aligned;
     std::map<int, VXPR_UINT8> m_lineMode;
     std::map<int, Reports::SectionText> m_sectionText;
+    std::set<std::string> m_refusedPaths;  // where the refusals are, in order
 };
 
 Spot Wording::TextSpot(int line) const {
@@ -169,11 +171,13 @@ Spot Wording::TextSpot(int line) const {
 }
 
 bool Wording::RefusedWithin(const std::string& path) const {
-    for (const Reports::Refusal& r : m_r.refusals) {
-        if (r.path.compare(0, path.size(), path) == 0 &&
-            (r.path.size() == path.size() || r.path[path.size()] == '.' || r.path[path.size()] == '[')) {
-            return true;
-        }
+    // The path itself, or the first path after path + "." or path + "[" in
+    // their order, if it begins with it.
+    if (m_refusedPaths.count(path) != 0) return true;
+    for (const char next : {'.', '['}) {
+        const std::string below = path + next;
+        const auto it = m_refusedPaths.lower_bound(below);
+        if (it != m_refusedPaths.end() && it->compare(0, below.size(), below) == 0) return true;
     }
     return false;
 }

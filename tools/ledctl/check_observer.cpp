@@ -4,13 +4,6 @@
 
 namespace ledctl {
 
-void CheckObserver::KeyRead(const DocumentReport::Path& at) {
-    std::string pattern = at.Pattern();
-    const size_t dot = pattern.rfind('.');
-    m_kept.holdersRead.insert(dot == std::string::npos ? std::string() : pattern.substr(0, dot));
-    m_kept.keysRead.insert(std::move(pattern));
-}
-
 void CheckObserver::Refused(int code, const DocumentReport::Path& at, DocumentReport::Refusal why,
                             DocumentReport::Kind wanted) {
     m_kept.refusals.push_back(Reports::Refusal{code, at.Text(), why, wanted});

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Tarvel/DocumentObserver.h"
@@ -64,11 +63,6 @@ struct Reports {
         unsigned told;
     };
 
-    // The patterns (Path::Pattern) of the keys the parser looked up, and of
-    // the objects it looked into.
-    std::unordered_set<std::string> keysRead;
-    std::unordered_set<std::string> holdersRead;
-
     std::vector<Refusal> refusals;
     std::vector<DocumentReport::TextCut> cuts;
     bool protocolRead = false;
@@ -96,7 +90,6 @@ public:
     const Reports& Kept() const { return m_kept; }
 
     bool WantsEverything() const override { return m_everything; }
-    void KeyRead(const DocumentReport::Path& at) override;
     void Refused(int code, const DocumentReport::Path& at, DocumentReport::Refusal why,
                  DocumentReport::Kind wanted) override;
     void Cut(const DocumentReport::TextCut& cut) override { m_kept.cuts.push_back(cut); }

@@ -30,18 +30,23 @@ const Diagnostic* CheckResult::IntakeRefusal() const {
 
 CheckResult CheckDocument(const std::string& bytes) {
     CheckResult result;
-    // As the plugin reads it: the verdict, and the problem it stops at.
-    CheckObserver stop(false);
-    DocRecord stopped;
-    const int code = ReadDocument(bytes.data(), bytes.size(), "", &stop, stopped);
-    result.accepted = code == 0;
-    result.code = code != 0 ? CodeText(code) : std::string();
-    result.carriesText = result.accepted && stopped.bAnyText;
+    // As the plugin reads it: the verdict. Nothing watches, as nothing does
+    // in the plugin; a watcher that stops where the plugin stops changes
+    // nothing but what is reported, and is needed only for a refusal.
+    {
+        DocRecord read;
+        const int code = ReadDocument(bytes.data(), bytes.size(), "", nullptr, read);
+        result.accepted = code == 0;
+        result.code = code != 0 ? CodeText(code) : std::string();
+        result.carriesText = result.accepted && read.bAnyText;
+    }
 
     // Read on past every problem, to report them all.
     CheckObserver all(true);
-    DocRecord doc;
-    ReadDocument(bytes.data(), bytes.size(), "", &all, doc);
+    {
+        DocRecord doc;
+        ReadDocument(bytes.data(), bytes.size(), "", &all, doc);
+    }
 
     const SourceMap map(bytes, all.Kept().cuts);
     Findings found;
@@ -65,6 +70,9 @@ CheckResult CheckDocument(const std::string& bytes) {
     result.diagnostics = std::move(found.All());
     if (!result.accepted) {
         // The plugin's own stop, worded the same way, marks its reason.
+        CheckObserver stop(false);
+        DocRecord stopped;
+        ReadDocument(bytes.data(), bytes.size(), "", &stop, stopped);
         Findings reason;
         WordReports(stop.Kept(), map, reason);
         for (const Diagnostic& r : reason.All()) {

@@ -17,8 +17,12 @@ std::string Lower(const std::string& s) {
     return out;
 }
 
-// Edits (insert, delete, replace, swap two neighbours) from a to b.
-size_t Distance(const std::string& a, const std::string& b) {
+// Edits (insert, delete, replace, swap two neighbours) from a to b; any
+// number above limit once it is sure to be more than limit.
+size_t Distance(const std::string& a, const std::string& b, size_t limit) {
+    // Each edit changes the length by one at most.
+    const size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (apart > limit) return apart;
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
     for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
     for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
@@ -54,25 +58,63 @@ size_t CommonPrefix(const std::string& a, const std::string& b) {
     return n;
 }
 
-void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v, const std::string& pattern,
-          const std::string& path, Findings& found) {
-    if (v.isArray()) {
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            Walk(map, grammar, v[i], pattern + "[]", path + "[" + std::to_string(i) + "]", found);
+// The place being walked, from the root: written out only for a finding.
+struct Step {
+    const Step* up;
+    const char* key;  // a member's name, or null for an element
+    size_t keyLength;
+    Json::ArrayIndex index;
+};
+
+std::string PathOf(const Step* step) {
+    std::vector<const Step*> steps;
+    for (; step != nullptr; step = step->up) steps.push_back(step);
+    std::string path;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        const Step& s = **it;
+        if (s.key == nullptr) {
+            path += "[" + std::to_string(s.index) + "]";
+        } else {
+            if (!path.empty()) path += '.';
+            path.append(s.key, s.keyLength);
         }
+    }
+    return path;
+}
+
+// Each object and array once; pattern is the place's pattern, extended and
+// given back as the walk goes down and up.
+void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v, std::string& pattern, const Step* at,
+          Findings& found) {
+    const size_t length = pattern.size();
+    if (v.isArray()) {
+        pattern += "[]";
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const Json::Value& element = v[i];
+            if (!element.isArray() && !element.isObject()) continue;
+            const Step step{at, nullptr, 0, i};
+            Walk(map, grammar, element, pattern, &step, found);
+        }
+        pattern.resize(length);
         return;
     }
     if (!v.isObject() || !grammar.IsHolder(pattern)) return;
-    for (const std::string& key : v.getMemberNames()) {
-        const std::string keyPattern = Join(pattern, key);
-        const std::string keyPath = Join(path, key);
-        if (grammar.IsKey(keyPattern)) {
-            Walk(map, grammar, v[key], keyPattern, keyPath, found);
-        } else if (!(pattern.empty() && key == kSchemaKey)) {
-            const std::string hint = grammar.Hint(pattern, key);
-            found.Warning(Spot{keyPath, map.KeyStart(v[key])},
+    // Members in the order of their names, as getMemberNames gives them.
+    for (Json::Value::const_iterator it = v.begin(); it != v.end(); ++it) {
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        const size_t nameLength = static_cast<size_t>(end - name);
+        if (!pattern.empty()) pattern += '.';
+        pattern.append(name, nameLength);
+        const Step step{at, name, nameLength, 0};
+        if (grammar.IsKey(pattern)) {
+            Walk(map, grammar, *it, pattern, &step, found);
+        } else if (!(length == 0 && std::string(name, nameLength) == kSchemaKey)) {
+            const std::string hint = grammar.Hint(pattern.substr(0, length), std::string(name, nameLength));
+            found.Warning(Spot{PathOf(&step), map.KeyStart(*it)},
                           "unknown key, ignored by the plugin" + (hint.empty() ? std::string() : "; " + hint));
         }
+        pattern.resize(length);
     }
 }
 
@@ -89,17 +131,25 @@ const KeyGrammar& KeyGrammar::Get() {
 }
 
 void KeyGrammar::Add(const std::string& pattern) {
-    m_keys.insert(pattern);
+    if (!m_keys.insert(pattern).second) return;
     const size_t dot = pattern.rfind('.');
-    m_holders.insert(dot == std::string::npos ? std::string() : pattern.substr(0, dot));
+    const std::string holder = dot == std::string::npos ? std::string() : pattern.substr(0, dot);
+    const std::string key = dot == std::string::npos ? pattern : pattern.substr(dot + 1);
+    m_holders.insert(holder);
+    // Each list in order, as the set of patterns has them.
+    std::vector<Known>& keys = m_keysOf[holder];
+    keys.insert(std::upper_bound(keys.begin(), keys.end(), key,
+                                 [](const std::string& k, const Known& known) { return k < known.key; }),
+                Known{key, Lower(key)});
+    std::vector<std::string>& holders = m_holdersOf[key];
+    holders.insert(std::upper_bound(holders.begin(), holders.end(), holder), holder);
 }
 
 std::vector<std::string> KeyGrammar::KeysOf(const std::string& holder) const {
     std::vector<std::string> keys;
-    for (const std::string& k : m_keys) {
-        const size_t dot = k.rfind('.');
-        const std::string of = dot == std::string::npos ? std::string() : k.substr(0, dot);
-        if (of == holder) keys.push_back(dot == std::string::npos ? k : k.substr(dot + 1));
+    const auto it = m_keysOf.find(holder);
+    if (it != m_keysOf.end()) {
+        for (const Known& k : it->second) keys.push_back(k.key);
     }
     return keys;
 }
@@ -109,10 +159,12 @@ std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) 
     const size_t allowed = key.size() <= 4 ? 1 : 2;
     std::string best;
     size_t bestDistance = allowed + 1;
-    for (const std::string& known : KeysOf(holder)) {
-        const size_t d = Distance(lower, Lower(known));
+    const auto known = m_keysOf.find(holder);
+    for (size_t i = 0; known != m_keysOf.end() && i < known->second.size(); ++i) {
+        const Known& k = known->second[i];
+        const size_t d = Distance(lower, k.lower, allowed);
         if (d < bestDistance) {
-            best = known;
+            best = k.key;
             bestDistance = d;
         }
     }
@@ -131,8 +183,17 @@ std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) 
     std::string where;
     bool found = false;
     size_t shared = 0;
-    for (const std::string& h : m_holders) {
-        if (!IsKey(Join(h, key))) continue;
+    // A key with a dot may name a place further down: every holder is tried.
+    const bool dotted = key.find('.') != std::string::npos;
+    std::vector<std::string> candidates;
+    if (dotted) {
+        for (const std::string& h : m_holders) {
+            if (IsKey(Join(h, key))) candidates.push_back(h);
+        }
+    }
+    const auto listed = m_holdersOf.find(key);
+    const std::vector<std::string>& holders = dotted || listed == m_holdersOf.end() ? candidates : listed->second;
+    for (const std::string& h : holders) {
         const size_t n = CommonPrefix(h, holder);
         if (!found || n > shared) {
             where = h;
@@ -145,7 +206,8 @@ std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) 
 }
 
 void UnknownKeys(const SourceMap& map, Findings& found) {
-    if (map.Parsed()) Walk(map, KeyGrammar::Get(), map.Root(), std::string(), std::string(), found);
+    std::string pattern;
+    if (map.Parsed()) Walk(map, KeyGrammar::Get(), map.Root(), pattern, nullptr, found);
 }
 
 }  // namespace ledctl

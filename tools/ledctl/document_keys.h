@@ -5,6 +5,7 @@
 #ifndef LEDCTL_DOCUMENT_KEYS_H
 #define LEDCTL_DOCUMENT_KEYS_H
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,8 +34,15 @@ public:
     void Add(const std::string& pattern);
 
 private:
+    struct Known {
+        std::string key;    // as the parser looks it up
+        std::string lower;  // in lower case, for the near misses
+    };
+
     std::set<std::string> m_keys;
     std::set<std::string> m_holders;
+    std::map<std::string, std::vector<Known>> m_keysOf;           // by holder
+    std::map<std::string, std::vector<std::string>> m_holdersOf;  // by key: the holders that have it, in order
 };
 
 // A warning for every key of an object the plugin reads that it does not

@@ -62,12 +62,21 @@ SourceMap::SourceMap(const std::string& bytes, const std::vector<DocumentReport:
     const char* end = m_text.data() + m_text.size();
     std::string errors;
     try {
+        // Read first as the plugin reads it but with every key once, which
+        // reads a document without a key twice in one go; read again as the
+        // plugin does only when that is refused.
+        m_parsed = NewReader(true)->parse(begin, end, &m_root, &errors);
+        if (m_parsed) return;
+        m_duplicateErrors = errors;
+        errors.clear();
+        m_root = Json::Value();
         m_parsed = NewReader(false)->parse(begin, end, &m_root, &errors);
     } catch (const Json::Exception&) {
         m_parsed = false;  // nests too deeply
         return;
     }
     if (m_parsed) return;
+    m_duplicateErrors.clear();
 
     // "* Line L, Column C\n  MESSAGE\n"
     m_syntaxOffset = ErrorOffset(errors);
@@ -227,10 +236,7 @@ const Json::Value* SourceMap::ValueAt(size_t offset, std::string& path) const {
 
 bool SourceMap::DuplicateKey(std::string& path, size_t& offset) const {
     if (!m_parsed) return false;
-    Json::Value ignored;
-    std::string errors;
-    const char* begin = m_text.data() + m_base;
-    if (NewReader(true)->parse(begin, m_text.data() + m_text.size(), &ignored, &errors)) return false;
+    const std::string& errors = m_duplicateErrors;
     const size_t at = errors.find("Duplicate key: '");
     if (at == std::string::npos) return false;
     const size_t start = at + 16;

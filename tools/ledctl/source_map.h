@@ -79,6 +79,7 @@ private:
     bool m_parsed = false;
     std::string m_syntaxError;
     size_t m_syntaxOffset = 0;
+    std::string m_duplicateErrors;  // the reader's complaint about a key given twice, when it read the text
 };
 
 // "params.contents[1].triggerShow" as its steps: keys, and [n] for elements.
