@@ -10,6 +10,7 @@
 #include "Tarvel/LineMapping.h"
 #include "string/utf8_to_gb2312.h"
 #include "string/utf8coder.h"
+#include "area_overlaps.h"
 
 namespace ledctl {
 namespace {
@@ -434,20 +435,25 @@ void Wording::Layouts() {
 // Two laid-out lines whose areas share a pixel: the screen draws one over the other.
 void Wording::Overlaps() {
     std::vector<const Reports::Layout*> placed;
+    std::vector<Area> areas;
     for (const Reports::Layout& l : m_r.layouts) {
         if (!l.laidOut) continue;
         const DocumentReport::LineGeometry& g = l.geometry;
-        for (const Reports::Layout* earlier : placed) {
-            const DocumentReport::LineGeometry& e = earlier->geometry;
-            if (g.iX > e.iXEnd || e.iX > g.iXEnd || g.iY > e.iYEnd || e.iY > g.iYEnd) continue;
-            m_found.Warning(At(Key(l.line, "textArea")), "its area on the screen, (" + N(g.iX) + "," + N(g.iY) + ")-(" +
-                                                             N(g.iXEnd) + "," + N(g.iYEnd) + "), overlaps that of " +
-                                                             LinePath(earlier->line) + ", (" + N(e.iX) + "," + N(e.iY) +
-                                                             ")-(" + N(e.iXEnd) + "," + N(e.iYEnd) +
-                                                             "); the screen draws the two over each other");
-            break;
-        }
         placed.push_back(&l);
+        areas.push_back(Area{g.iX, g.iY, g.iXEnd, g.iYEnd});
+    }
+    // Each line with the first line placed before it that it overlaps.
+    const std::vector<size_t> first = FirstEarlierOverlaps(areas);
+    for (size_t k = 0; k < placed.size(); ++k) {
+        if (first[k] == std::string::npos) continue;
+        const Reports::Layout& l = *placed[k];
+        const Reports::Layout* earlier = placed[first[k]];
+        const DocumentReport::LineGeometry& g = l.geometry;
+        const DocumentReport::LineGeometry& e = earlier->geometry;
+        m_found.Warning(At(Key(l.line, "textArea")),
+                        "its area on the screen, (" + N(g.iX) + "," + N(g.iY) + ")-(" + N(g.iXEnd) + "," + N(g.iYEnd) +
+                            "), overlaps that of " + LinePath(earlier->line) + ", (" + N(e.iX) + "," + N(e.iY) + ")-(" +
+                            N(e.iXEnd) + "," + N(e.iYEnd) + "); the screen draws the two over each other");
     }
 }
 

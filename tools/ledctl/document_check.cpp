@@ -1,6 +1,7 @@
 #include "document_check.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "Tarvel/DocumentParser.h"
 #include "check_findings.h"
@@ -30,16 +31,24 @@ const Diagnostic* CheckResult::IntakeRefusal() const {
 
 CheckResult CheckDocument(const std::string& bytes) {
     CheckResult result;
-    // As the plugin reads it: the verdict. Nothing watches, as nothing does
-    // in the plugin; a watcher that stops where the plugin stops changes
-    // nothing but what is reported, and is needed only for a refusal.
-    {
+    // As the plugin reads it: the verdict, on a thread of its own while the
+    // rest is read. Nothing watches, as nothing does in the plugin; a watcher
+    // that stops where the plugin stops changes nothing but what is reported,
+    // and is needed only for a refusal.
+    int code = 0;
+    bool anyText = false;
+    std::thread verdict([&bytes, &code, &anyText] {
         DocRecord read;
-        const int code = ReadDocument(bytes.data(), bytes.size(), "", nullptr, read);
-        result.accepted = code == 0;
-        result.code = code != 0 ? CodeText(code) : std::string();
-        result.carriesText = result.accepted && read.bAnyText;
-    }
+        code = ReadDocument(bytes.data(), bytes.size(), "", nullptr, read);
+        anyText = read.bAnyText;
+    });
+    // Joined on every way out.
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } joined{verdict};
 
     // Read on past every problem, to report them all.
     CheckObserver all(true);
@@ -67,6 +76,10 @@ CheckResult CheckDocument(const std::string& bytes) {
     if (after != std::string::npos)
         found.Warning(Spot{"", after}, "text after the end of the document; the plugin ignores it");
 
+    verdict.join();
+    result.accepted = code == 0;
+    result.code = code != 0 ? CodeText(code) : std::string();
+    result.carriesText = result.accepted && anyText;
     result.diagnostics = std::move(found.All());
     if (!result.accepted) {
         // The plugin's own stop, worded the same way, marks its reason.
@@ -86,8 +99,17 @@ CheckResult CheckDocument(const std::string& bytes) {
             break;
         }
     }
-    std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.offset < b.offset; });
+    // In the order of their places, those of one place in the order found:
+    // the order sorted alone, then each diagnostic moved once.
+    std::vector<size_t> order(result.diagnostics.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&result](size_t a, size_t b) {
+        return result.diagnostics[a].offset < result.diagnostics[b].offset;
+    });
+    std::vector<Diagnostic> sorted;
+    sorted.reserve(order.size());
+    for (const size_t i : order) sorted.push_back(std::move(result.diagnostics[i]));
+    result.diagnostics = std::move(sorted);
     for (Diagnostic& d : result.diagnostics) d.position = map.Source().At(d.offset);
     return result;
 }

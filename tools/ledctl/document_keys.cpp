@@ -82,10 +82,22 @@ std::string PathOf(const Step* step) {
     return path;
 }
 
+// What the walk keeps as it goes: the hints given so far, by the length of
+// the holder's pattern and the unknown key's pattern, as a document's lines
+// tend to repeat their unknown keys.
+struct Walked {
+    const SourceMap& map;
+    const KeyGrammar& grammar;
+    Findings& found;
+    std::map<std::pair<size_t, std::string>, std::string> hints;
+};
+
+const size_t kHintsKept = 4096;
+
 // Each object and array once; pattern is the place's pattern, extended and
 // given back as the walk goes down and up.
-void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v, std::string& pattern, const Step* at,
-          Findings& found) {
+void Walk(Walked& w, const Json::Value& v, std::string& pattern, const Step* at) {
+    const KeyGrammar& grammar = w.grammar;
     const size_t length = pattern.size();
     if (v.isArray()) {
         pattern += "[]";
@@ -93,7 +105,7 @@ void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v,
             const Json::Value& element = v[i];
             if (!element.isArray() && !element.isObject()) continue;
             const Step step{at, nullptr, 0, i};
-            Walk(map, grammar, element, pattern, &step, found);
+            Walk(w, element, pattern, &step);
         }
         pattern.resize(length);
         return;
@@ -108,11 +120,15 @@ void Walk(const SourceMap& map, const KeyGrammar& grammar, const Json::Value& v,
         pattern.append(name, nameLength);
         const Step step{at, name, nameLength, 0};
         if (grammar.IsKey(pattern)) {
-            Walk(map, grammar, *it, pattern, &step, found);
+            Walk(w, *it, pattern, &step);
         } else if (!(length == 0 && std::string(name, nameLength) == kSchemaKey)) {
-            const std::string hint = grammar.Hint(pattern.substr(0, length), std::string(name, nameLength));
-            found.Warning(Spot{PathOf(&step), map.KeyStart(*it)},
-                          "unknown key, ignored by the plugin" + (hint.empty() ? std::string() : "; " + hint));
+            const auto known = w.hints.find(std::make_pair(length, pattern));
+            const std::string hint = known != w.hints.end()
+                                         ? known->second
+                                         : grammar.Hint(pattern.substr(0, length), std::string(name, nameLength));
+            if (known == w.hints.end() && w.hints.size() < kHintsKept) w.hints[std::make_pair(length, pattern)] = hint;
+            w.found.Warning(Spot{PathOf(&step), w.map.KeyStart(*it)},
+                            "unknown key, ignored by the plugin" + (hint.empty() ? std::string() : "; " + hint));
         }
         pattern.resize(length);
     }
@@ -206,8 +222,10 @@ std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) 
 }
 
 void UnknownKeys(const SourceMap& map, Findings& found) {
+    if (!map.Parsed()) return;
+    Walked w{map, KeyGrammar::Get(), found, {}};
     std::string pattern;
-    if (map.Parsed()) Walk(map, KeyGrammar::Get(), map.Root(), pattern, nullptr, found);
+    Walk(w, map.Root(), pattern, nullptr);
 }
 
 }  // namespace ledctl

@@ -7,6 +7,9 @@
 namespace ledctl {
 namespace {
 
+// A byte shown as it is: printable ASCII.
+bool Plain(unsigned char b) { return b >= 0x20 && b < 0x7F; }
+
 void AppendEscape(const char* format, unsigned long value, std::string& out) {
     char buf[24];
     snprintf(buf, sizeof buf, format, value);
@@ -21,11 +24,15 @@ bool IsUnsafeCodePoint(long cp) {
 }
 
 std::string Printable(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
+    // Plain ASCII, as most text is, is given back as it is.
+    size_t i = 0;
+    while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == text.size()) return text;
+    std::string out(text, 0, i);
+    out.reserve(text.size() + 8);
+    while (i < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x20 && b < 0x7F) {
+        if (Plain(b)) {
             out += static_cast<char>(b);
             ++i;
             continue;

@@ -25,6 +25,32 @@ std::unique_ptr<Json::CharReader> NewReader(bool rejectDuplicateKeys) {
     return std::unique_ptr<Json::CharReader>(b.newCharReader());
 }
 
+// Calls step(key, keyLength, index) for each step of the path, as SplitPath
+// reads them (key null for an element), until it returns false.
+template <typename Step>
+void EachStep(const std::string& path, Step step) {
+    size_t i = 0;
+    while (i < path.size()) {
+        if (path[i] == '.') {
+            ++i;
+        } else if (path[i] == '[') {
+            const size_t close = path.find(']', i);
+            if (!step(nullptr, 0, static_cast<size_t>(strtoull(path.c_str() + i + 1, nullptr, 10)))) return;
+            i = close == std::string::npos ? path.size() : close + 1;
+        } else {
+            const size_t end = std::min(path.find_first_of(".[", i), path.size());
+            if (!step(path.data() + i, end - i, 0)) return;
+            i = end;
+        }
+    }
+}
+
+// The member or element a step names, or null.
+const Json::Value* Below(const Json::Value& v, const char* key, size_t keyLength, size_t index) {
+    if (key != nullptr) return v.isObject() ? v.find(key, key + keyLength) : nullptr;
+    return v.isArray() && index < v.size() ? &v[static_cast<Json::ArrayIndex>(index)] : nullptr;
+}
+
 }  // namespace
 
 std::vector<PathStep> SplitPath(const std::string& path) {
@@ -111,15 +137,10 @@ size_t SourceMap::RootEnd() const { return m_parsed ? Limit(m_root) : m_text.siz
 const Json::Value* SourceMap::Find(const std::string& path) const {
     if (!m_parsed) return nullptr;
     const Json::Value* v = &m_root;
-    for (const PathStep& s : SplitPath(path)) {
-        if (!s.key.empty()) {
-            if (!v->isObject() || !v->isMember(s.key)) return nullptr;
-            v = &(*v)[s.key];
-        } else {
-            if (!v->isArray() || s.index >= v->size()) return nullptr;
-            v = &(*v)[static_cast<Json::ArrayIndex>(s.index)];
-        }
-    }
+    EachStep(path, [&v](const char* key, size_t keyLength, size_t index) {
+        v = Below(*v, key, keyLength, index);
+        return v != nullptr;
+    });
     return v;
 }
 
@@ -127,17 +148,16 @@ size_t SourceMap::Offset(const std::string& path, bool atKey) const {
     if (!m_parsed) return m_base;
     const Json::Value* v = &m_root;
     bool viaKey = false;
-    for (const PathStep& s : SplitPath(path)) {
-        const Json::Value* next = nullptr;
-        if (!s.key.empty() && v->isObject() && v->isMember(s.key)) next = &(*v)[s.key];
-        if (s.key.empty() && v->isArray() && s.index < v->size()) next = &(*v)[static_cast<Json::ArrayIndex>(s.index)];
-        if (next == nullptr) {
-            // Not there: the deepest object or array on the way.
-            return (v->isObject() || v->isArray() || !viaKey) ? Start(*v) : KeyStart(*v);
-        }
+    bool there = true;
+    EachStep(path, [&](const char* key, size_t keyLength, size_t index) {
+        const Json::Value* next = Below(*v, key, keyLength, index);
+        if (next == nullptr) return there = false;
         v = next;
-        viaKey = !s.key.empty();
-    }
+        viaKey = key != nullptr;
+        return true;
+    });
+    // Not there: the deepest object or array on the way.
+    if (!there) return (v->isObject() || v->isArray() || !viaKey) ? Start(*v) : KeyStart(*v);
     if (!viaKey) return Start(*v);
     return (v->isObject() || v->isArray()) && !atKey ? Start(*v) : KeyStart(*v);
 }
@@ -205,13 +225,14 @@ const Json::Value* SourceMap::ValueAt(size_t offset, std::string& path) const {
     for (;;) {
         const Json::Value* inner = nullptr;
         if (v->isObject()) {
-            for (const std::string& key : v->getMemberNames()) {
-                const Json::Value& m = (*v)[key];
-                if (Start(m) <= offset && offset < Limit(m)) {
-                    path = JoinKey(path, key);
-                    inner = &m;
-                    break;
-                }
+            // The members' values do not overlap: the last one that starts at
+            // or before the offset, in the order they are written.
+            const std::vector<Member>& members = MembersInOrder(*v);
+            const auto after = std::upper_bound(members.begin(), members.end(), offset,
+                                                [](size_t at, const Member& m) { return at < m.start; });
+            if (after != members.begin() && offset < Limit(*(after - 1)->value)) {
+                path = JoinKey(path, (after - 1)->name);
+                inner = (after - 1)->value;
             }
         } else if (v->isArray()) {
             // The elements lie in order: the last one that starts at or before the offset.
@@ -232,6 +253,18 @@ const Json::Value* SourceMap::ValueAt(size_t offset, std::string& path) const {
         if (inner == nullptr) return v;
         v = inner;
     }
+}
+
+const std::vector<SourceMap::Member>& SourceMap::MembersInOrder(const Json::Value& object) const {
+    std::vector<Member>& members = m_membersInOrder[&object];
+    if (members.empty() && !object.empty()) {
+        for (Json::Value::const_iterator it = object.begin(); it != object.end(); ++it) {
+            members.push_back(Member{Start(*it), it.name(), &*it});
+        }
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& a, const Member& b) { return a.start < b.start; });
+    }
+    return members;
 }
 
 bool SourceMap::DuplicateKey(std::string& path, size_t& offset) const {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Tarvel/DocumentObserver.h"
@@ -70,7 +71,15 @@ public:
     std::vector<Leniency> Leniencies() const;
 
 private:
+    struct Member {
+        size_t start;
+        std::string name;
+        const Json::Value* value;
+    };
+
     size_t ErrorOffset(const std::string& errors) const;
+    // The members of an object in the order of their places, found once.
+    const std::vector<Member>& MembersInOrder(const Json::Value& object) const;
 
     SourceText m_source;
     size_t m_base;
@@ -79,6 +88,7 @@ private:
     bool m_parsed = false;
     std::string m_syntaxError;
     size_t m_syntaxOffset = 0;
+    mutable std::unordered_map<const Json::Value*, std::vector<Member>> m_membersInOrder;
     std::string m_duplicateErrors;  // the reader's complaint about a key given twice, when it read the text
 };
 
