@@ -69,6 +69,8 @@ expect "hex" _ledctl ledctl decode --format h
 expect "signs spare" _ledctl ledctl log --png ""
 expect "notes.txt screen.png sign.json signs spare" _ledctl ledctl decode ""
 expect "--screen --since" _ledctl ledctl log --s
+expect "--max-size" _ledctl ledctl check --m
+expect "" _ledctl ledctl watch signs --max-size ""
 expect "--help --json --plugin --port --target --verbose" _ledctl ledctl status ""
 expect "--bind" _ledscreen_sim ledscreen-sim --bi
 expect "--no-reply" _ledscreen_sim ledscreen-sim --bind 127.0.64.2 --no

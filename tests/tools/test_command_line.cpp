@@ -101,6 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 // clang-format on
 
+TEST(CommandLine, SizesInBytesOrWithKMOrG) {
+    const struct {
+        const char* text;
+        bool taken;
+        unsigned long long bytes;
+    } cases[] = {
+        {"1", true, 1},           {"1500", true, 1500},     {"1K", true, 1024},
+        {"16m", true, 16u << 20}, {"1G", true, 1u << 30},   {"0", false, 0},
+        {"2G", false, 0},         {"1073741825", false, 0}, {"", false, 0},
+        {"K", false, 0},          {"1.5M", false, 0},       {"-1", false, 0},
+        {"1KB", false, 0},        {"1 K", false, 0},        {"99999999999999G", false, 0},
+        {"16T", false, 0},
+    };
+    for (const auto& c : cases) {
+        unsigned long long bytes = 0;
+        EXPECT_EQ(cli::ReadByteSize(c.text, 1, 1ull << 30, bytes), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(bytes, c.bytes) << c.text;
+        }
+    }
+    // As an option, the value becomes its number of bytes; a refusal names the range as sizes.
+    CLI::App app{"Takes a size.", "tin"};
+    size_t size = 0;
+    app.add_option("--size", size, "the size")->transform(cli::ByteSize(1, 1ull << 30));
+    EXPECT_EQ(cli::Parse(app, {"--size", "3K"}, [](const std::vector<std::string>&) { return std::string(); }).kind,
+              cli::ParseOutcome::Run);
+    EXPECT_EQ(size, 3072u);
+    const cli::ParseOutcome refused =
+        cli::Parse(app, {"--size", "3X"}, [](const std::vector<std::string>&) { return std::string(); });
+    EXPECT_EQ(refused.kind, cli::ParseOutcome::Refused);
+    EXPECT_EQ(refused.text, "--size: not a size from 1 to 1G (bytes, or a number with K, M or G): 3X");
+}
+
 TEST(CommandLine, TheToolsCheckRefusesWhatCli11Takes) {
     Paint p;
     const cli::ParseOutcome o = p.Parse({"wall"}, "wall needs a wall");

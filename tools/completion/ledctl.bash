@@ -41,7 +41,7 @@ _ledctl() {
             _filedir gif
             return
             ;;
-        --target | --port | --wait | --size | --since | --until | --screen)
+        --target | --port | --wait | --size | --since | --until | --screen | --max-size)
             return
             ;;
     esac
@@ -60,11 +60,11 @@ _ledctl() {
     local options operands=""
     case $command in
         version | keys) options="--json" ;;
-        check) options="--strict --json" operands=documents ;;
-        show) options="--target --port --wait --json" operands=documents ;;
-        watch) options="--target --port --wait --json" operands=folder ;;
+        check) options="--strict --max-size --json" operands=documents ;;
+        show) options="--target --port --wait --max-size --json" operands=documents ;;
+        watch) options="--target --port --wait --max-size --json" operands=folder ;;
         status) options="--target --port --json" ;;
-        preview) options="--png --gif --size --json" operands=documents ;;
+        preview) options="--png --gif --size --max-size --json" operands=documents ;;
         decode) options="--format --png --gif --size --json" operands=files ;;
         log) options="--since --until --screen --png --json" operands=files ;;
         *) return ;;

@@ -48,7 +48,9 @@ const std::vector<CommandSpec>& Commands() {
          "check's diagnostics, until interrupted",
          "Sends a .json file of DIR to every screen each time it is written (closed after\n"
          "writing, or moved in), with check's diagnostics first, until SIGINT or SIGTERM.\n"
-         "Hidden files are left alone; files already there are not sent.",
+         "Hidden files are left alone; files already there are not sent. When more are\n"
+         "written at once than the folder's events can tell, DIR is read again and each\n"
+         "file changed since it was sent goes out.",
          "one JSON object per file written on standard output:\nits diagnostics and its sends; the lines go "
          "to\nstandard error",
          "Exit status: 0 stopped by a signal, 3 the plugin cannot be loaded or fails,\n"

@@ -35,9 +35,11 @@ bool ReadAll(int fd, size_t maxSize, size_t expected, std::string& text, std::st
     text.clear();
     text.reserve(std::min(expected, maxSize) + 1);
     for (;;) {
-        // One byte beyond the limit tells a larger document.
-        const size_t piece = std::min(kReadPiece, maxSize + 1 - text.size());
+        // One byte beyond the limit tells a larger document; the room kept for
+        // the size the file says it has is filled before the text grows.
         const size_t had = text.size();
+        size_t piece = std::min(kReadPiece, maxSize + 1 - had);
+        if (text.capacity() > had) piece = std::min(piece, text.capacity() - had);
         text.resize(had + piece);
         const ssize_t n = read(fd, &text[had], piece);
         text.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
