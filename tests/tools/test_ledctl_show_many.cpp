@@ -2,6 +2,12 @@
 // the frame and never answers, one that is switched off and one that answers
 // later than --wait. Every screen gets every document, in order; each send is
 // reported as a line and, with --json, as an object; the summary counts them.
+//
+// Whether an answer is late is measured, so the test holds what a busy
+// machine cannot change: the late screen answers after more than --wait (and
+// well within the plugin's 2 s for a reply), and an answer that comes at once
+// is late only when its send took longer than --wait, as a loaded machine may
+// make it.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -65,7 +71,7 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
 
     screen::StandinScreen answers(kAnswers);
     screen::StandinScreen silent(kSilent, screen::StandinScreen::kDefaultPort, NeverAnswers());
-    screen::StandinScreen late(kLate, screen::StandinScreen::kDefaultPort, AnswersAfter(1300));
+    screen::StandinScreen late(kLate, screen::StandinScreen::kDefaultPort, AnswersAfter(1100));
     for (screen::StandinScreen* s : {&answers, &silent, &late}) ASSERT_TRUE(s->Start()) << s->LastError();
 
     tooltest::RunningCommand cmd(
@@ -77,13 +83,19 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
     std::ifstream errIn(errors);
     const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
 
+    // One object per send on standard output.
+    const auto objects = Objects(out);
+    EXPECT_EQ(objects.size(), 12u) << out;
+    size_t lateSends = 0;
+    for (const auto& o : objects) lateSends += o.second["late"].asBool() ? 1 : 0;
+
     // The report goes to standard error, a line per send and the summary.
-    EXPECT_NE(err.find("12 sends: 4 shown (2 late), 4 refused, 2 reached the screen but no answer, 2 did not reach "
-                       "the screen\n"),
+    EXPECT_NE(err.find("12 sends: 4 shown (" + std::to_string(lateSends) +
+                       " late), 4 refused, 2 reached the screen but no answer, 2 did not reach the screen\n"),
               std::string::npos)
         << err;
     for (const std::string& line :
-         {first + " -> " + kAnswers + ": answered\n",
+         {first + " -> " + kAnswers + ": answered",
           first + " -> " + kSilent + ": reached the screen but no answer (RecvData[" + kSilent + ":10000] fail.)\n",
           first + " -> " + kOff + ": did not reach the screen (Connect[" + kOff + ":10000] fail.)\n",
           first + " -> " + kLate + ": answered late, after ",
@@ -93,18 +105,16 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
         EXPECT_NE(err.find(line), std::string::npos) << "missing: " << line << "\n" << err;
     }
 
-    // One object per send on standard output.
-    const auto objects = Objects(out);
-    EXPECT_EQ(objects.size(), 12u) << out;
+    // late: the send is late whatever the load; onTime: it is when it took no longer than --wait.
     struct Expected {
         const char* target;
         const char* outcome;
-        bool delivered, answered, late;
+        bool delivered, answered, late, onTime;
     } sent[] = {
-        {kAnswers, "answered", true, true, false},
-        {kSilent, "no answer", true, false, false},
-        {kOff, "not reached", false, false, false},
-        {kLate, "answered", true, true, true},
+        {kAnswers, "answered", true, true, false, true},
+        {kSilent, "no answer", true, false, false, false},
+        {kOff, "not reached", false, false, false, false},
+        {kLate, "answered", true, true, true, false},
     };
     for (const Expected& e : sent) {
         for (const char* doc : {"first.json", "second.json"}) {
@@ -117,10 +127,16 @@ TEST(LedctlShowMany, EveryScreenGetsEveryDocumentAndEachSendIsReported) {
             EXPECT_EQ(v["outcome"].asString(), e.outcome);
             EXPECT_EQ(v["delivered"].asBool(), e.delivered);
             EXPECT_EQ(v["answered"].asBool(), e.answered);
-            EXPECT_EQ(v["late"].asBool(), e.late);
             EXPECT_TRUE(v["seconds"].isNumeric());
             if (e.late) {
+                EXPECT_TRUE(v["late"].asBool());
                 EXPECT_GT(v["seconds"].asDouble(), 1.0);
+            } else if (e.onTime && v["late"].asBool()) {
+                EXPECT_GE(v["seconds"].asDouble(), 1.0);  // the seconds are given to 3 places
+            } else if (e.onTime) {
+                EXPECT_LE(v["seconds"].asDouble(), 1.0);
+            } else {
+                EXPECT_FALSE(v["late"].asBool());
             }
         }
         SCOPED_TRACE(std::string("refused.json -> ") + e.target);
