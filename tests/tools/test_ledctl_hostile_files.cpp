@@ -122,6 +122,7 @@ TEST(LedctlReads, ASymbolicLinkToADocumentAndStandardInputWithinTheLimit) {
 }
 
 TEST(PrintableText, EscapesWhatATerminalWouldObeyAndLeavesTheRest) {
+    // clang-format off
     const struct {
         const char* text;
         const char* shown;
@@ -137,6 +138,7 @@ TEST(PrintableText, EscapesWhatATerminalWouldObeyAndLeavesTheRest) {
         {"\xe4\xb8\xad\xe6\x96\x87.json", "\xe4\xb8\xad\xe6\x96\x87.json"},  // 中文 stays
         {"caf\xc3\xa9 back\\slash.json", "caf\xc3\xa9 back\\slash.json"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const std::string shown = ledctl::Printable(c.text);
         EXPECT_EQ(shown, c.shown);
@@ -160,8 +162,7 @@ TEST(LedctlPrintsNames, WithTheirControlCharactersEscaped) {
 
     const tooltest::SplitResult check = RunBounded({"check", path, path + "x"});
     EXPECT_EQ(check.status, 4);
-    EXPECT_NE(check.out.find(shown + ":1:13: error: params.width: must be an integer"), std::string::npos)
-        << check.out;
+    EXPECT_NE(check.out.find(shown + ":1:13: error: params.width: must be an integer"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find(shown + ": refused by the plugin"), std::string::npos) << check.out;
     EXPECT_EQ(check.err, "ledctl: cannot read " + shown + "x: No such file or directory\n");
     for (const std::string* printed : {&check.out, &check.err}) {
