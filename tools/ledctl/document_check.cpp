@@ -1,6 +1,7 @@
 #include "document_check.h"
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "Tarvel/DocumentParser.h"
@@ -42,13 +43,17 @@ CheckResult CheckDocument(const std::string& bytes) {
         code = ReadDocument(bytes.data(), bytes.size(), "", nullptr, read);
         anyText = read.bAnyText;
     });
-    // Joined on every way out.
+    // The source as its author wrote it, read meanwhile as well: with no
+    // place cut, as most documents have none; read again for one that has.
+    std::unique_ptr<SourceMap> uncut;
+    std::thread source([&bytes, &uncut] { uncut.reset(new SourceMap(bytes, {})); });
+    // Both joined on every way out.
     struct Joined {
         std::thread& thread;
         ~Joined() {
             if (thread.joinable()) thread.join();
         }
-    } joined{verdict};
+    } joinedVerdict{verdict}, joinedSource{source};
 
     // Read on past every problem, to report them all.
     CheckObserver all(true);
@@ -57,7 +62,9 @@ CheckResult CheckDocument(const std::string& bytes) {
         ReadDocument(bytes.data(), bytes.size(), "", &all, doc);
     }
 
-    const SourceMap map(bytes, all.Kept().cuts);
+    source.join();
+    if (!all.Kept().cuts.empty()) uncut.reset(new SourceMap(bytes, all.Kept().cuts));
+    const SourceMap& map = *uncut;
     Findings found;
     WordReports(all.Kept(), map, found);
     UnknownKeys(map, found);
