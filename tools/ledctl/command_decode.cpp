@@ -16,6 +16,7 @@
 #include "frame_report.h"
 #include "frame_stream.h"
 #include "json_line.h"
+#include "printable_text.h"
 #include "sim_options.h"
 
 namespace ledctl {
@@ -39,15 +40,15 @@ public:
     int Status() const { return m_status; }
 
     void Bytes(const DecodeInput& in) {
-        m_lines << in.name << ": " << (in.form == InputForm::Hex ? "hexadecimal text" : "raw bytes") << ", "
+        m_lines << Printable(in.name) << ": " << (in.form == InputForm::Hex ? "hexadecimal text" : "raw bytes") << ", "
                 << in.bytes.size() << Plural(in.bytes.size(), " byte", " bytes") << "\n";
         Frames(in, in.bytes, nullptr, ConnectionContext());
     }
 
     void Capture(const DecodeInput& in) {
         const std::vector<CapturedConnection>& all = in.capture.connections;
-        m_lines << in.name << ": capture, " << all.size() << Plural(all.size(), " connection", " connections")
-                << " to port " << kScreenPort;
+        m_lines << Printable(in.name) << ": capture, " << all.size()
+                << Plural(all.size(), " connection", " connections") << " to port " << kScreenPort;
         if (in.capture.otherPackets > 0) {
             m_lines << "; " << in.capture.otherPackets
                     << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
@@ -211,7 +212,7 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         DecodeInput in;
         if (!ReadDecodeInput(name, form, in, error)) {
             std::cout << std::flush;
-            std::cerr << "ledctl: " << error << std::endl;
+            std::cerr << "ledctl: " << Printable(error) << std::endl;
             status = MoreSerious(status, kExitFile);
             continue;
         }

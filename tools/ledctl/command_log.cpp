@@ -19,6 +19,7 @@
 #include "frame_summary.h"
 #include "gb2312_text.h"
 #include "json_line.h"
+#include "printable_text.h"
 #include "log_record.h"
 #include "png_writer.h"
 #include "screen_journeys.h"
@@ -311,7 +312,7 @@ public:
                 if (glyphs != nullptr && sent.decoded.ok) {
                     const std::string path = Picture(j, sent.decoded, *glyphs);
                     if (!path.empty()) {
-                        out << "\n  picture: " << path;
+                        out << "\n  picture: " << Printable(path);
                         o["picture"] = path;
                     }
                 }
@@ -338,7 +339,7 @@ private:
             if (ledsim::WritePng(path, ledsim::DrawBoard(picture.grid), error)) return path;
         }
         std::cout << std::flush;
-        std::cerr << "ledctl: picture of " << j.screen << " not written: " << error << std::endl;
+        std::cerr << "ledctl: picture of " << j.screen << " not written: " << Printable(error) << std::endl;
         m_status = MoreSerious(m_status, kExitFile);
         return std::string();
     }
@@ -375,7 +376,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             std::cout << std::flush;
-            std::cerr << "ledctl: cannot read " << name << ": " << strerror(errno) << std::endl;
+            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << strerror(errno) << std::endl;
             report.Add(kExitFile);
             continue;
         }
@@ -388,7 +389,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         while (more && reader.Next(record)) more = journeys.Take(record);
         if (!reader.Error().empty()) {
             std::cout << std::flush;
-            std::cerr << "ledctl: cannot read " << name << ": " << reader.Error() << std::endl;
+            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << reader.Error() << std::endl;
             report.Add(kExitFile);
         }
         if (!standardInput) close(fd);

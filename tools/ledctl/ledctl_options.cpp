@@ -25,11 +25,11 @@ struct OptionNames {
 
 const std::vector<OptionNames>& CommandOptions() {
     static const std::vector<OptionNames> names = {
-        {kOptTarget, {"--target"}}, {kOptPort, {"--port"}},
-        {kOptWait, {"--wait"}},     {kOptJson, {"--json"}},
-        {kOptStrict, {"--strict"}}, {kOptPicture, {"--png", "--gif", "--size"}},
-        {kOptFormat, {"--format"}}, {kOptWindow, {"--since", "--until"}},
-        {kOptScreen, {"--screen"}}, {kOptPictureDir, {"--png"}},
+        {kOptTarget, {"--target"}},    {kOptPort, {"--port"}},
+        {kOptWait, {"--wait"}},        {kOptJson, {"--json"}},
+        {kOptStrict, {"--strict"}},    {kOptPicture, {"--png", "--gif", "--size"}},
+        {kOptFormat, {"--format"}},    {kOptWindow, {"--since", "--until"}},
+        {kOptScreen, {"--screen"}},    {kOptPictureDir, {"--png"}},
         {kOptMaxSize, {"--max-size"}},
     };
     return names;
