@@ -38,21 +38,51 @@ TEST_F(LedctlDeliveryLog, MessageBodyDropsBothPrefixes) {
 }
 
 TEST_F(LedctlDeliveryLog, TextLinesTellWhetherAnythingWasQueued) {
-    const size_t first = log.Mark();
-    Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [][]");
-    EXPECT_FALSE(log.CarriedText(first));
-    Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [A,B][A,B]");
-    EXPECT_TRUE(log.CarriedText(first));
-    EXPECT_FALSE(log.CarriedText(log.Mark()));
+    EXPECT_FALSE(log.Observe([] {
+                        Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [][]");
+                        return 0;
+                    })
+                     .carriedText);
+    EXPECT_TRUE(log.Observe([] {
+                       Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [][]");
+                       Info("[ParseConfig:147] - Zemble Device[127.0.9.40] current show text is [A,B][A,B]");
+                       return 0;
+                   })
+                    .carriedText);
 }
 
 TEST_F(LedctlDeliveryLog, ParserCodeOfARejection) {
-    const size_t mark = log.Mark();
-    EXPECT_EQ(log.ParserCode(mark), "");
-    Error("[SetRemoteConfig:21] [0x0190003e] - [errorcode=0x82000007] Plugin: param's format is wrong");
-    EXPECT_EQ(log.ParserCode(mark), "") << "only the parser's own line counts";
-    Error("[ParseConfig:288] [0x0190003e] - [errorcode=0x04335017] ");
-    EXPECT_EQ(log.ParserCode(mark), "0x04335017");
+    EXPECT_EQ(
+        log.Observe([] {
+               Error("[SetRemoteConfig:21] [0x0190003e] - [errorcode=0x82000007] Plugin: param's format is wrong");
+               return 0x82000007;
+           })
+            .parserCode,
+        "")
+        << "only the parser's own line counts";
+    EXPECT_EQ(log.Observe([] {
+                     Error("[ParseConfig:288] [0x0190003e] - [errorcode=0x04335017] ");
+                     return -1;
+                 })
+                  .parserCode,
+              "0x04335017");
+}
+
+// ledctl's own check logs under the parser's name too, outside any handover:
+// none of it is kept, however long watch runs, and none of it sways a handover.
+TEST_F(LedctlDeliveryLog, ParserLinesOutsideAHandoverAreNotKept) {
+    for (int k = 0; k < 100; ++k) {
+        Info("[ParseConfig:147] - Zemble Device[] current show text is [A][A]");
+        Error("[ParseConfig:288] [0x0190003e] - [errorcode=0x04335385] ");
+    }
+    EXPECT_EQ(log.Mark(), 0u);
+    const ledctl::IntakeResult r = log.Observe([] {
+        Info("[ParseConfig:147] - Zemble Device[] current show text is [][]");
+        return 0;
+    });
+    EXPECT_FALSE(r.carriedText);
+    EXPECT_EQ(r.parserCode, "");
+    EXPECT_EQ(log.Mark(), 0u);
 }
 
 TEST_F(LedctlDeliveryLog, WordsAreCountedInQueueOrderWithTheirReasons) {

@@ -14,8 +14,11 @@ std::string MessageBody(const std::string& message) { return std::string(Message
 void DeliveryLog::Take(const host::LogLine& line) {
     const PluginLine l = ReadPluginLine(line.text);
     if (l.function == "ParseConfig") {
+        // Only a handover's: ledctl's own check reads documents with the
+        // plugin's core too, and its lines would pile up for as long as
+        // watch runs.
         std::lock_guard<std::mutex> guard(m_lock);
-        m_parserLines.emplace_back(l.body);
+        if (m_bObserving) m_parserLines.emplace_back(l.body);
         return;
     }
     const std::string addr(l.address);
@@ -68,12 +71,17 @@ void DeliveryLog::AddWord(const std::string& addr, SendOutcome outcome, std::str
 IntakeResult DeliveryLog::Observe(const std::function<DEV_INT()>& handover) {
     std::lock_guard<std::mutex> turn(m_intake);
     const size_t mark = Mark();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bObserving = true;
+    }
     IntakeResult r;
     r.returned = handover();
     r.parserCode = ParserCode(mark);
     r.carriedText = CarriedText(mark);
     // Nothing else logs under the parser's name meanwhile: the lines are done with.
     std::lock_guard<std::mutex> guard(m_lock);
+    m_bObserving = false;
     if (m_parserLines.size() > mark) m_parserLines.resize(mark);
     return r;
 }

@@ -73,12 +73,8 @@ public:
     // meanwhile. Handovers from several threads take turns.
     IntakeResult Observe(const std::function<DEV_INT()>& handover);
 
-    // A position among the parser's lines; the two queries look at lines after it.
+    // The parser's lines kept: those of a handover in progress.
     size_t Mark() const;
-    // True when the parser found text in at least one line of the document.
-    bool CarriedText(size_t since) const;
-    // The document code the parser rejected with ("0x04335385"), or empty.
-    std::string ParserCode(size_t since) const;
 
     // Waits for the sender's last word on the send with this number (from 0,
     // counting every send to addr since the hook was installed).
@@ -89,13 +85,18 @@ private:
         std::string step;     // the transport's failed step of the send in progress
         std::string warning;  // the last layout warning of the send in progress
     };
+    // True when the parser found text in at least one line of the document.
+    bool CarriedText(size_t since) const;
+    // The document code the parser rejected with ("0x04335385"), or empty.
+    std::string ParserCode(size_t since) const;
     void Take(const host::LogLine& line);
     void AddWord(const std::string& addr, SendOutcome outcome, std::string detail);
 
     std::mutex m_intake;  // one handover at a time
     mutable std::mutex m_lock;
     mutable std::condition_variable m_grew;
-    std::vector<std::string> m_parserLines;                  // bodies of the parser's lines
+    std::vector<std::string> m_parserLines;                  // bodies of the parser's lines of a handover
+    bool m_bObserving = false;                               // a handover is in progress
     std::map<std::string, std::vector<SendResult>> m_words;  // per address, in order
     std::map<std::string, Pending> m_pending;                // per address
     // Last: lines arrive only once the rest is built, and stop before it goes.
