@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -203,6 +204,50 @@ TEST_F(Contention, AConnectDuringADisConnectKeepsTheQueueInOrder) {
         if (line.text.find("send led 127.0.50.15") != std::string::npos) sends += "]";
     }
     EXPECT_EQ(sends, "[][][][]");
+}
+
+// Threads that disconnect one device over and over, each connecting it again
+// from its own connection-status callback, while its screen is slow to
+// answer: DisConnects often wait for threads that others stopped, and a new
+// thread starts the moment one is waited for. Every call ends. A DisConnect
+// once waited forever for a new thread whose record took the place of a
+// freed one.
+struct Reconnect {
+    host::HostedDevice* dev;
+    std::atomic<int> left;
+};
+
+void ConnectAgain(DEV_HANDLE, DEV_INT status, DEV_CHAR*, void* user) {
+    Reconnect* r = static_cast<Reconnect*>(user);
+    if (status == DEV_CONN_CLOSED && r->left-- > 0) {
+        EXPECT_EQ(Call(Op::Connect, *r->dev, r->dev->handle, "127.0.50.16").code, 0);
+    }
+}
+
+TEST_F(Contention, ConnectsAndDisConnectsInTurnAllEnd) {
+    screen::Behaviour slow;
+    slow.answerDelayMs = 5;
+    screen::StandinScreen s("127.0.50.16", screen::StandinScreen::kDefaultPort, slow);
+    ASSERT_TRUE(s.Start()) << s.LastError();
+    // The moment a wait goes wrong is a matter of scheduling: a few rounds.
+    for (int round = 0; round < 5; ++round) {
+        host::HostedDevice dev(plugin);
+        ASSERT_NE(dev.handle, nullptr);
+        // A backlog, so that every thread started has a batch to end.
+        for (int k = 0; k < 400; ++k) ASSERT_EQ(Call(Op::SetRemoteConfig, dev, dev.handle, "127.0.50.16").code, 0);
+        Reconnect reconnect{&dev, {400}};
+        ASSERT_EQ(dev.connect->SetConnStatusCallBack(dev.handle, ConnectAgain, &reconnect), 0);
+        ASSERT_EQ(dev.Connect(UrlFor("127.0.50.16")), 0);
+        std::vector<std::function<void()>> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.push_back([&] {
+                for (int k = 0; k < 60; ++k) EXPECT_EQ(dev.connect->DisConnect(dev.handle), 0);
+            });
+        }
+        RunTogether("disconnects that connect again", threads);
+        reconnect.left = 0;
+        EXPECT_EQ(dev.DisConnect(), 0);
+    }
 }
 
 }  // namespace

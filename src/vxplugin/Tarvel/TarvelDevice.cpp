@@ -41,7 +41,11 @@ CTarvelDevice::~CTarvelDevice() {
 
 void CTarvelDevice::StopFlushThread() {
     FlushRun* pMine = nullptr;
-    std::vector<const FlushRun*> vEnding;
+    // The runs stopped by earlier calls and not yet waited for are those
+    // numbered up to the last one this call stops; runs a later Connect
+    // starts are numbered above it.
+    unsigned long long uiLastStopped = 0;
+    bool bOthersEnding = false;
     {
         VXPR_Guard connection(&m_lockConnection);
         {
@@ -58,8 +62,9 @@ void CTarvelDevice::StopFlushThread() {
         pMine = m_pRun;
         m_pRun = nullptr;
         m_hFrushThread = VXPR_INVALID_HANDLE;
+        uiLastStopped = m_uiRunSerial;
         for (const std::unique_ptr<FlushRun>& run : m_runs) {
-            if (run.get() != pMine) vEnding.push_back(run.get());
+            if (run.get() != pMine) bOthersEnding = true;
         }
     }
     if (pMine != nullptr) {
@@ -68,14 +73,13 @@ void CTarvelDevice::StopFlushThread() {
         m_runs.remove_if([pMine](const std::unique_ptr<FlushRun>& run) { return run.get() == pMine; });
         m_cvRunEnded.notify_all();
     }
-    if (!vEnding.empty()) {
+    if (bOthersEnding) {
         VxprLockable lockable(m_lockConnection);
         std::unique_lock<VxprLockable> lock(lockable);
-        m_cvRunEnded.wait(lock, [this, &vEnding] {
-            for (const std::unique_ptr<FlushRun>& run : m_runs) {
-                if (std::find(vEnding.begin(), vEnding.end(), run.get()) != vEnding.end()) return false;
-            }
-            return true;
+        m_cvRunEnded.wait(lock, [this, uiLastStopped] {
+            return std::none_of(m_runs.begin(), m_runs.end(), [uiLastStopped](const std::unique_ptr<FlushRun>& run) {
+                return run->uiSerial <= uiLastStopped;
+            });
         });
     }
 }

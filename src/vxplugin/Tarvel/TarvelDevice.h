@@ -108,6 +108,9 @@ public:
         std::string strDevIp;
         std::atomic<bool> bRun{true};
         VXPR_HANDLE hThread = VXPR_INVALID_HANDLE;
+        // Counts up with every Connect: a record's address may be reused by a
+        // later one once it is freed, its number never is.
+        unsigned long long uiSerial = 0;
     };
     // Blocks until a document is queued or a run flag is cleared; returns at once if either holds.
     void WaitForQueue(const FlushRun& run);
@@ -177,6 +180,7 @@ protected:
                                                   // taken first, never held across a wait for the network or a thread
     std::list<std::unique_ptr<FlushRun>> m_runs;  // the flush threads not yet waited for, the current one last
     FlushRun* m_pRun = nullptr;                   // the current one, if any
+    unsigned long long m_uiRunSerial = 0;         // the number of the last run started
     std::condition_variable_any m_cvRunEnded;     // on m_lockConnection: a flush thread waited for
     std::mutex m_lockSend;                        // a flush thread holds it from taking a batch to the end of its send
     std::vector<CLineParam> m_vlp;                // never filled; its size is logged

@@ -76,6 +76,7 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
     std::unique_ptr<FlushRun> run(new FlushRun);
     run->pDevice = this;
     run->strDevIp = m_strDevIp;
+    run->uiSerial = ++m_uiRunSerial;
     // The thread ends at once when it finds the flag clear, so set it first.
     m_bIsLogin = true;
     run->hThread = VXPR_Thread_Create(FlushLedThread, run.get(), 0, 0, 0, 0);
