@@ -1,6 +1,7 @@
-// The TCP connections of a capture file, read with libpcap: for each
-// connection, in the order its first packet appears (as tshark numbers its
-// tcp.stream), the bytes each side sent, put in sequence order.
+// The TCP connections to the screens' port in a capture file, as ledctl
+// decode reads them: for each connection, in the order its first packet
+// appears (as tshark numbers its tcp.stream when the capture holds only that
+// port), the bytes each side sent, put in sequence order.
 #ifndef TESTS_WIRESHARK_CAPTURE_READER_H
 #define TESTS_WIRESHARK_CAPTURE_READER_H
 
