@@ -59,6 +59,27 @@ struct DocDefaults {
     const Generation* pGeneration = &kGenerationV5;
 };
 
+// The colour of "fontConfig" and the modes of "showConfig" that the document
+// and each of its lines give, with the places they are read from. The places
+// point at each other: the record stays where it is made.
+struct StyleRead {
+    explicit StyleRead(const Path& at)
+        : fontAt(at.Key("fontConfig")),
+          colorAt(fontAt.Key("color")),
+          showAt(at.Key("showConfig")),
+          showModeAt(showAt.Key("showMode")),
+          horAlignAt(showAt.Key("horAlign")) {}
+    StyleRead(const StyleRead&) = delete;
+    StyleRead& operator=(const StyleRead&) = delete;
+
+    const Path fontAt, colorAt, showAt, showModeAt, horAlignAt;
+    const Json::Value* pFont = nullptr;
+    const Json::Value* pColor = nullptr;
+    const Json::Value* pShow = nullptr;
+    int red = 0, green = 0, blue = 0, iShowMode = 0, iHorAlign = 0;
+    bool bShowGiven = false, bAlignGiven = false;
+};
+
 // Where the field that holds a column came from, to name it when another
 // field asks for the same column.
 struct FieldPlace {
@@ -103,6 +124,9 @@ private:
     bool Holder(const Json::Value& holder, const Path& at, Kind kind, const Json::Value*& out);
     // Red, green and blue of a "color" holder.
     bool Colour(const Json::Value& color, const Path& at, int& red, int& green, int& blue);
+    // The colour and the modes under holder, in the order the document's and
+    // a line's are read. False when reading stops.
+    bool Style(const Json::Value& holder, StyleRead& style);
     // One element of "tagTexts" or "customTexts": an object with an integer
     // "column" in 1..kMaxColumn and a string under textKey. False in ok when
     // the field is refused; the result is false when reading stops.
@@ -142,6 +166,15 @@ bool Reader::Holder(const Json::Value& holder, const Path& at, Kind kind, const 
 
 bool Reader::Colour(const Json::Value& color, const Path& at, int& red, int& green, int& blue) {
     return Int(color, at.Key("red"), red) && Int(color, at.Key("green"), green) && Int(color, at.Key("blue"), blue);
+}
+
+bool Reader::Style(const Json::Value& holder, StyleRead& style) {
+    return Holder(holder, style.fontAt, Kind::Object, style.pFont) &&
+           Holder(*style.pFont, style.colorAt, Kind::Object, style.pColor) &&
+           Colour(*style.pColor, style.colorAt, style.red, style.green, style.blue) &&
+           Holder(holder, style.showAt, Kind::Object, style.pShow) &&
+           Int(*style.pShow, style.showModeAt, style.iShowMode, &style.bShowGiven) &&
+           Int(*style.pShow, style.horAlignAt, style.iHorAlign, &style.bAlignGiven);
 }
 
 bool Reader::Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text,
@@ -215,29 +248,15 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
     LOG_INFO_AS(kParserName, "Zemble Device[%s] current show text is [%s][%s]", m_pszDevIp, line.m_strSec.c_str(),
                 line.m_strDisContent.c_str());
 
-    const Path fontAt = triggerAt.Key("fontConfig");
-    const Path colorAt = fontAt.Key("color");
-    const Path showAt = triggerAt.Key("showConfig");
-    const Path showModeAt = showAt.Key("showMode");
-    const Path horAlignAt = showAt.Key("horAlign");
-    const Json::Value* pFont = nullptr;
-    const Json::Value* pColor = nullptr;
-    const Json::Value* pShow = nullptr;
-    int red = 0, green = 0, blue = 0, iShowMode = 0, iHorAlign = 0;
-    bool bShowGiven = false, bAlignGiven = false;
-    if (!Holder(trigger, fontAt, Kind::Object, pFont) || !Holder(*pFont, colorAt, Kind::Object, pColor)) return false;
-    if (!Colour(*pColor, colorAt, red, green, blue)) return false;
-    if (!Holder(trigger, showAt, Kind::Object, pShow)) return false;
-    if (!Int(*pShow, showModeAt, iShowMode, &bShowGiven) || !Int(*pShow, horAlignAt, iHorAlign, &bAlignGiven)) {
-        return false;
-    }
-    line.m_iDispIn = static_cast<VXPR_UINT8>(iShowMode & 0xFF);
-    line.m_iCenterStyle = static_cast<VXPR_UINT8>(iHorAlign & 0xFF);
+    StyleRead style(triggerAt);
+    if (!Style(trigger, style)) return false;
+    line.m_iDispIn = static_cast<VXPR_UINT8>(style.iShowMode & 0xFF);
+    line.m_iCenterStyle = static_cast<VXPR_UINT8>(style.iHorAlign & 0xFF);
     LOG_INFO_AS(kParserName, "m_iCenterStyle is %d", static_cast<int>(line.m_iCenterStyle));
 
     int iSize = 0;
-    if (!Int(*pFont, fontAt.Key("size"), iSize)) return false;
-    const int iColour = LineMapping::ColorSelect(red, green, blue);
+    if (!Int(*style.pFont, style.fontAt.Key("size"), iSize)) return false;
+    const int iColour = LineMapping::ColorSelect(style.red, style.green, style.blue);
     line.m_iSecFontColor = static_cast<VXPR_UINT32>(iColour);
     line.m_iSecFontSize = static_cast<VXPR_UINT32>(iSize);
     if (line.m_iSecFontColor == FontColor_NO) line.m_iSecFontColor = static_cast<VXPR_UINT32>(defaults.iOutHexColor);
@@ -259,11 +278,13 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
     line.m_iDispIn = defaults.pGeneration->ShowCode(line.m_iDispIn);
 
     if (m_pObserver != nullptr) {
-        m_pObserver->Colour(colorAt, DocumentReport::ColourRead{iLine, pColor->isObject(), red, green, blue, iColour,
-                                                                static_cast<int>(line.m_iSecFontColor)});
-        m_pObserver->ShowMode(showModeAt, ModeRead{iLine, bShowGiven, iShowMode, ui8Mode, ui8Used, line.m_iDispIn});
-        m_pObserver->Alignment(horAlignAt,
-                               ModeRead{iLine, bAlignGiven, iHorAlign, line.m_iCenterStyle, line.m_iCenterStyle, 0});
+        m_pObserver->Colour(style.colorAt,
+                            DocumentReport::ColourRead{iLine, style.pColor->isObject(), style.red, style.green,
+                                                       style.blue, iColour, static_cast<int>(line.m_iSecFontColor)});
+        m_pObserver->ShowMode(style.showModeAt,
+                              ModeRead{iLine, style.bShowGiven, style.iShowMode, ui8Mode, ui8Used, line.m_iDispIn});
+        m_pObserver->Alignment(style.horAlignAt, ModeRead{iLine, style.bAlignGiven, style.iHorAlign,
+                                                          line.m_iCenterStyle, line.m_iCenterStyle, 0});
         m_pObserver->LineRead(iLine, at, line);
     }
     return true;
@@ -325,34 +346,22 @@ VXPR_INT32 Reader::Document(const DocumentText& text, DocRecord& doc) {
     if (m_pObserver != nullptr && doc.bProtocolRead)
         m_pObserver->Protocol(treatyAt, doc.strProtoType, *doc.pGeneration);
 
-    const Path fontAt = paramsAt.Key("fontConfig");
-    const Path colorAt = fontAt.Key("color");
-    const Path showAt = paramsAt.Key("showConfig");
-    const Path showModeAt = showAt.Key("showMode");
-    const Path horAlignAt = showAt.Key("horAlign");
-    const Json::Value* pFont = nullptr;
-    const Json::Value* pColor = nullptr;
-    const Json::Value* pShow = nullptr;
-    int red = 0, green = 0, blue = 0, iHorAlign = 0;
-    bool bShowGiven = false, bAlignGiven = false;
     DocDefaults defaults;
     defaults.pGeneration = doc.pGeneration;
-    if (!Holder(params, fontAt, Kind::Object, pFont) || !Holder(*pFont, colorAt, Kind::Object, pColor)) {
-        return m_iCode;
-    }
-    if (!Colour(*pColor, colorAt, red, green, blue)) return m_iCode;
-    if (!Holder(params, showAt, Kind::Object, pShow)) return m_iCode;
-    if (!Int(*pShow, showModeAt, defaults.iOutshowMode, &bShowGiven)) return m_iCode;
-    if (!Int(*pShow, horAlignAt, iHorAlign, &bAlignGiven)) return m_iCode;  // read, no effect
-    defaults.iOutHexColor = LineMapping::ColorSelect(red, green, blue);
+    StyleRead style(paramsAt);
+    if (!Style(params, style)) return m_iCode;  // the document's horAlign is read and has no effect
+    defaults.iOutshowMode = style.iShowMode;
+    defaults.iOutHexColor = LineMapping::ColorSelect(style.red, style.green, style.blue);
     if (m_pObserver != nullptr) {
         const VXPR_UINT8 ui8Mode = static_cast<VXPR_UINT8>(defaults.iOutshowMode & 0xFF);
-        m_pObserver->Colour(colorAt, DocumentReport::ColourRead{-1, pColor->isObject(), red, green, blue,
-                                                                defaults.iOutHexColor, defaults.iOutHexColor});
-        m_pObserver->ShowMode(showModeAt, ModeRead{-1, bShowGiven, defaults.iOutshowMode, ui8Mode, ui8Mode,
-                                                   doc.pGeneration->ShowCode(ui8Mode)});
-        const VXPR_UINT8 ui8Align = static_cast<VXPR_UINT8>(iHorAlign & 0xFF);
-        m_pObserver->Alignment(horAlignAt, ModeRead{-1, bAlignGiven, iHorAlign, ui8Align, ui8Align, 0});
+        m_pObserver->Colour(style.colorAt,
+                            DocumentReport::ColourRead{-1, style.pColor->isObject(), style.red, style.green, style.blue,
+                                                       defaults.iOutHexColor, defaults.iOutHexColor});
+        m_pObserver->ShowMode(style.showModeAt, ModeRead{-1, style.bShowGiven, defaults.iOutshowMode, ui8Mode, ui8Mode,
+                                                         doc.pGeneration->ShowCode(ui8Mode)});
+        const VXPR_UINT8 ui8Align = static_cast<VXPR_UINT8>(style.iHorAlign & 0xFF);
+        m_pObserver->Alignment(style.horAlignAt,
+                               ModeRead{-1, style.bAlignGiven, style.iHorAlign, ui8Align, ui8Align, 0});
     }
 
     const Path contentsAt = paramsAt.Key("contents");
