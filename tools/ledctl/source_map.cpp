@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "Tarvel/DocumentParser.h"
 
@@ -55,24 +56,16 @@ const Json::Value* Below(const Json::Value& v, const char* key, size_t keyLength
 
 std::vector<PathStep> SplitPath(const std::string& path) {
     std::vector<PathStep> steps;
-    size_t i = 0;
-    while (i < path.size()) {
-        if (path[i] == '.') {
-            ++i;
-        } else if (path[i] == '[') {
-            const size_t close = path.find(']', i);
-            PathStep s;
-            s.index = static_cast<size_t>(strtoull(path.c_str() + i + 1, nullptr, 10));
-            steps.push_back(s);
-            i = close == std::string::npos ? path.size() : close + 1;
+    EachStep(path, [&steps](const char* key, size_t keyLength, size_t index) {
+        PathStep s;
+        if (key != nullptr) {
+            s.key.assign(key, keyLength);
         } else {
-            const size_t end = path.find_first_of(".[", i);
-            PathStep s;
-            s.key = path.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            steps.push_back(s);
-            i = end == std::string::npos ? path.size() : end;
+            s.index = index;
         }
-    }
+        steps.push_back(std::move(s));
+        return true;
+    });
     return steps;
 }
 
