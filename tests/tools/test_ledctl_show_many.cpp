@@ -15,11 +15,11 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "json_lines.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "standin_screen.h"
@@ -47,14 +47,7 @@ screen::Behaviour AnswersAfter(int ms) {
 // The JSON objects of stdout by (document file name, target).
 std::map<std::pair<std::string, std::string>, Json::Value> Objects(const std::string& out) {
     std::map<std::pair<std::string, std::string>, Json::Value> objects;
-    std::istringstream lines(out);
-    std::string line;
-    Json::CharReaderBuilder b;
-    while (std::getline(lines, line)) {
-        Json::Value v;
-        std::string errors;
-        std::unique_ptr<Json::CharReader> r(b.newCharReader());
-        EXPECT_TRUE(r->parse(line.data(), line.data() + line.size(), &v, &errors)) << line;
+    for (const Json::Value& v : tooltest::JsonLines(out)) {
         const std::string doc = v["document"].asString();
         objects[{doc.substr(doc.rfind('/') + 1), v["target"].asString()}] = v;
     }
