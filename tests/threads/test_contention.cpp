@@ -206,6 +206,44 @@ TEST_F(Contention, AConnectDuringADisConnectKeepsTheQueueInOrder) {
     EXPECT_EQ(sends, "[][][][]");
 }
 
+// A thread stopped while it waits for its turn to send ends at once, not
+// after the exchange in progress: otherwise the threads that later Connects
+// start could take the turn before it, again and again, each with an
+// exchange of its own, and its DisConnect would wait for all of them.
+TEST_F(Contention, AThreadStoppedWhileWaitingToSendEndsAtOnce) {
+    screen::Behaviour slow;
+    slow.answerDelayMs = 1000;
+    screen::StandinScreen s("127.0.50.17", screen::StandinScreen::kDefaultPort, slow);
+    ASSERT_TRUE(s.Start()) << s.LastError();
+    host::HostedDevice dev(plugin);
+    ASSERT_NE(dev.handle, nullptr);
+    host::LogCapture log;
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(Call(Op::SetRemoteConfig, dev, dev.handle, "127.0.50.17").code, 0);
+    ASSERT_EQ(dev.Connect(UrlFor("127.0.50.17")), 0);
+    // The first document's exchange over and the second's begun: the first
+    // thread has the turn for a second.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+    while (log.Count("ip = 127.0.50.17") < 2 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_EQ(log.Count("ip = 127.0.50.17"), 2u);
+
+    // The first DisConnect waits for that exchange; the second stops the
+    // thread a Connect started in between, which is waiting for the turn.
+    RunTogether("two DisConnects", {[&] { EXPECT_EQ(dev.DisConnect(), 0); },
+                                    [&] {
+                                        std::this_thread::sleep_for(milliseconds(100));
+                                        EXPECT_EQ(dev.Connect(UrlFor("127.0.50.17")), 0);
+                                        std::this_thread::sleep_for(milliseconds(100));
+                                        EXPECT_EQ(dev.DisConnect(), 0);
+                                    }});
+    const long firstEnd = log.IndexOf("Device[127.0.50.17] Flush led thread end.");
+    ASSERT_GE(firstEnd, 0);
+    EXPECT_GT(log.IndexOf("send led 127.0.50.17", static_cast<size_t>(firstEnd)), firstEnd)
+        << "the waiting thread ended only once the exchange in progress had";
+    EXPECT_EQ(log.Count("Device[127.0.50.17] Flush led thread end."), 2u);
+}
+
 // Threads that disconnect one device over and over, each connecting it again
 // from its own connection-status callback, while its screen is slow to
 // answer: DisConnects often wait for threads that others stopped, and a new

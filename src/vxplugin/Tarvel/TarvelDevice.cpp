@@ -57,6 +57,11 @@ void CTarvelDevice::StopFlushThread() {
             for (const std::unique_ptr<FlushRun>& run : m_runs) run->bRun = false;
             m_cvQueue.notify_all();
         }
+        {
+            // The same for a thread waiting for its turn to send.
+            std::lock_guard<std::mutex> send(m_lockSend);
+        }
+        m_cvSend.notify_all();
         // This call waits for the current thread; the others are waited for
         // by the DisConnect that stopped them.
         pMine = m_pRun;

@@ -171,6 +171,12 @@ protected:
                    const Layout::ScreenSize& screen);
     // A queued document through the sender of its plan's generation.
     bool SendQueued(FlushRun& run, QueuedDocument& doc);
+    // The send turn (TarvelDevice_Flush.cpp): one flush thread at a time
+    // takes a batch and sends it. Taking waits until the turn is free and
+    // gives up, false, once the run is stopped, so a stopped thread never
+    // waits behind the sends of threads started after it.
+    bool TakeSendTurn(const FlushRun& run);
+    void GiveSendTurn();
     // The documents still queued.
     size_t QueuedCount() const;
 
@@ -182,7 +188,10 @@ protected:
     FlushRun* m_pRun = nullptr;                   // the current one, if any
     unsigned long long m_uiRunSerial = 0;         // the number of the last run started
     std::condition_variable_any m_cvRunEnded;     // on m_lockConnection: a flush thread waited for
-    std::mutex m_lockSend;                        // a flush thread holds it from taking a batch to the end of its send
+    std::mutex m_lockSend;                        // guards m_bSending; held for no wait
+    std::condition_variable m_cvSend;             // on m_lockSend: the send turn given back, or the run flags cleared
+    bool m_bSending = false;                      // a flush thread has the send turn: from taking a batch to
+                                                  // the end of its send
     std::vector<CLineParam> m_vlp;                // never filled; its size is logged
     std::deque<QueuedDocument> m_vvlp;            // the display queue, oldest first
     std::condition_variable_any m_cvQueue;        // on m_lockShowConfig: a push, or the run flags cleared

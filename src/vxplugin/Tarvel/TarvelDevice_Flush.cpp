@@ -23,11 +23,10 @@ void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
             break;
         }
         bool bHasBatch = false;
-        {
-            // One thread sends at a time, so that documents reach the screen
-            // in queue order even while a thread stopped by DisConnect ends
-            // its last batch and a later Connect's thread begins.
-            std::lock_guard<std::mutex> send(m_lockSend);
+        // One thread sends at a time, so that documents reach the screen
+        // in queue order even while a thread stopped by DisConnect ends
+        // its last batch and a later Connect's thread begins.
+        if (TakeSendTurn(run)) {
             try {
                 bHasBatch = run.bRun && PopVector(batch);
                 if (bHasBatch) {
@@ -41,12 +40,29 @@ void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
                 LOG_ERROR("Device[%s] batch dropped: out of memory.", pszDevIp);
                 batch.lines.clear();
             }
+            GiveSendTurn();
         }
         // An empty queue: sleep until a document is queued or the device disconnects.
         if (!bHasBatch) WaitForQueue(run);
         if (!m_bThreadStart || !run.bRun) break;
     }
     LOG_INFO("Device[%s] Flush led thread end.", pszDevIp);
+}
+
+bool CTarvelDevice::TakeSendTurn(const FlushRun& run) {
+    std::unique_lock<std::mutex> lock(m_lockSend);
+    m_cvSend.wait(lock, [this, &run] { return !m_bSending || !run.bRun; });
+    if (!run.bRun) return false;
+    m_bSending = true;
+    return true;
+}
+
+void CTarvelDevice::GiveSendTurn() {
+    {
+        std::lock_guard<std::mutex> lock(m_lockSend);
+        m_bSending = false;
+    }
+    m_cvSend.notify_all();
 }
 
 bool CTarvelDevice::SendQueued(FlushRun& run, QueuedDocument& doc) {
