@@ -56,6 +56,20 @@ TEST(LogRecords, RecordsOverSeveralLinesAndLinesOfNone) {
     EXPECT_FALSE(r[0].cut);
 }
 
+// A thread id past 32 bits makes no record head: the line belongs to the
+// record before it, as any other line that begins none.
+TEST(LogRecords, AThreadIdPastThirtyTwoBitsBeginsNoRecord) {
+    const std::string huge = "2026-12-22 01:37:28.017600 INFO  driver [tid 13333333333333333333330] [B:2] - huge";
+    const std::string past = "2026-12-22 01:37:28.017601 INFO  driver [tid 2147483648] [C:3] - past";
+    const std::string text = kHead + std::string("[A:1] - first\n") + huge + "\n" + past + "\n" +
+                             "2026-12-22 01:37:28.017602 INFO  driver [tid 2147483647] [D:4] - last\n";
+    const std::vector<ledctl::LogRecord> r = RecordsOf(text);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].message, "[A:1] - first\n" + huge + "\n" + past);
+    EXPECT_EQ(r[1].thread, 2147483647);
+    EXPECT_EQ(r[1].message, "[D:4] - last");
+}
+
 TEST(LogRecords, AMessageIsKeptUpToItsBound) {
     const std::string longLine(3 * 1024 * 1024, 'x');  // longer than the reader's buffer
     const std::string text = kHead + ("[Dump:1] - " + longLine) + "\n" + longLine + "\n" + kHead + "[Next:2] - after\n";

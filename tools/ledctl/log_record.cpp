@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace ledctl {
@@ -55,8 +56,10 @@ bool ReadRecordHead(std::string_view line, LogRecord& r) {
     at = moduleEnd + sizeof kTid - 1;
     long tid = 0;
     size_t digits = 0;
+    // A thread id is a kernel one, of 32 bits: a longer number makes no record.
     while (at < line.size() && IsDigit(line[at])) {
         tid = tid * 10 + (line[at] - '0');
+        if (tid > INT32_MAX) return false;
         ++at;
         ++digits;
     }
