@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,8 @@ TEST(PluginLines, WhatEachLineSays) {
         {"[SetRemoteConfig:41] [0x0190003e] - ParseConfigXml fail! ConfigXml = [ x ]", PluginEvent::Refused, "", "", 0},
         {"[SetRemoteConfig:52] - Device[127.0.0.1] current showText buffer size = [0][3]", PluginEvent::Queued,
          "127.0.0.1", "", 3},
+        {"[SetRemoteConfig:52] - Device[127.0.0.1] current showText buffer size = [0][99999999999999999999999]",
+         PluginEvent::Queued, "127.0.0.1", "", LONG_MAX},
         {"[Connect:79] - Device[127.0.0.2] add suc.", PluginEvent::Connected, "127.0.0.2", "", 0},
         {"[Connect:66] - Current connect url = [CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;] ", PluginEvent::Connecting,
          "127.0.0.4", "CONNECT=TCP/IP;tarGET=127.0.0.4;Port=10000;", 0},

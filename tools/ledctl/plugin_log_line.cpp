@@ -1,6 +1,7 @@
 #include "plugin_log_line.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace ledctl {
 namespace {
@@ -10,10 +11,13 @@ bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// The number the digits at the start of s write; a number past what a long
+// holds reads as the largest one (the plugin writes counts far below it).
 long Digits(std::string_view s) {
     long v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') break;
+        if (v > (LONG_MAX - (c - '0')) / 10) return LONG_MAX;
         v = v * 10 + (c - '0');
     }
     return v;
