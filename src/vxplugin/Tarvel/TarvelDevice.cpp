@@ -45,7 +45,6 @@ void CTarvelDevice::StopFlushThread() {
     // numbered up to the last one this call stops; runs a later Connect
     // starts are numbered above it.
     unsigned long long uiLastStopped = 0;
-    bool bOthersEnding = false;
     {
         VXPR_Guard connection(&m_lockConnection);
         {
@@ -68,9 +67,6 @@ void CTarvelDevice::StopFlushThread() {
         m_pRun = nullptr;
         m_hFrushThread = VXPR_INVALID_HANDLE;
         uiLastStopped = m_uiRunSerial;
-        for (const std::unique_ptr<FlushRun>& run : m_runs) {
-            if (run.get() != pMine) bOthersEnding = true;
-        }
     }
     if (pMine != nullptr) {
         VXPR_Thread_Wait(pMine->hThread);
@@ -78,15 +74,14 @@ void CTarvelDevice::StopFlushThread() {
         m_runs.remove_if([pMine](const std::unique_ptr<FlushRun>& run) { return run.get() == pMine; });
         m_cvRunEnded.notify_all();
     }
-    if (bOthersEnding) {
-        VxprLockable lockable(m_lockConnection);
-        std::unique_lock<VxprLockable> lock(lockable);
-        m_cvRunEnded.wait(lock, [this, uiLastStopped] {
-            return std::none_of(m_runs.begin(), m_runs.end(), [uiLastStopped](const std::unique_ptr<FlushRun>& run) {
-                return run->uiSerial <= uiLastStopped;
-            });
+    // Then for the others: at once when there are none.
+    VxprLockable lockable(m_lockConnection);
+    std::unique_lock<VxprLockable> lock(lockable);
+    m_cvRunEnded.wait(lock, [this, uiLastStopped] {
+        return std::none_of(m_runs.begin(), m_runs.end(), [uiLastStopped](const std::unique_ptr<FlushRun>& run) {
+            return run->uiSerial <= uiLastStopped;
         });
-    }
+    });
 }
 
 void CTarvelDevice::PushVector(const QueuedDocument& doc) { PushVector(QueuedDocument(doc)); }
