@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_table.h"
+#include "commands.h"
 #include "default_plugin.h"
 #include "exit_codes.h"
 #include "ledctl_options.h"
@@ -20,7 +20,8 @@ namespace {
 int Run(const std::vector<std::string>& args) {
     using namespace ledctl;
     CtlOptions options;
-    const int concluded = cli::Conclude(ReadCtlCommandLine(args, LEDSCREEN_VERSION, options), std::cout, std::cerr);
+    const int concluded =
+        cli::Conclude(ReadCtlCommandLine(Commands(), args, LEDSCREEN_VERSION, options), std::cout, std::cerr);
     if (concluded >= 0) return concluded;
     // The plugin logs every step; unless asked for, its lines stay out of the way.
     if (!options.verbose && getenv("VXLOG_LEVEL") == nullptr && getenv("VXLOG_FILE") == nullptr) {

@@ -1,6 +1,8 @@
-// The commands of ledctl. A new command is one row of the table in
-// command_table.cpp and the function that runs it; its options and
-// operands, its help and its checks follow from the row (ledctl_options.cpp).
+// The form of a ledctl command. Each family defines its commands as rows of
+// this form, beside the function that runs them, with the checks of the
+// option values it alone understands; the table of all commands is ledctl's
+// top (commands.h). The options and operands, the help and the checks of a
+// command line follow from the rows (ledctl_options.cpp).
 #ifndef LEDCTL_COMMAND_TABLE_H
 #define LEDCTL_COMMAND_TABLE_H
 
@@ -22,6 +24,13 @@ enum class Operands {
     Logs,       // log files, none or "-" for standard input
 };
 
+// A check of one option's value by the family that reads it: the refusal in
+// ledctl's words, or empty. It may put the value in its normal form.
+struct ValueCheck {
+    const char* option;  // "--format"
+    std::string (*refusal)(std::string& value);
+};
+
 struct CommandSpec {
     const char* name;
     const char* synopsis;     // what follows "ledctl [--plugin PATH] NAME"
@@ -35,11 +44,16 @@ struct CommandSpec {
     Operands operands;
     bool loadsPlugin;  // false: the command reads files alone
     int (*run)(host::PluginLibrary& plugin, const CtlOptions& options);
+    std::vector<ValueCheck> valueChecks = {};  // the family's own checks of option values
+    // What the options say together, once each is read: a refusal, or empty.
+    std::string (*refuseTogether)(const CtlOptions& options) = nullptr;
 };
 
-const std::vector<CommandSpec>& Commands();
+// The commands in the order ledctl --help lists them.
+using CommandTable = std::vector<const CommandSpec*>;
+
 // The command of that name, or null.
-const CommandSpec* FindCommand(const std::string& name);
+const CommandSpec* FindCommand(const CommandTable& commands, const std::string& name);
 
 }  // namespace ledctl
 

@@ -11,7 +11,7 @@ On a table of documents, good ones and one of each kind of mistake:
 And every example validates against the schema and checks clean.
 
 Run with Debian's python3 and python3-jsonschema:
-  LEDCTL=build/tools/ledctl/ledctl /usr/bin/python3 tests/tools/schema_agreement.py
+  LEDCTL=build/tools/ledctl/ledctl /usr/bin/python3 tests/ledctl/check/schema_agreement.py
 """
 import copy
 import glob
@@ -23,7 +23,7 @@ import unittest
 
 import jsonschema
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 SCHEMA = os.path.join(ROOT, "docs", "display-document.schema.json")
 EXAMPLES = sorted(glob.glob(os.path.join(ROOT, "examples", "*.json")))
 LEDCTL = os.environ.get("LEDCTL", os.path.join(ROOT, "build", "tools", "ledctl", "ledctl"))

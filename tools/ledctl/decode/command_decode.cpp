@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "capture_file.h"
-#include "commands.h"
+#include "decode_command.h"
 #include "decode_input.h"
 #include "exit_codes.h"
 #include "font_glyphs.h"
@@ -195,7 +195,10 @@ private:
     int m_status = kExitOk;
 };
 
-}  // namespace
+std::string FormatRefusal(std::string& v) {
+    InputForm form;
+    return ReadInputForm(v, form) ? std::string() : "expected auto, raw, hex or pcap, got " + v;
+}
 
 int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     InputForm form = InputForm::Auto;
@@ -223,6 +226,38 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         }
     }
     return MoreSerious(status, decoder.Status());
+}
+
+}  // namespace
+
+const CommandSpec& DecodeCommand() {
+    static const CommandSpec command = {
+        "decode",
+        "[--format FORM] [--size WxH] [--png PATH] [--gif PATH] [--json] FILE...",
+        "explain the frames of a file as the emulator does: raw\n"
+        "bytes, a hex dump, or a capture (pcap, pcapng)",
+        "Explains every frame of each file as ledscreen-sim explains the frames it\n"
+        "receives, and draws what the screen shows. A file is raw bytes (frames back to\n"
+        "back, V5 transfers padded to 536 bytes), hexadecimal text (as pasted, or as the\n"
+        "plugin's log dumps frames: 0x55, 0xAA, ... or 55AA00...), or a capture in pcap\n"
+        "or pcapng: its TCP connections to port 10000 are put together from their\n"
+        "segments, and each frame is told with its connection, its time and the\n"
+        "screen's answers. The form is told by the file's first bytes unless --format\n"
+        "gives it. Neither the plugin nor a screen is needed.",
+        "one JSON object per frame (and per connection without a\nframe) on standard output; the lines go to "
+        "standard\nerror",
+        "Exit status: 0 every frame and answer well formed, 3 no font can be opened,\n"
+        "4 a file cannot be read or is not of the form given, or a picture cannot be\n"
+        "written, 5 a frame or an answer is malformed, 7 standard output cannot be\n"
+        "written; of several, the first in this order: 3, 4, 5.",
+        kOptFormat | kOptPicture | kOptJson,
+        false,
+        false,
+        Operands::Inputs,
+        false,
+        RunDecode,
+        {{"--format", FormatRefusal}}};
+    return command;
 }
 
 }  // namespace ledctl

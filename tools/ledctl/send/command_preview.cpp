@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "command_setup.h"
-#include "commands.h"
+#include "send_commands.h"
 #include "delivery_log.h"
 #include "document_check.h"
 #include "board_image.h"
@@ -135,8 +135,6 @@ bool WritePictures(const CtlOptions& o, size_t frame, const std::string& addr, s
     return good;
 }
 
-}  // namespace
-
 int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     // The emulated screen draws, ledctl writes: the emulator itself writes no file.
     ledsim::SimOptions sim;
@@ -214,6 +212,32 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     }
     if (o.json) std::cout << JsonLine(PreviewJson(p)) << std::endl;
     return status;
+}
+
+}  // namespace
+
+const CommandSpec& PreviewCommand() {
+    static const CommandSpec command = {
+        "preview",
+        "DOC [--png PATH] [--gif PATH] [--size WxH] [--max-size SIZE] [--json]",
+        "draw what a screen shows for the document, through an\n"
+        "emulated screen inside ledctl; nothing leaves the machine",
+        "Draws what a screen shows for the document: the plugin sends it to an emulated\n"
+        "screen inside ledctl, on a free loopback address, which reports the frame as\n"
+        "ledscreen-sim does and draws the picture (and with --gif the animation).\n"
+        "A send that draws nothing is reported as show reports it.",
+        "what was drawn and the files written as one JSON object;\nthe lines go to standard error",
+        "Exit status: 0 drawn, 3 the plugin cannot be loaded or fails, no font or no\n"
+        "loopback address, 4 the document cannot be read or a picture cannot be written,\n"
+        "5 the document refused, 6 the frame did not reach the emulated screen,\n"
+        "7 standard output cannot be written.",
+        kOptPicture | kOptMaxSize | kOptJson,
+        false,
+        false,
+        Operands::Document,
+        true,
+        RunPreview};
+    return command;
 }
 
 }  // namespace ledctl

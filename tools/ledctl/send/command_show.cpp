@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_setup.h"
-#include "commands.h"
+#include "send_commands.h"
 #include "delivery_log.h"
 #include "document_check.h"
 #include "exit_codes.h"
@@ -15,6 +15,8 @@
 #include "send_report.h"
 
 namespace ledctl {
+
+namespace {
 
 int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::vector<Document> docs;
@@ -38,6 +40,31 @@ int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
     });
     report.Summary();
     return report.ExitStatus();
+}
+
+}  // namespace
+
+const CommandSpec& ShowCommand() {
+    static const CommandSpec command = {
+        "show",
+        "--target ADDR... [--port N] [--wait S] [--max-size SIZE] [--json] DOC...",
+        "hand every document to every screen (screens at once,\n"
+        "documents in order) and report each send",
+        "Hands every document to every screen, the screens at once and the documents in\n"
+        "order, and reports each send as it ends, then a summary. Every document is read\n"
+        "before anything is sent; one that cannot be read ends the run.",
+        "one JSON object per send on standard output; the lines\nand the summary go to standard error",
+        "Exit status: 0 every document shown or without text, 3 the plugin cannot be\n"
+        "loaded or fails, 4 a document cannot be read (nothing is sent), 5 a document\n"
+        "refused, 6 a document did not reach its screen or got no answer, 7 standard\n"
+        "output cannot be written; of several sends, the first in this order: 3, 6, 5.",
+        kOptTarget | kOptPort | kOptWait | kOptMaxSize | kOptJson,
+        true,
+        true,
+        Operands::Documents,
+        true,
+        RunShow};
+    return command;
 }
 
 }  // namespace ledctl

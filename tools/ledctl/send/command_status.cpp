@@ -2,12 +2,14 @@
 #include <iostream>
 #include <memory>
 
-#include "commands.h"
+#include "send_commands.h"
 #include "exit_codes.h"
 #include "hosted_device.h"
 #include "json_line.h"
 
 namespace ledctl {
+
+namespace {
 
 int RunStatus(host::PluginLibrary& plugin, const CtlOptions& o) {
     const std::string& target = o.targets.front();
@@ -53,6 +55,27 @@ int RunStatus(host::PluginLibrary& plugin, const CtlOptions& o) {
         std::cout << target << ":" << o.port << (reachable ? " reachable: " : " unreachable: ") << reply << "\n";
     }
     return reachable ? kExitOk : kExitUnreachable;
+}
+
+}  // namespace
+
+const CommandSpec& StatusCommand() {
+    static const CommandSpec command = {
+        "status",
+        "--target ADDR [--port N] [--json]",
+        "ask the plugin whether the screen accepts a connection",
+        "Asks the plugin whether the screen accepts a connection (Connect, GetStatus,\n"
+        "DisConnect) and prints its reply.",
+        "the target, the port, whether the screen is reachable and\nthe plugin's reply as one JSON object",
+        "Exit status: 0 reachable, 3 the plugin cannot be loaded or fails, 6 unreachable,\n"
+        "7 standard output cannot be written.",
+        kOptTarget | kOptPort | kOptJson,
+        true,
+        false,
+        Operands::None,
+        true,
+        RunStatus};
+    return command;
 }
 
 }  // namespace ledctl

@@ -3,13 +3,12 @@
 #include <iostream>
 
 #include "command_setup.h"
-#include "commands.h"
+#include "check_command.h"
 #include "document_check.h"
 #include "document_files.h"
 #include "exit_codes.h"
 #include "json_line.h"
 #include "plugin_verdict.h"
-#include "send_report.h"
 
 namespace ledctl {
 namespace {
@@ -89,8 +88,6 @@ Json::Value UnreadableJson(const Unreadable& u) {
     return o;
 }
 
-}  // namespace
-
 int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     // Every document that can be read is checked; each one that cannot is said.
     std::vector<Document> docs;
@@ -135,6 +132,33 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
         if (!passes) status = MoreSerious(status, kExitRefused);
     }
     return status;
+}
+
+}  // namespace
+
+const CommandSpec& CheckCommand() {
+    static const CommandSpec command = {
+        "check",
+        "[--strict] [--max-size SIZE] [--json] DOC...",
+        "say whether the plugin accepts each display document,\n"
+        "and where each problem in it is; nothing is sent",
+        "Says for each display document whether the plugin accepts it, and where each\n"
+        "problem in it is: one line per problem (FILE:LINE:COLUMN: error|warning: PATH:\n"
+        "what is wrong; what the plugin does), then the verdict. The verdict is the\n"
+        "plugin's own: each document goes to a device that is never connected, so\n"
+        "nothing is sent. A document that cannot be read is reported and the others are\n"
+        "checked all the same.",
+        "one JSON object per document on standard output; the\nlines go to standard error",
+        "Exit status: 0 every document passes, 3 the plugin cannot be loaded or fails,\n"
+        "4 a document cannot be read, 5 a document does not pass, 7 standard output\n"
+        "cannot be written; of several, the first in this order: 3, 4, 5.",
+        kOptStrict | kOptMaxSize | kOptJson,
+        false,
+        false,
+        Operands::Documents,
+        true,
+        RunCheck};
+    return command;
 }
 
 }  // namespace ledctl

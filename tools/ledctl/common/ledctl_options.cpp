@@ -5,10 +5,8 @@
 #include <algorithm>
 
 #include "command_table.h"
-#include "decode_input.h"
 #include "document_files.h"
 #include "help_formatter.h"
-#include "log_record.h"
 #include "option_checks.h"
 #include "printable_text.h"
 #include "sim_options.h"
@@ -45,10 +43,10 @@ unsigned BitOf(const std::string& option) {
 }
 
 // "show and watch": the commands that take the option.
-std::string CommandsTaking(unsigned bits) {
+std::string CommandsTaking(const CommandTable& commands, unsigned bits) {
     std::vector<std::string> names;
-    for (const CommandSpec& c : Commands()) {
-        if ((c.options & bits) != 0) names.push_back(c.name);
+    for (const CommandSpec* c : commands) {
+        if ((c->options & bits) != 0) names.push_back(c->name);
     }
     std::string s;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -62,19 +60,6 @@ std::string ScreenSizeRefusal(std::string& v) {
     ledsim::ScreenSize size;
     return ledsim::ReadScreenSize(v, size) ? std::string()
                                            : "expected WIDTHxHEIGHT with each side from 1 to 65535, got " + v;
-}
-
-std::string FormatRefusal(std::string& v) {
-    InputForm form;
-    return ReadInputForm(v, form) ? std::string() : "expected auto, raw, hex or pcap, got " + v;
-}
-
-// A time as the log writes it, or its start; kept in the log's own form.
-std::string LogTimeRefusal(std::string& v) {
-    std::string normal;
-    if (!ReadLogTime(v, normal)) return "expected YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]], got " + v;
-    v = normal;
-    return std::string();
 }
 
 const char kTopDescription[] = "Loads the screen plugin with dlopen and drives screens through it, as a host does.";
@@ -93,6 +78,14 @@ const char kTopFooter[] =
     "most serious wins: 7, then 3, then 4, then 6, then 5, then 0.";
 
 const char kCommandFooter[] = "Global options: --plugin PATH, -v/--verbose (see ledctl --help).";
+
+// The family's own check of the option's value, when it has one.
+CLI::Validator ValueCheckOf(const CommandSpec& c, const char* option) {
+    for (const ValueCheck& check : c.valueChecks) {
+        if (std::string(check.option) == option) return CLI::Validator(check.refusal, std::string());
+    }
+    return CLI::Validator();
+}
 
 // The options and operands of one command, into o.
 void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
@@ -126,7 +119,7 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
         cmd.add_option("--format", o.format,
                        "the files' form: raw, hex or pcap (pcap and pcapng);\nauto tells it by the first bytes (auto)")
             ->type_name("FORM")
-            ->check(CLI::Validator(FormatRefusal, std::string()));
+            ->check(ValueCheckOf(c, "--format"));
     }
     if ((c.options & kOptPicture) != 0) {
         const bool many = c.operands == Operands::Inputs;
@@ -149,10 +142,10 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
         cmd.add_option("--since", o.since,
                        "only documents received at TIME or later\n(YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]])")
             ->type_name("TIME")
-            ->check(CLI::Validator(LogTimeRefusal, std::string()));
+            ->check(ValueCheckOf(c, "--since"));
         cmd.add_option("--until", o.until, "only documents received before TIME; those are\nfollowed to their end")
             ->type_name("TIME")
-            ->check(CLI::Validator(LogTimeRefusal, std::string()));
+            ->check(ValueCheckOf(c, "--until"));
     }
     if ((c.options & kOptScreen) != 0) {
         cmd.add_option("--screen", o.screens, "only the screen at ADDR, dotted; once per screen")
@@ -194,7 +187,7 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
 }
 
 // What CLI11 left over: an option or an argument no command takes here.
-std::string RefuseRemaining(const std::string& rest, const CommandSpec* c) {
+std::string RefuseRemaining(const CommandTable& commands, const std::string& rest, const CommandSpec* c) {
     const std::string option = cli::OptionName(rest);
     if (option.empty()) {
         if (c == nullptr || c->operands != Operands::None) return "unknown command: " + rest;
@@ -204,7 +197,7 @@ std::string RefuseRemaining(const std::string& rest, const CommandSpec* c) {
     if (bit == 0) return "unknown option: " + option;
     if (c == nullptr) return "no command given";
     if ((c->options & bit) != 0) return option + " is an option of " + c->name + ": give it after the command";
-    return option + " belongs to " + CommandsTaking(bit);
+    return option + " belongs to " + CommandsTaking(commands, bit);
 }
 
 std::string RefuseOperands(const CommandSpec& c, const CtlOptions& o) {
@@ -255,7 +248,15 @@ std::string RefuseTargets(const CommandSpec& c, const CtlOptions& o) {
 
 }  // namespace
 
-cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const std::string& version, CtlOptions& o) {
+const CommandSpec* FindCommand(const CommandTable& commands, const std::string& name) {
+    for (const CommandSpec* c : commands) {
+        if (name == c->name) return c;
+    }
+    return nullptr;
+}
+
+cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::vector<std::string>& args,
+                                     const std::string& version, CtlOptions& o) {
     o.toolVersion = version;
     CLI::App app(kTopDescription, "ledctl");
     std::shared_ptr<cli::HelpFormatter> help = cli::UseHelpFormatter(app, 18);
@@ -273,7 +274,8 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
     app.set_version_flag("--version", "ledctl " + version, "print ledctl's own version");
 
     std::vector<std::string> usage;
-    for (const CommandSpec& c : Commands()) {
+    for (const CommandSpec* command : commands) {
+        const CommandSpec& c = *command;
         const std::string synopsis = std::string("ledctl [--plugin PATH] ") + c.name + " " + c.synopsis;
         usage.push_back(synopsis);
         CLI::App* cmd = app.add_subcommand(c.name, c.description);
@@ -290,18 +292,16 @@ cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const
 
     cli::ParseOutcome outcome = cli::Parse(app, args, [&](const std::vector<std::string>& operands) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
-        o.command = chosen.empty() ? nullptr : FindCommand(chosen.front()->get_name());
+        o.command = chosen.empty() ? nullptr : FindCommand(commands, chosen.front()->get_name());
         const std::string rest = cli::FirstRemaining(app);
-        if (!rest.empty()) return RefuseRemaining(rest, o.command);
+        if (!rest.empty()) return RefuseRemaining(commands, rest, o.command);
         if (o.command == nullptr) return std::string("no command given");
         if (o.command->operands == Operands::None && !operands.empty())
             return "unexpected argument: " + operands.front();
         o.operands.insert(o.operands.end(), operands.begin(), operands.end());
         std::string refusal = RefuseTargets(*o.command, o);
         if (refusal.empty()) refusal = RefuseOperands(*o.command, o);
-        if (refusal.empty() && !o.since.empty() && !o.until.empty() && !(o.since < o.until)) {
-            refusal = "--since " + o.since + " is not before --until " + o.until;
-        }
+        if (refusal.empty() && o.command->refuseTogether != nullptr) refusal = o.command->refuseTogether(o);
         return refusal;
     });
     // A refusal quotes the arguments, file names among them.

@@ -18,6 +18,7 @@
 namespace ledctl {
 
 struct CommandSpec;
+using CommandTable = std::vector<const CommandSpec*>;
 
 // One bit per option, for the options a command takes.
 enum OptionBit : unsigned {
@@ -52,10 +53,11 @@ struct CtlOptions {
     size_t maxSize = kDefaultMaxSize;   // --max-size: the largest document read, in bytes
 };
 
-// Reads args (without the program name) into options; version is ledctl's
-// own, for --version. Run: options.command is set and the line checked.
-cli::ParseOutcome ReadCtlCommandLine(const std::vector<std::string>& args, const std::string& version,
-                                     CtlOptions& options);
+// Reads args (without the program name) into options, with the commands of
+// the table; version is ledctl's own, for --version. Run: options.command is
+// set and the line checked.
+cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::vector<std::string>& args,
+                                     const std::string& version, CtlOptions& options);
 
 }  // namespace ledctl
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "command_setup.h"
-#include "commands.h"
+#include "send_commands.h"
 #include "document_check.h"
 #include "exit_codes.h"
 #include "json_line.h"
@@ -253,8 +253,6 @@ std::string TargetList(const std::vector<std::string>& targets) {
     return s;
 }
 
-}  // namespace
-
 int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::string dir = o.operands.front();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -319,6 +317,32 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
     close(fd);
     lines << "stopped watching " << shown << std::endl;
     return status;
+}
+
+}  // namespace
+
+const CommandSpec& WatchCommand() {
+    static const CommandSpec command = {
+        "watch",
+        "DIR --target ADDR... [--port N] [--wait S] [--max-size SIZE] [--json]",
+        "send a .json file of DIR each time it is written, with\n"
+        "check's diagnostics, until interrupted",
+        "Sends a .json file of DIR to every screen each time it is written (closed after\n"
+        "writing, or moved in), with check's diagnostics first, until SIGINT or SIGTERM.\n"
+        "Hidden files are left alone; files already there are not sent. When more are\n"
+        "written at once than the folder's events can tell, DIR is read again and each\n"
+        "file changed since it was sent goes out.",
+        "one JSON object per file written on standard output:\nits diagnostics and its sends; the lines go "
+        "to\nstandard error",
+        "Exit status: 0 stopped by a signal, 3 the plugin cannot be loaded or fails,\n"
+        "4 DIR is no folder or went away, 7 standard output cannot be written.",
+        kOptTarget | kOptPort | kOptWait | kOptMaxSize | kOptJson,
+        true,
+        true,
+        Operands::Folder,
+        true,
+        RunWatch};
+    return command;
 }
 
 }  // namespace ledctl

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "board_image.h"
-#include "commands.h"
+#include "log_command.h"
 #include "document_files.h"
 #include "exit_codes.h"
 #include "font_glyphs.h"
@@ -349,7 +349,18 @@ private:
     int m_status = kExitOk;
 };
 
-}  // namespace
+// A time as the log writes it, or its start; kept in the log's own form.
+std::string LogTimeRefusal(std::string& v) {
+    std::string normal;
+    if (!ReadLogTime(v, normal)) return "expected YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]], got " + v;
+    v = normal;
+    return std::string();
+}
+
+std::string RefuseWindow(const CtlOptions& o) {
+    if (o.since.empty() || o.until.empty() || o.since < o.until) return std::string();
+    return "--since " + o.since + " is not before --until " + o.until;
+}
 
 int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     std::string error;
@@ -398,6 +409,40 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     journeys.End();
     report.Summaries(journeys.Summaries(), glyphs.get());
     return report.Status();
+}
+
+}  // namespace
+
+const CommandSpec& LogCommand() {
+    static const CommandSpec command = {
+        "log",
+        "[--since TIME] [--until TIME] [--screen ADDR...] [--png DIR] [--json] [FILE...]",
+        "tell each document's journey per screen from the plugin's\n"
+        "log lines, and what each screen last showed",
+        "Reads the plugin's log lines (as the logging library writes them; standard\n"
+        "input without FILE, or for -) and tells, per screen and in time order, each\n"
+        "document's journey: received, refused (with the code and the reason the line\n"
+        "gives), queued, sent (the frame decoded from its dump), answered, shown or\n"
+        "failed (with the step that failed), each as it ends; then a summary per screen\n"
+        "(documents, shown, refused, failed, the last answer, the last frame shown).\n"
+        "Lines it does not know are passed over. A document handed over before Connect\n"
+        "names no screen: it goes to the screen of the next Connect on its thread.\n"
+        "The log is read once, in bounded memory, whatever its size.",
+        "one JSON object per journey as it ends, then one per\nscreen; the lines go to standard error",
+        "Exit status: 0 every document followed was shown (or none was followed),\n"
+        "3 no font can be opened for --png, 4 a file cannot be read or a picture\n"
+        "cannot be written, 5 a document refused or not laid out, 6 a document did not\n"
+        "reach its screen or got no answer, 7 standard output cannot be written; of\n"
+        "several, the first in this order: 3, 4, 6, 5.",
+        kOptWindow | kOptScreen | kOptPictureDir | kOptJson,
+        false,
+        false,
+        Operands::Logs,
+        false,
+        RunLog,
+        {{"--since", LogTimeRefusal}, {"--until", LogTimeRefusal}},
+        RefuseWindow};
+    return command;
 }
 
 }  // namespace ledctl

@@ -1,11 +1,13 @@
 // version and keys: the two entries of the table that need no device.
 #include <iostream>
 
-#include "commands.h"
+#include "info_commands.h"
 #include "exit_codes.h"
 #include "json_line.h"
 
 namespace ledctl {
+
+namespace {
 
 int RunVersion(host::PluginLibrary& plugin, const CtlOptions& o) {
     const char* version = plugin.Table()->GetFileVersion();
@@ -44,6 +46,44 @@ int RunKeys(host::PluginLibrary& plugin, const CtlOptions& o) {
         std::cout << JsonLine(v) << "\n";
     }
     return kExitOk;
+}
+
+}  // namespace
+
+const CommandSpec& VersionCommand() {
+    static const CommandSpec command = {
+        "version",
+        "[--json]",
+        "print the plugin's file version",
+        "Prints the plugin's file version (GetFileVersion).",
+        "the plugin's file version and ledctl's own version as\none JSON object",
+        "Exit status: 0 printed, 3 the plugin cannot be loaded or has no file version,\n"
+        "7 standard output cannot be written.",
+        kOptJson,
+        false,
+        false,
+        Operands::None,
+        true,
+        RunVersion};
+    return command;
+}
+
+const CommandSpec& KeysCommand() {
+    static const CommandSpec command = {
+        "keys",
+        "[--json]",
+        "print the interface keys the plugin offers",
+        "Prints the interface keys the plugin offers (GetAllInterfaceIkeys), one a line.",
+        "the keys as one JSON object",
+        "Exit status: 0 printed, 3 the plugin cannot be loaded or lists no keys,\n"
+        "7 standard output cannot be written.",
+        kOptJson,
+        false,
+        false,
+        Operands::None,
+        true,
+        RunKeys};
+    return command;
 }
 
 }  // namespace ledctl
