@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Fail("a diagnostic at no place of the text: " + d.message, data, size);
         }
         if (d.message.empty()) fuzz::Fail("a diagnostic without a message", data, size);
-        if (d.severity == ledctl::Severity::Error && d.refusal == ledctl::Refusal::None) {
+        if (d.severity == ledctl::Severity::Error && d.refusal == ledctl::RefusingStep::None) {
             fuzz::Fail("an error no step of the plugin refuses: " + d.message, data, size);
         }
     }

@@ -110,7 +110,7 @@ public:
             if (m.read.iLine >= 0) m_lineMode[m.read.iLine] = m.read.ui8Used;
         }
         for (const Reports::SectionText& t : r.sectionTexts) m_sectionText[t.line] = t;
-        for (const Reports::Refusal& refusal : r.refusals) m_refusedPaths.insert(refusal.path);
+        for (const Reports::Refused& refusal : r.refusals) m_refusedPaths.insert(refusal.path);
         m_laidOutAll =
             std::none_of(r.layouts.begin(), r.layouts.end(), [](const Reports::Layout& l) { return !l.laidOut; });
     }
@@ -212,7 +212,7 @@ void Wording::Cuts() {
         if (reported++ == kMaxCharProblems) break;
         if (cut.uiOffset == 0 && cut.lCodePoint == 0xFEFF && m_map.Source().HasByteOrderMark()) {
             Diagnostic bom;
-            bom.refusal = Refusal::Intake;
+            bom.refusal = RefusingStep::Intake;
             bom.code = CodeText(DocumentCode::kValue);
             bom.what = "byte-order mark at the start";
             bom.message = bom.what + ": the plugin refuses the document";
@@ -250,14 +250,14 @@ void Wording::Cuts() {
         } else {
             const char* consequence = cut.bZeroByte ? "the plugin reads no further and refuses it"
                                                     : "the plugin cuts the document here and refuses it";
-            m_found.Report(Severity::Error, Refusal::Intake, DocumentCode::kValue, Spot{path, cut.uiOffset}, message,
-                           consequence);
+            m_found.Report(Severity::Error, RefusingStep::Intake, DocumentCode::kValue, Spot{path, cut.uiOffset},
+                           message, consequence);
         }
     }
 }
 
 void Wording::Refusals() {
-    for (const Reports::Refusal& r : m_r.refusals) {
+    for (const Reports::Refused& r : m_r.refusals) {
         const Json::Value* v = m_map.Find(r.path);
         switch (r.why) {
             case DocumentReport::Refusal::NoText:

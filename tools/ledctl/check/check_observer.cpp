@@ -6,7 +6,7 @@ namespace ledctl {
 
 void CheckObserver::Refused(int code, const DocumentReport::Path& at, DocumentReport::Refusal why,
                             DocumentReport::Kind wanted) {
-    m_kept.refusals.push_back(Reports::Refusal{code, at.Text(), why, wanted});
+    m_kept.refusals.push_back(Reports::Refused{code, at.Text(), why, wanted});
 }
 
 void CheckObserver::Protocol(const DocumentReport::Path& at, const std::string& type, const Generation& gen) {

@@ -13,7 +13,7 @@
 namespace ledctl {
 
 struct Reports {
-    struct Refusal {
+    struct Refused {
         int code;
         std::string path;
         DocumentReport::Refusal why;
@@ -63,7 +63,7 @@ struct Reports {
         unsigned told;
     };
 
-    std::vector<Refusal> refusals;
+    std::vector<Refused> refusals;
     std::vector<DocumentReport::TextCut> cuts;
     bool protocolRead = false;
     std::string protocolPath, protocol, generation;

@@ -20,7 +20,7 @@ void AddPluginReason(const PluginVerdict& v, CheckResult& check) {
     if (v.accepted || check.Errors() > 0) return;
     Diagnostic d;
     d.position = Position();
-    d.refusal = Refusal::Intake;
+    d.refusal = RefusingStep::Intake;
     d.code = v.code;
     d.what = "the plugin refuses the document (code " + v.code + ")";
     d.message = d.what + " for a reason the check does not know";
@@ -95,7 +95,7 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
     for (size_t i = 0; i < o.operands.size(); ++i) {
         Document d;
         std::string error;
-        if (ReadDocument(o.operands[i], o.maxSize, d, error)) {
+        if (ReadDocumentFile(o.operands[i], o.maxSize, d, error)) {
             docs.push_back(std::move(d));
         } else {
             std::cerr << "ledctl: " << CannotRead(o.operands[i], error) << std::endl;

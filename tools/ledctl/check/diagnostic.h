@@ -21,14 +21,14 @@ namespace ledctl {
 enum class Severity { Error, Warning };
 
 // The plugin's step that refuses a document for an error.
-enum class Refusal {
+enum class RefusingStep {
     None,    // a warning: the plugin accepts what it finds
     Intake,  // SetRemoteConfig returns -1, with the parser's code
 };
 
 struct Diagnostic {
     Severity severity = Severity::Error;
-    Refusal refusal = Refusal::None;
+    RefusingStep refusal = RefusingStep::None;
     std::string code;  // the parser's code for an intake refusal ("0x04335385")
     std::string path;
     size_t offset = 0;  // byte offset in the document, for the position

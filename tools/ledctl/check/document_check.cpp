@@ -23,7 +23,7 @@ size_t CheckResult::Warnings() const { return diagnostics.size() - Errors(); }
 const Diagnostic* CheckResult::IntakeRefusal() const {
     const Diagnostic* first = nullptr;
     for (const Diagnostic& d : diagnostics) {
-        if (d.refusal != Refusal::Intake) continue;
+        if (d.refusal != RefusingStep::Intake) continue;
         if (d.pluginReason) return &d;
         if (first == nullptr || d.order < first->order) first = &d;
     }

@@ -5,7 +5,7 @@
 namespace ledctl {
 namespace {
 
-Diagnostic MakeDiagnostic(Severity severity, Refusal refusal, int code, const Spot& at, const std::string& what,
+Diagnostic MakeDiagnostic(Severity severity, RefusingStep refusal, int code, const Spot& at, const std::string& what,
                           const std::string& consequence) {
     Diagnostic d;
     d.what = what;
@@ -27,15 +27,15 @@ std::string CodeText(int code) {
 }
 
 void Findings::Refused(int code, const Spot& at, const std::string& message) {
-    Add(MakeDiagnostic(Severity::Error, Refusal::Intake, code, at, message,
+    Add(MakeDiagnostic(Severity::Error, RefusingStep::Intake, code, at, message,
                        "the plugin refuses the document (code " + CodeText(code) + ")"));
 }
 
 void Findings::Warning(const Spot& at, const std::string& message) {
-    Add(MakeDiagnostic(Severity::Warning, Refusal::None, 0, at, message, std::string()));
+    Add(MakeDiagnostic(Severity::Warning, RefusingStep::None, 0, at, message, std::string()));
 }
 
-void Findings::Report(Severity severity, Refusal refusal, int code, const Spot& at, const std::string& what,
+void Findings::Report(Severity severity, RefusingStep refusal, int code, const Spot& at, const std::string& what,
                       const std::string& consequence) {
     Add(MakeDiagnostic(severity, refusal, code, at, what, consequence));
 }

@@ -25,7 +25,7 @@ public:
     void Refused(int code, const Spot& at, const std::string& message);
     void Warning(const Spot& at, const std::string& message);
     // Any other: "what; consequence".
-    void Report(Severity severity, Refusal refusal, int code, const Spot& at, const std::string& what,
+    void Report(Severity severity, RefusingStep refusal, int code, const Spot& at, const std::string& what,
                 const std::string& consequence);
     void Add(Diagnostic d) {
         d.order = m_found.size();

@@ -96,7 +96,7 @@ bool ReadFile(const std::string& path, size_t maxSize, std::string& text, struct
 
 const char kStandardInput[] = "-";
 
-bool ReadDocument(const std::string& name, size_t maxSize, Document& doc, std::string& error, struct stat* info) {
+bool ReadDocumentFile(const std::string& name, size_t maxSize, Document& doc, std::string& error, struct stat* info) {
     doc.name = name;
     if (name == kStandardInput) return ReadAll(STDIN_FILENO, maxSize, 0, doc.text, error);
     struct stat st;
@@ -113,7 +113,7 @@ bool ReadDocuments(const std::vector<std::string>& names, size_t maxSize, std::v
     for (const std::string& name : names) {
         Document d;
         std::string error;
-        if (!ReadDocument(name, maxSize, d, error)) {
+        if (!ReadDocumentFile(name, maxSize, d, error)) {
             std::cerr << "ledctl: " << CannotRead(name, error) << "\n";
             return false;
         }

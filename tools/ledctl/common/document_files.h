@@ -32,8 +32,8 @@ struct Document {
 // opened, "not a regular file (a FIFO)", "larger than 16 MiB (--max-size)".
 // info, when given, gets what fstat says of the file read (left alone for
 // standard input).
-bool ReadDocument(const std::string& name, size_t maxSize, Document& doc, std::string& error,
-                  struct stat* info = nullptr);
+bool ReadDocumentFile(const std::string& name, size_t maxSize, Document& doc, std::string& error,
+                      struct stat* info = nullptr);
 
 // "cannot read NAME: REASON", the name as DocumentLabel gives it.
 std::string CannotRead(const std::string& name, const std::string& reason);

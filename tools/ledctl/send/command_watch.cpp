@@ -207,7 +207,7 @@ void Watcher::Send(const std::string& name, bool always) {
     Document doc;
     std::string error;
     struct stat st;
-    if (!ReadDocument(path, m_options.maxSize, doc, error, &st)) {
+    if (!ReadDocumentFile(path, m_options.maxSize, doc, error, &st)) {
         // Said once for what it is now; a later rescan passes it over unless it changes.
         if (stat(path.c_str(), &st) == 0) {
             const auto known = m_files.find(name);
