@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     uint32_t host = ntohl(net);
     LOG_INFO("ip_addr_change = %llu", static_cast<unsigned long long>(host));
     if (IsUnusableHostOrder(host)) {
-        LOG_INFO("addr is unuseful");
+        LOG_INFO(LOGLINE_ADDRESS_UNUSABLE);
         return 0;
     }
 
@@ -96,7 +97,7 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     m_socket = fd;
 
     if (fcntl(fd, F_GETFL, 0) < 0 || fcntl(fd, F_SETFL, O_NONBLOCK) < 0) {
-        LOG_ERROR("fcntl fail.with error:%s", strerror(errno));
+        LOG_ERROR(LOGLINE_FCNTL_FAILED, strerror(errno));
         return 0;
     }
 
@@ -110,7 +111,7 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     if (rc < 0 && errno != EINPROGRESS && errno != EINTR) return 0;
 
     if (WaitFor(fd, POLLOUT, kWaitMs) <= 0) {
-        LOG_ERROR("connect time out. error:%s.", strerror(errno));
+        LOG_ERROR(LOGLINE_CONNECT_TIMED_OUT, strerror(errno));
         return 0;
     }
 
@@ -119,7 +120,7 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0 || soError != 0) return 0;
 
     if (fcntl(fd, F_SETFL, 0) < 0) {
-        LOG_ERROR("fcntl");
+        LOG_ERROR(LOGLINE_FCNTL_RESTORE_FAILED);
         return 0;
     }
     return 1;
@@ -142,7 +143,7 @@ BOOL TCPSocket::SendData(char* pBuff, int nDataLen) { return SendData(static_cas
 
 BOOL TCPSocket::SendData(const char* pBuff, int nDataLen) {
     if (WaitFor(m_socket, POLLOUT, kWaitMs) <= 0) {
-        LOG_ERROR("SendData select fail. error:%s.", strerror(errno));
+        LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
         return 0;
     }
     ssize_t sent;
@@ -153,7 +154,7 @@ BOOL TCPSocket::SendData(const char* pBuff, int nDataLen) {
         sent = send(static_cast<int>(m_socket), pBuff, static_cast<size_t>(nDataLen), MSG_NOSIGNAL);
     }
     if (sent != nDataLen) {
-        LOG_ERROR("send fail. error:%s.", strerror(errno));
+        LOG_ERROR(LOGLINE_SEND_CALL_FAILED, strerror(errno));
         return 0;
     }
     return 1;
@@ -168,13 +169,13 @@ BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
     const int64_t deadline = NowMs() + kWaitMs;
     while (remaining > 0) {
         if (WaitUntil(m_socket, POLLIN, deadline) <= 0) {
-            LOG_ERROR("RecvData select fail. err:%s Message:%s", strerror(errno), "select timeout");
+            LOG_ERROR(LOGLINE_RECV_WAIT_FAILED, strerror(errno), "select timeout");
             return 0;
         }
         ssize_t got = recv(static_cast<int>(m_socket), pos, static_cast<size_t>(remaining), 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            LOG_ERROR("recv fail. err:%s  nRetSelect <= 0", strerror(errno));
+            LOG_ERROR(LOGLINE_RECV_CALL_FAILED, strerror(errno));
             return 0;
         }
         remaining -= static_cast<int>(got);

@@ -7,6 +7,7 @@
 
 #include "dev/DEV_Types.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 #include "utils/singleton.h"
 
 class ErrCode2Str : public singleton<ErrCode2Str> {
@@ -28,12 +29,12 @@ private:
 const char* ErrCodeText(int code);
 
 // "[func:line] [0x0190003e] - [errorcode=0x%08x] %s" for the calling function.
-#define LOG_ERRCODE(code) LOG_ERROR("[errorcode=0x%08x] %s", static_cast<unsigned>(code), ErrCodeText(code))
+#define LOG_ERRCODE(code) LOG_ERROR(LOGLINE_ERROR_CODE, static_cast<unsigned>(code), ErrCodeText(code))
 // The same line with a second detail text: "... %s, %s".
 #define LOG_ERRCODE_DETAIL(code, detail) \
-    LOG_ERROR("[errorcode=0x%08x] %s, %s", static_cast<unsigned>(code), ErrCodeText(code), (detail))
+    LOG_ERROR(LOGLINE_ERROR_CODE_DETAIL, static_cast<unsigned>(code), ErrCodeText(code), (detail))
 // The same line under an explicit function name.
 #define LOG_ERRCODE_AS(func, code) \
-    LOG_ERROR_AS(func, "[errorcode=0x%08x] %s", static_cast<unsigned>(code), ErrCodeText(code))
+    LOG_ERROR_AS(func, LOGLINE_ERROR_CODE, static_cast<unsigned>(code), ErrCodeText(code))
 
 #endif

@@ -17,6 +17,7 @@
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/LineMapping.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace {
 
@@ -245,8 +246,7 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
     line.m_strSec = JoinColumns(mapTagText);
     mapTagText.clear();
     line.m_strDisContent = line.m_strSec;
-    LOG_INFO_AS(kParserName, "Zemble Device[%s] current show text is [%s][%s]", m_pszDevIp, line.m_strSec.c_str(),
-                line.m_strDisContent.c_str());
+    LOG_INFO_AS(kParserName, LOGLINE_LINE_TEXT, m_pszDevIp, line.m_strSec.c_str(), line.m_strDisContent.c_str());
 
     StyleRead style(triggerAt);
     if (!Style(trigger, style)) return false;

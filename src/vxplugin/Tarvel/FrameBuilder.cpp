@@ -11,6 +11,7 @@
 
 #include "Tarvel/Layout.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace FrameBuilder {
 
@@ -166,7 +167,7 @@ bool PackLines(const Generation& gen, const LineLayout& layout, std::vector<CLin
             LOG_INFO_WITH(gen.pszFunc, gen.pszLineText, line.m_strDisContent.c_str());
         }
         if (!LayOutLine(gen, layout, iLineNo, line, stCorners, iMsgLen, stText, pObserver)) {
-            if (bTrace) LOG_INFO_AS(gen.pszFunc, "[WARN] Device[%s] param is err.", pDeviceIp);
+            if (bTrace) LOG_INFO_AS(gen.pszFunc, LOGLINE_NOT_LAID_OUT, pDeviceIp);
             if (!bEverything) return false;
             bAllLaidOut = false;
             continue;
@@ -242,9 +243,9 @@ bool CanBuild(const Generation& gen, const ScreenGeometry& screen, const std::ve
 #pragma GCC diagnostic ignored "-Wformat"
 void LogSendResult(const Generation& gen, const char* pszDevIp, bool bSent) {
     if (bSent) {
-        LOG_INFO_AS(gen.pszFunc, "send led % ssuccess", pszDevIp);
+        LOG_INFO_AS(gen.pszFunc, LOGLINE_SEND_SUCCEEDED, pszDevIp);
     } else {
-        LOG_ERROR_AS(gen.pszFunc, "send led %s failed", pszDevIp);
+        LOG_ERROR_AS(gen.pszFunc, LOGLINE_SEND_FAILED, pszDevIp);
     }
 }
 #pragma GCC diagnostic pop

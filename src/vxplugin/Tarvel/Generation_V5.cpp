@@ -6,6 +6,7 @@
 #include "Tarvel/HexDump.h"
 #include "Tarvel/LineMapping.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void LogV5Frame(const Generation& gen, const UINT8* pFrame) {
     // allocator a sweep of its small free blocks at every send.
     char szDump[FrameLimits::kFrameBufferSize * kHexFormattedWidth + 1];
     HexDumpInto(pFrame, FrameLimits::kFrameBufferSize, true, szDump);
-    LOG_INFO_AS(gen.pszFunc, "Send v5 Data[%s].", szDump);
+    LOG_INFO_AS(gen.pszFunc, LOGLINE_FRAME_V5, szDump);
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ const Generation kGenerationV5 = {
     true,
     TARVEL_PROG_SECTION_MAX,
     true,
-    LOG_INFO_FORMAT("Device[%s] start V5 to send text[size=%d] to led by net."),
+    LOG_INFO_FORMAT(LOGLINE_SEND_START_V5),
     LOG_INFO_FORMAT("m_strDisContent is[%s]"),
     LOG_INFO_FORMAT("Device[%s] current Area deal [%d,%d]-[%d,%d]"),
     &LineMapping::ShowCodeV5,

@@ -10,6 +10,7 @@
 #include "Tarvel/HexDump.h"
 #include "Tarvel/LineMapping.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ void LogV6Frame(const Generation& gen, const UINT8* pFrame) {
         LOG_INFO_AS(gen.pszFunc, "******************get  t8[%d].", static_cast<int>(b));
         iProTotalLength |= static_cast<UINT32>(b) << (8 * k);
     }
-    LOG_INFO_AS(gen.pszFunc, "Send v6 Data[%s] orinal Date is [%s] ProTotalLength is[%d].", szFormatted, szPlain,
-                static_cast<int>(iProTotalLength));
+    LOG_INFO_AS(gen.pszFunc, LOGLINE_FRAME_V6, szFormatted, szPlain, static_cast<int>(iProTotalLength));
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ const Generation kGenerationV6 = {
     // program headers, that many bytes of sections remain.
     TARVEL_FRAME_CONTENT_MAX - TARVEL_PARAM_HEAD_LEN - TARVEL_PROG_HEAD_LEN,
     false,
-    LOG_INFO_FORMAT("Device[%s] start V6 to send text[size=%d] to led by net."),
+    LOG_INFO_FORMAT(LOGLINE_SEND_START_V6),
     nullptr,
     LOG_INFO_FORMAT("Device[%s] send to device beginxy[%d,%d]-endxy[%d,%d]"),
     &LineMapping::ShowCodeV6,

@@ -13,6 +13,7 @@
 
 #include "Tarvel/FrameLimits.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 // A progress line of the layout, written only when the report traces.
 #define LAYOUT_TRACE(report, fmt, ...)                     \
@@ -78,10 +79,10 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
 
     if (iFontSize < 2) {
         // Half the font size is the width step below; a font under 2 pixels has none.
-        LOG_INFO("[WARN] Device[%s] param is err. iFontSize[%d] < 2", ip, iFontSize);
+        LOG_INFO(LOGLINE_FONT_TOO_SMALL, ip, iFontSize);
     } else if (iLength + 2 < iFontSize) {
         fault = LayoutFault::TooNarrow;
-        LOG_INFO("[WARN] Device[%s] param is err. stArea.iLength[%d] < iFontSize[%d]", ip, stArea.iLength, iFontSize);
+        LOG_INFO(LOGLINE_TOO_NARROW, ip, stArea.iLength, iFontSize);
     } else {
         if (x + iLength >= iScreenWidth) {
             xx = ClampToInt(iScreenWidth - 1);
@@ -94,8 +95,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
 
         if (iHeight + 2 < iFontSize) {
             fault = LayoutFault::TooLow;
-            LOG_INFO("[WARN] Device[%s] param is err. stArea.iHeight[%d] < iFontSize[%d]", ip, stArea.iHeight,
-                     iFontSize);
+            LOG_INFO(LOGLINE_TOO_LOW, ip, stArea.iHeight, iFontSize);
         } else {
             if (y + iHeight >= iScreenHeight) {
                 yy = ClampToInt(iScreenHeight - 1);
@@ -107,10 +107,10 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
             // would reach the screen as a huge 16-bit corner; no screen can draw either.
             if (xx < x || yy < y) {
                 fault = LayoutFault::EndsBeforeBegins;
-                LOG_INFO("[WARN] Device[%s] param is err. end[%d,%d] before begin[%d,%d]", ip, xx, yy, x, y);
+                LOG_INFO(LOGLINE_ENDS_BEFORE_BEGINS, ip, xx, yy, x, y);
             } else if (x < 0 || y < 0) {
                 fault = LayoutFault::OffScreen;
-                LOG_INFO("[WARN] Device[%s] param is err. begin[%d,%d] off the screen", ip, x, y);
+                LOG_INFO(LOGLINE_OFF_SCREEN, ip, x, y);
             } else {
                 bResult = true;
             }
@@ -194,7 +194,7 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
     (void)iAreaHeight;
     const char* ip = report.pszDevIp;
     if (strContent.empty()) {
-        LOG_INFO("[WARN] Device[%s] show content is empty.", ip);
+        LOG_INFO(LOGLINE_NO_TEXT, ip);
         if (pFault != nullptr) *pFault = LayoutFault::NoText;
         return false;
     }
@@ -203,13 +203,13 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
         return true;
     }
     if (iSize <= 0) {
-        LOG_INFO("[WARN] Device[%s] param is err. iSize[%d] < 1", ip, iSize);
+        LOG_INFO(LOGLINE_NO_CELL, ip, iSize);
         if (pFault != nullptr) *pFault = LayoutFault::FontTooSmall;
         return false;
     }
     const int iLineWordNum = iAreaWidth / iSize;
     if (iLineWordNum <= 0) {
-        LOG_INFO("[WARN] Device[%s] param is err. iAreaWidth[%d] holds no byte of iSize[%d]", ip, iAreaWidth, iSize);
+        LOG_INFO(LOGLINE_EMPTY_ROW, ip, iAreaWidth, iSize);
         if (pFault != nullptr) *pFault = LayoutFault::EmptyRow;
         return false;
     }

@@ -10,6 +10,7 @@
 #include "Tarvel/HexDump.h"
 #include "Tarvel/TypeDefine.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, co
     const char* ip = pszDevIp != nullptr ? pszDevIp : "";
     TCPSocket sock;
     if (!sock.Connect(ip, ui16Port)) {
-        LOG_ERROR_AS(kTransportName, "Connect[%s:%d] fail.", ip, ui16Port);
+        LOG_ERROR_AS(kTransportName, LOGLINE_CONNECT_FAILED, ip, ui16Port);
         sock.DisConnect();
         return false;
     }
     if (!sock.SendData(reinterpret_cast<const char*>(pFrame), iLength)) {
-        LOG_ERROR_AS(kTransportName, "SendData[%s:%d] fail.", ip, ui16Port);
+        LOG_ERROR_AS(kTransportName, LOGLINE_SEND_DATA_FAILED, ip, ui16Port);
         sock.DisConnect();
         return false;
     }
@@ -48,10 +49,10 @@ bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, co
 
         char dump[kHexPlainWidth * kReplyBufferLen + 1];
         HexDumpInto(revData, kReplyBufferLen, false, dump);
-        LOG_INFO_AS(kTransportName, "RecvData info is [%s].", dump);
+        LOG_INFO_AS(kTransportName, LOGLINE_ANSWER, dump);
 
         if (!isGetRevSuc) {
-            LOG_ERROR_AS(kTransportName, "RecvData[%s:%d] fail.", ip, ui16Port);
+            LOG_ERROR_AS(kTransportName, LOGLINE_RECV_DATA_FAILED, ip, ui16Port);
             sock.DisConnect();
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 CTarvelDevMgr& CTarvelDevMgr::Instance() {
     static CTarvelDevMgr gInstance;
@@ -53,7 +54,7 @@ VXPR_INT32 CTarvelDevMgr::AddDevice(CTarvelDevice* pDevice) {
     }
     m_deviceMap.erase(key);
     m_deviceMap.insert(std::make_pair(key, pDevice));
-    LOG_INFO("Device[%s] add suc.", key.c_str());
+    LOG_INFO(LOGLINE_DEVICE_ADDED, key.c_str());
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Tarvel/ScreenLink.h"
 #include "Tarvel/VxprLockable.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 CTarvelDevice::CTarvelDevice()
     : m_hFrushThread(VXPR_INVALID_HANDLE),
@@ -34,8 +35,7 @@ CTarvelDevice::~CTarvelDevice() {
     StopFlushThread();
     const size_t uiQueued = QueuedCount();
     if (uiQueued > 0) {
-        LOG_ERROR("Device[%s] destroyed with %d documents queued: they are never sent.", m_strDevIp.c_str(),
-                  static_cast<int>(uiQueued));
+        LOG_ERROR(LOGLINE_DESTROYED_QUEUED, m_strDevIp.c_str(), static_cast<int>(uiQueued));
     }
 }
 

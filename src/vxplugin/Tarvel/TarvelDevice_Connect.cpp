@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Tarvel/TarvelDevice.h"
+#include "utils/log_lines.h"
 #include "plugin/plugin_error.h"
 
 namespace {
@@ -66,7 +67,7 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
         LOG_INFO("%s", "Device has logined");
         return 0;
     }
-    LOG_INFO("Current connect url = [%s] ", szURL != nullptr ? szURL : "");
+    LOG_INFO(LOGLINE_CONNECTING, szURL != nullptr ? szURL : "");
     if (ParseUrlParam(szURL) != 0) {
         LOG_ERRCODE(DEV_ERR_NULL_PARAM);
         return DEV_ERR_NULL_PARAM;
@@ -88,7 +89,7 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
     }
     m_pRun = run.get();
     m_runs.push_back(std::move(run));
-    LOG_INFO("Device[%s] add suc.", m_strDevIp.c_str());
+    LOG_INFO(LOGLINE_DEVICE_ADDED, m_strDevIp.c_str());
     return 0;
 }
 
@@ -96,8 +97,7 @@ DEV_INT CTarvelDevice::DisConnect() {
     StopFlushThread();
     const size_t uiQueued = QueuedCount();
     if (uiQueued > 0) {
-        LOG_INFO("[WARN] Device[%s] %d documents still queued at DisConnect: the next Connect sends them.",
-                 GetDeviceIP().c_str(), static_cast<int>(uiQueued));
+        LOG_INFO(LOGLINE_LEFT_QUEUED, GetDeviceIP().c_str(), static_cast<int>(uiQueued));
     }
     // Outside the lock: the host's callback may call this device again.
     DEV_CHAR ErrorInfo[DEV_STATUS_INFO_SIZE];

@@ -6,6 +6,7 @@
 
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 VXPR_VOIDPTR CTarvelDevice::FlushLedThread(VXPR_VOIDPTR pThreadParam) {
     FlushRun* pRun = static_cast<FlushRun*>(pThreadParam);
@@ -19,7 +20,7 @@ void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
     QueuedDocument batch;
     for (;;) {
         if (!m_bIsLogin || !run.bRun) {
-            LOG_INFO("[WARN] Device[%s] flush LED thread is stop.", pszDevIp);
+            LOG_INFO(LOGLINE_THREAD_STOPPED, pszDevIp);
             break;
         }
         bool bHasBatch = false;
@@ -37,7 +38,7 @@ void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
             } catch (...) {
                 // Out of memory anywhere in a batch or its layout: drop it and go
                 // on with the next.
-                LOG_ERROR("Device[%s] batch dropped: out of memory.", pszDevIp);
+                LOG_ERROR(LOGLINE_BATCH_DROPPED, pszDevIp);
                 batch.lines.clear();
             }
             GiveSendTurn();
@@ -46,7 +47,7 @@ void CTarvelDevice::FlushLedThreadproc(FlushRun& run) {
         if (!bHasBatch) WaitForQueue(run);
         if (!m_bThreadStart || !run.bRun) break;
     }
-    LOG_INFO("Device[%s] Flush led thread end.", pszDevIp);
+    LOG_INFO(LOGLINE_THREAD_END, pszDevIp);
 }
 
 bool CTarvelDevice::TakeSendTurn(const FlushRun& run) {

@@ -15,6 +15,7 @@
 #include "Tarvel/TarvelDevice.h"
 #include "plugin/plugin_error.h"
 #include "utils/log.h"
+#include "utils/log_lines.h"
 
 DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigXml, DEV_UINT nInBufferSize) {
     (void)szPhysicalId;
@@ -32,13 +33,13 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigX
         const size_t uiLength = nInBufferSize > 0 ? strnlen(szConfigXml, nInBufferSize) : strlen(szConfigXml);
         const int iShown = uiLength > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(uiLength);
         const std::string strDevIp = GetDeviceIP();  // Connect may be changing it
-        LOG_INFO("[DEBUG] Device[%s] SetRemoteConfig data is[%.*s]", strDevIp.c_str(), iShown, szConfigXml);
+        LOG_INFO(LOGLINE_RECEIVED, strDevIp.c_str(), iShown, szConfigXml);
 
         QueuedDocument doc;
         VXPR_Guard guard(&m_lockShowConfig);
         if (ParseConfig(szConfigXml, uiLength, doc) != 0) {
             LoadLocalXmlInfo();
-            LOG_ERROR("ParseConfigXml fail! ConfigXml = [ %.*s ]", iShown, szConfigXml);
+            LOG_ERROR(LOGLINE_PARSE_FAILED, iShown, szConfigXml);
             return -1;  // the guard releases the lock; the partial list is dropped with doc
         }
         guard.Release();
@@ -49,14 +50,13 @@ DEV_INT CTarvelDevice::SetRemoteConfig(DEV_CHAR* szPhysicalId, DEV_STR szConfigX
         VXPR_Guard sizeGuard(&m_lockShowConfig);
         const int iQueued = static_cast<int>(m_vvlp.size());
         sizeGuard.Release();
-        LOG_INFO("Device[%s] current showText buffer size = [%d][%d]", strDevIp.c_str(), static_cast<int>(m_vlp.size()),
-                 iQueued);
+        LOG_INFO(LOGLINE_QUEUED, strDevIp.c_str(), static_cast<int>(m_vlp.size()), iQueued);
         return 0;
     } catch (const std::exception& e) {
         // Out of memory anywhere in the intake: the document is refused and
         // nothing of it is queued. (When the queue's copy is what fails, the
         // document's screen size and type are already applied.)
-        LOG_ERROR("Device[%s] SetRemoteConfig fail! %s", GetDeviceIP().c_str(), e.what());
+        LOG_ERROR(LOGLINE_INTAKE_FAILED, GetDeviceIP().c_str(), e.what());
     }
     return -1;
 }
