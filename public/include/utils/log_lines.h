@@ -46,6 +46,9 @@
 #define LOGLINE_NO_TEXT "[WARN] Device[%s] show content is empty."
 #define LOGLINE_NO_CELL "[WARN] Device[%s] param is err. iSize[%d] < 1"
 #define LOGLINE_EMPTY_ROW "[WARN] Device[%s] param is err. iAreaWidth[%d] holds no byte of iSize[%d]"
+// and two of its progress lines
+#define LOGLINE_ALIGN_SKIPPED "[WARN] Device[%s] GetverAlign skipped, m_iSecFontSize is 0"
+#define LOGLINE_NO_BREAK "[WARN] Device[%s] npos:[%d]iPosNext"
 
 // ---- the exchange with the screen (the transport)
 #define LOGLINE_CONNECT_FAILED "Connect[%s:%d] fail."
@@ -94,6 +97,8 @@ enum class Line {
     NoText,
     NoCell,
     EmptyRow,
+    AlignSkipped,
+    NoBreak,
     ConnectFailed,
     SendDataFailed,
     RecvDataFailed,
@@ -144,6 +149,8 @@ inline constexpr Entry kLogLines[] = {
     {Line::NoText, LOGLINE_NO_TEXT},
     {Line::NoCell, LOGLINE_NO_CELL},
     {Line::EmptyRow, LOGLINE_EMPTY_ROW},
+    {Line::AlignSkipped, LOGLINE_ALIGN_SKIPPED},
+    {Line::NoBreak, LOGLINE_NO_BREAK},
     {Line::ConnectFailed, LOGLINE_CONNECT_FAILED},
     {Line::SendDataFailed, LOGLINE_SEND_DATA_FAILED},
     {Line::RecvDataFailed, LOGLINE_RECV_DATA_FAILED},

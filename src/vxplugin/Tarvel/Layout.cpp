@@ -131,7 +131,7 @@ bool GetverAlign(const Report& report, CLineParam& lineParam) {
 
     if (iFontSize == 0) {
         // Without a font size nothing can be measured; the area keeps its left edge.
-        LAYOUT_TRACE(report, "[WARN] Device[%s] GetverAlign skipped, m_iSecFontSize is 0", report.pszDevIp);
+        LAYOUT_TRACE(report, LOGLINE_ALIGN_SKIPPED, report.pszDevIp);
         return true;
     }
 
@@ -199,7 +199,7 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
         return false;
     }
     if (strContent.find('\n') == std::string::npos) {
-        LAYOUT_TRACE(report, "[WARN] Device[%s] npos:[%d]iPosNext", ip, -1);
+        LAYOUT_TRACE(report, LOGLINE_NO_BREAK, ip, -1);
         return true;
     }
     if (iSize <= 0) {

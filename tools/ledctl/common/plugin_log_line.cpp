@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
+
+#include "format_match.h"
+#include "utils/log_lines.h"
 
 namespace ledctl {
 namespace {
 
+using LogLines::Line;
+
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool EndsWith(std::string_view s, std::string_view p) {
-    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
 
 // The number the digits at the start of s write; a number past what a long
 // holds reads as the largest one (the plugin writes counts far below it).
@@ -23,38 +26,147 @@ long Digits(std::string_view s) {
     return v;
 }
 
-// "Device[ADDR] REST": the address and the rest after "] ", or false.
-bool DeviceLine(std::string_view body, std::string_view& addr, std::string_view& rest) {
-    static const std::string_view kDevice = "Device[";
-    if (!StartsWith(body, kDevice)) return false;
-    const size_t end = body.find("] ", kDevice.size());
-    if (end == std::string_view::npos) return false;
-    addr = body.substr(kDevice.size(), end - kDevice.size());
-    rest = body.substr(end + 2);
-    return true;
+// What a conversion of a line's format gives the event.
+enum class Field : unsigned char { None, Address, Text, Code, Detail, Number, Twice };
+
+enum Flag : unsigned {
+    kWhole = 1u << 0,             // read with its line breaks (a document, a line's text); others by their first line
+    kMayBeCut = 1u << 1,          // the logging library may have cut it: read as far as it goes
+    kBodyText = 1u << 2,          // the text is the whole line (a transport's note)
+    kTextAfterAddress = 1u << 3,  // the text is what follows "Device[ADDR] "
+    kConnectOnly = 1u << 4,       // only Connect's line counts
+};
+
+// How one line of the catalogue reads: the event it records, and what each
+// conversion of its format gives. The first entry that matches a line wins.
+struct Reading {
+    Line line;
+    PluginEvent event;
+    Field fields[4];
+    unsigned flags;
+    int cutFrom;       // the conversion from which the logging library may have cut the line (a long text)
+    const char* text;  // a text the line gives by being this line (the generation, the step)
+};
+
+// clang-format off
+const Reading kReadings[] = {
+    {Line::Received, PluginEvent::Received, {Field::Address, Field::Text}, kWhole, 1, nullptr},
+    {Line::LineText, PluginEvent::LineText, {Field::Address, Field::Twice}, kWhole, 1, nullptr},
+    {Line::NotLaidOut, PluginEvent::NotLaidOut, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::FontTooSmall, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::TooNarrow, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::TooLow, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::EndsBeforeBegins, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::OffScreen, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::NoText, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::NoCell, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::EmptyRow, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::AlignSkipped, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::NoBreak, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::ThreadStopped, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::LeftQueued, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::ErrorCode, PluginEvent::ErrorCode, {Field::Code, Field::Detail}, 0, 0, nullptr},
+    {Line::ParseFailed, PluginEvent::Refused, {}, 0, 0, nullptr},
+    {Line::IntakeFailed, PluginEvent::IntakeFailed, {Field::Address, Field::Text}, 0, 1, nullptr},
+    {Line::Queued, PluginEvent::Queued, {Field::Address, Field::None, Field::Number}, 0, kNeverCut, nullptr},
+    {Line::Connecting, PluginEvent::Connecting, {Field::Text}, kConnectOnly, 0, nullptr},
+    {Line::DeviceAdded, PluginEvent::Connected, {Field::Address}, kConnectOnly, kNeverCut, nullptr},
+    {Line::SendStartV5, PluginEvent::SendStart, {Field::Address, Field::Number}, 0, kNeverCut, "V5"},
+    {Line::SendStartV6, PluginEvent::SendStart, {Field::Address, Field::Number}, 0, kNeverCut, "V6"},
+    {Line::FrameV5, PluginEvent::FrameDump, {Field::Text}, 0, 0, nullptr},
+    {Line::FrameV6, PluginEvent::FrameDump, {Field::Text}, 0, 0, nullptr},
+    {Line::ConnectFailed, PluginEvent::StepFailed, {Field::Address}, 0, kNeverCut, "Connect"},
+    {Line::SendDataFailed, PluginEvent::StepFailed, {Field::Address}, 0, kNeverCut, "SendData"},
+    {Line::RecvDataFailed, PluginEvent::StepFailed, {Field::Address}, 0, kNeverCut, "RecvData"},
+    {Line::Answer, PluginEvent::AnswerDump, {Field::Text}, 0, 0, nullptr},
+    {Line::SendSucceeded, PluginEvent::SendSucceeded, {Field::Address}, 0, kNeverCut, nullptr},
+    {Line::SendFailed, PluginEvent::SendFailed, {Field::Address}, 0, kNeverCut, nullptr},
+    {Line::BatchDropped, PluginEvent::BatchDropped, {Field::Address}, 0, kNeverCut, nullptr},
+    {Line::ThreadEnd, PluginEvent::ThreadEnd, {Field::Address}, 0, kNeverCut, nullptr},
+    {Line::AddressUnusable, PluginEvent::TransportNote, {}, kBodyText, kNeverCut, nullptr},
+    {Line::FcntlFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::ConnectTimedOut, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::FcntlRestoreFailed, PluginEvent::TransportNote, {}, kBodyText, kNeverCut, nullptr},
+    {Line::SendWaitFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::SendCallFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::RecvWaitFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::RecvCallFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+};
+// clang-format on
+
+// A reading with its line's format, and the text before the format's first
+// conversion: a line that does not start with it is not that line.
+struct Prepared {
+    const Reading* reading;
+    const char* format;
+    std::string_view lead;
+};
+
+const std::vector<Prepared>& Readings() {
+    static const std::vector<Prepared> prepared = [] {
+        std::vector<Prepared> v;
+        for (const Reading& r : kReadings) {
+            const char* format = LogLines::FormatOf(r.line);
+            const std::string_view f(format);
+            v.push_back(Prepared{&r, format, f.substr(0, f.find('%'))});
+        }
+        return v;
+    }();
+    return prepared;
 }
 
-// The transport's step lines "STEP[ADDR:PORT] fail.".
-bool StepLine(std::string_view body, PluginLine& l) {
-    static const std::string_view kSteps[] = {"Connect", "SendData", "RecvData"};
-    if (!EndsWith(body, "] fail.")) return false;
-    for (std::string_view step : kSteps) {
-        if (!StartsWith(body, step) || body.size() <= step.size() || body[step.size()] != '[') continue;
-        const size_t colon = body.rfind(':');
-        if (colon == std::string_view::npos || colon < step.size() + 1) return false;
-        l.event = PluginEvent::StepFailed;
-        l.address = body.substr(step.size() + 1, colon - step.size() - 1);
-        l.text = step;
-        return true;
+// The Target of a connection string, its key in any letter case.
+std::string_view TargetOf(std::string_view url) {
+    std::string_view target;
+    for (size_t at = 0; at < url.size();) {
+        const size_t end = std::min(url.find(';', at), url.size());
+        const std::string_view pair = url.substr(at, end - at);
+        if (pair.find('=') == 6) {
+            static const char kTarget[] = "target";
+            bool same = true;
+            for (size_t i = 0; i < 6; ++i) same = same && (pair[i] | 0x20) == kTarget[i];
+            if (same) target = pair.substr(7);
+        }
+        at = end + 1;
     }
-    return false;
+    return target;
 }
 
-// The inside of "[...]" starting at open, up to the last "]" before the end marker.
-std::string_view Inside(std::string_view body, size_t open, std::string_view closing) {
-    const size_t end = body.rfind(closing);
-    if (end == std::string_view::npos || end < open) return body.substr(open);
-    return body.substr(open, end - open);
+// What the conversions of the line read by r give l.
+void Take(const Reading& r, const FormatMatch& m, std::string_view input, PluginLine& l) {
+    for (size_t i = 0; i < m.count && i < 4; ++i) {
+        const std::string_view v = m.fields[i];
+        switch (r.fields[i]) {
+            case Field::None:
+                break;
+            case Field::Address:
+                l.address = v;
+                if (r.flags & kTextAfterAddress) {
+                    const size_t after = static_cast<size_t>(v.data() - input.data()) + v.size() + 2;
+                    l.text = after <= input.size() ? input.substr(after) : std::string_view();
+                }
+                break;
+            case Field::Text:
+                l.text = v;
+                break;
+            case Field::Code:  // the code as written, with its "0x"
+                l.text = std::string_view(v.data() - 2, v.size() + 2);
+                break;
+            case Field::Detail:
+                l.detail = v;
+                break;
+            case Field::Number:
+                l.number = Digits(v);
+                break;
+            case Field::Twice: {
+                // "T][T]": the same text twice, whatever it holds, to the end
+                // of the line (which may be cut): the first half.
+                const std::string_view tail = input.substr(static_cast<size_t>(v.data() - input.data()));
+                l.text = tail.substr(0, tail.size() >= 3 ? (tail.size() - 3) / 2 : 0);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -76,146 +188,22 @@ PluginLine ReadPluginLine(std::string_view message) {
     // the plugin writes is one line, and is read from the first alone.
     const std::string_view body = whole.substr(0, whole.find('\n'));
     l.body = body;
-    if (body.empty()) return l;
-    std::string_view addr, rest;
-    switch (body[0]) {
-        case '[':
-            if (StartsWith(body, "[DEBUG] ") && DeviceLine(body.substr(8), addr, rest)) {
-                static const std::string_view kData = "SetRemoteConfig data is[";
-                if (StartsWith(rest, kData)) {
-                    l.event = PluginEvent::Received;
-                    l.address = addr;
-                    l.body = whole;
-                    std::string_view doc = whole.substr(whole.find(kData) + kData.size());
-                    if (!doc.empty() && doc.back() == ']') doc.remove_suffix(1);
-                    l.text = doc;
-                }
-            } else if (StartsWith(body, "[WARN] ") && DeviceLine(body.substr(7), addr, rest)) {
-                l.address = addr;
-                l.text = rest;
-                l.event = rest == "param is err." ? PluginEvent::NotLaidOut : PluginEvent::DeviceWarning;
-            } else if (StartsWith(body, "[errorcode=")) {
-                const size_t end = body.find(']');
-                if (end == std::string_view::npos) break;
-                l.text = body.substr(11, end - 11);
-                l.detail = body.size() > end + 2 ? body.substr(end + 2) : std::string_view();
-                l.event = l.function == "ParseConfig" ? PluginEvent::ParserCode : PluginEvent::ErrorCode;
-            }
-            break;
-        case 'Z': {
-            static const std::string_view kZemble = "Zemble ";
-            static const std::string_view kShow = "current show text is [";
-            if (StartsWith(body, kZemble) && DeviceLine(body.substr(kZemble.size()), addr, rest) &&
-                StartsWith(rest, kShow)) {
-                // "[T][T]": the text twice.
-                l.body = whole;
-                const std::string_view both = whole.substr(whole.find(kShow) + kShow.size() - 1);
-                l.event = PluginEvent::LineText;
-                l.address = addr;
-                l.text = both.size() >= 4 ? both.substr(1, (both.size() - 4) / 2) : std::string_view();
-            }
-            break;
-        }
-        case 'D':
-            if (!DeviceLine(body, addr, rest)) break;
-            l.address = addr;
-            if (StartsWith(rest, "current showText buffer size = [")) {
-                const size_t second = rest.find("][");
-                l.event = PluginEvent::Queued;
-                l.number = second == std::string_view::npos ? 0 : Digits(rest.substr(second + 2));
-            } else if (StartsWith(rest, "start V") && rest.size() > 8) {
-                l.event = PluginEvent::SendStart;
-                l.text = rest.substr(6, 2);
-                const size_t size = rest.find("[size=");
-                l.number = size == std::string_view::npos ? 0 : Digits(rest.substr(size + 6));
-            } else if (rest == "add suc." && l.function == "Connect") {
-                l.event = PluginEvent::Connected;
-            } else if (StartsWith(rest, "SetRemoteConfig fail! ")) {
-                l.event = PluginEvent::IntakeFailed;
-                l.text = rest.substr(22);
-            } else if (StartsWith(rest, "batch dropped")) {
-                l.event = PluginEvent::BatchDropped;
-            } else if (rest == "Flush led thread end.") {
-                l.event = PluginEvent::ThreadEnd;
-            }
-            break;
-        case 'S':
-            if (StartsWith(body, "Send v5 Data[") || StartsWith(body, "Send v6 Data[")) {
-                l.event = PluginEvent::FrameDump;
-                l.text = body[6] == '5' ? Inside(body, 13, "].") : Inside(body, 13, "] orinal Date is [");
-            } else if (StartsWith(body, "SendData select fail.")) {
-                l.event = PluginEvent::TransportNote;
-                l.text = body;
-            } else {
-                StepLine(body, l);
-            }
-            break;
-        case 'R':
-            if (StartsWith(body, "RecvData info is [")) {
-                l.event = PluginEvent::AnswerDump;
-                l.text = Inside(body, 18, "].");
-            } else if (StartsWith(body, "RecvData select fail.")) {
-                l.event = PluginEvent::TransportNote;
-                l.text = body;
-            } else {
-                StepLine(body, l);
-            }
-            break;
-        case 'C': {
-            static const std::string_view kUrl = "Current connect url = [";
-            if (StartsWith(body, kUrl) && l.function == "Connect") {
-                l.event = PluginEvent::Connecting;
-                l.text = Inside(body, kUrl.size(), "]");
-                // The Target pair, its key in any letter case.
-                const std::string_view url = l.text;
-                for (size_t at = 0; at < url.size();) {
-                    const size_t end = std::min(url.find(';', at), url.size());
-                    const std::string_view pair = url.substr(at, end - at);
-                    const size_t eq = pair.find('=');
-                    if (eq == 6) {
-                        static const char kTarget[] = "target";
-                        bool same = true;
-                        for (size_t i = 0; i < 6; ++i) same = same && (pair[i] | 0x20) == kTarget[i];
-                        if (same) l.address = pair.substr(7);
-                    }
-                    at = end + 1;
-                }
-            } else {
-                StepLine(body, l);
-            }
-            break;
-        }
-        case 'P':
-            if (StartsWith(body, "ParseConfigXml fail!")) l.event = PluginEvent::Refused;
-            break;
-        case 's': {
-            static const std::string_view kSend = "send led ";
-            if (StartsWith(body, kSend)) {
-                if (EndsWith(body, "success")) {
-                    l.event = PluginEvent::SendSucceeded;
-                    l.address = body.substr(kSend.size(), body.size() - kSend.size() - 7);
-                } else if (EndsWith(body, " failed")) {
-                    l.event = PluginEvent::SendFailed;
-                    l.address = body.substr(kSend.size(), body.size() - kSend.size() - 7);
-                }
-            } else if (StartsWith(body, "send fail.")) {
-                l.event = PluginEvent::TransportNote;
-                l.text = body;
-            }
-            break;
-        }
-        case 'a':
-        case 'c':
-        case 'f':
-        case 'r':
-            if (StartsWith(body, "addr is unuseful") || StartsWith(body, "connect time out.") ||
-                StartsWith(body, "fcntl") || StartsWith(body, "recv fail.")) {
-                l.event = PluginEvent::TransportNote;
-                l.text = body;
-            }
-            break;
-        default:
-            break;
+    for (const Prepared& p : Readings()) {
+        const Reading& r = *p.reading;
+        const char* format = p.format;
+        if (!StartsWith(body, p.lead)) continue;
+        if ((r.flags & kConnectOnly) && l.function != "Connect") continue;
+        const std::string_view input = (r.flags & kWhole) ? whole : body;
+        FormatMatch m;
+        if (!MatchFormat(format, input, r.cutFrom, m)) continue;
+        l.event = r.event;
+        l.body = input;
+        if (r.text != nullptr) l.text = r.text;
+        if (r.flags & kBodyText) l.text = body;
+        Take(r, m, input, l);
+        if (r.event == PluginEvent::ErrorCode && l.function == "ParseConfig") l.event = PluginEvent::ParserCode;
+        if (r.event == PluginEvent::Connecting) l.address = TargetOf(l.text);
+        return l;
     }
     return l;
 }
