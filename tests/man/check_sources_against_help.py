@@ -2,8 +2,8 @@
 """Holds the manual pages' sources (packaging/man/*.scd) and the command lines
 of docs/tools.md to the help the built programs print.
 
-The help is the definition: ledctl's commands and their options come from
-its command table, and each command's --help is printed from it. Checked:
+The help is the definition: each ledctl command is defined once (its name,
+synopsis and option bits) and its --help is printed from that. Checked:
 
 - every command of ledctl --help has its page ledctl-COMMAND.1.scd, listed in
   LEDSCREEN_MAN_PAGES (packaging/man/CMakeLists.txt), an entry in the COMMANDS
@@ -15,7 +15,7 @@ its command table, and each command's --help is printed from it. Checked:
   the same term (--png PATH is not --png DIR), and no other; a command's page
   names the global options its help's last line names;
 - a command's usage form names the options its option list gives (its
-  synopsis and its option bits in the command table agree);
+  synopsis and its option bits agree);
 - docs/tools.md: the first block under "## ledctl" gives the usage forms of
   ledctl --help, the one under "## ledscreen-sim" those of ledscreen-sim
   --help, and the options table of each names the options the helps list.
@@ -319,8 +319,8 @@ def check(ledctl, sim, man_dir, tools_md):
         helps[f"ledctl {command}"] = text
 
     # The help against itself: the options a command's usage form names are
-    # those its option list gives (the synopsis and the option bits of its row
-    # in the command table), the global options and -h aside.
+    # those its option list gives (the synopsis and the option bits of its
+    # definition), the global options and -h aside.
     for command in commands:
         program = f"ledctl {command}"
         forms = usage_forms(helps[program])
