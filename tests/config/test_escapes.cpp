@@ -5,10 +5,12 @@
 // escapes get an answer of their own and never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Tarvel/DocumentText.h"
 #include "Tarvel/TarvelDevice.h"
 #include "capture_link.h"
 #include "config_fixtures.h"
@@ -66,6 +68,7 @@ struct EscapeCase {
     const char* name;
     std::string raw;      // the text as the characters themselves, as JSON writes them unescaped
     std::string escaped;  // the same text with \u escapes
+    long cutAt = 0;       // the code point the conversion cuts the text at; 0: not cut
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
@@ -81,6 +84,40 @@ TEST_P(Escapes, MeanTheCharactersTheyName) {
     EXPECT_EQ(escaped.firstText, raw.firstText);
 }
 
+// Where the conversion cuts a text, as the document's reader is told.
+struct CutSeen : DocumentReport::Observer {
+    std::vector<DocumentReport::TextCut> cuts;
+    void Cut(const DocumentReport::TextCut& cut) override { cuts.push_back(cut); }
+};
+
+std::vector<DocumentReport::TextCut> CutsOf(const std::string& doc) {
+    CutSeen seen;
+    const DocumentText text(doc.data(), doc.size(), &seen);
+    return seen.cuts;
+}
+
+TEST_P(Escapes, CutTheTextWhereTheCharacterWouldCutIt) {
+    const std::string rawDoc = WithText(GetParam().raw);
+    const std::vector<DocumentReport::TextCut> raw = CutsOf(rawDoc);
+    const std::vector<DocumentReport::TextCut> escaped = CutsOf(WithText(GetParam().escaped));
+    ASSERT_EQ(raw.size(), GetParam().cutAt != 0 ? 1u : 0u);
+    ASSERT_EQ(escaped.size(), raw.size());
+    if (raw.empty()) return;
+    EXPECT_EQ(raw[0].lCodePoint, GetParam().cutAt);
+    EXPECT_EQ(escaped[0].lCodePoint, GetParam().cutAt);
+    // The same prefix: the character and its escape start at the same place,
+    // the first byte beyond ASCII.
+    const std::string& text = GetParam().raw;
+    const size_t beyond = static_cast<size_t>(
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+        text.begin());
+    EXPECT_EQ(raw[0].uiOffset, rawDoc.find(text) + beyond);
+    EXPECT_EQ(escaped[0].uiOffset, raw[0].uiOffset);
+    EXPECT_FALSE(raw[0].bEscape);
+    EXPECT_TRUE(escaped[0].bEscape);
+    EXPECT_EQ(escaped[0].uiLength, GetParam().cutAt > 0xFFFF ? 12u : 6u);
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, Escapes, ::testing::Values(
     EscapeCase{"Hanzi", "\xE6\xAC\xA2\xE8\xBF\x8E", "\\u6b22\\u8fce"},
@@ -88,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escapes, ::testing::Values(
     EscapeCase{"FullWidthPunctuation", "\xEF\xBC\x81\xE3\x80\x82", "\\uff01\\u3002"},
     EscapeCase{"LatinLettersWithGb2312Forms", "Caf\xC3\xA9 \xC3\xBC", "Caf\\u00e9 \\u00fc"},
     EscapeCase{"GreekLetter", "\xCE\xB1", "\\u03b1"},
-    EscapeCase{"SupplementaryCharacter", "A\xF0\x9F\x98\x80" "B", "A\\ud83d\\ude00B"},
+    EscapeCase{"SupplementaryCharacter", "A\xF0\x9F\x98\x80" "B", "A\\ud83d\\ude00B", 0x1F600},
     EscapeCase{"ReplacementCharacter", "\xEF\xBF\xBD", "\\ufffd"},
     EscapeCase{"MixedWithRaw", "\xE6\xAC\xA2\xE8\xBF\x8E", "\xE6\xAC\xA2\\u8fce"},
     EscapeCase{"Quote", "a\\\"b", "a\\u0022b"},
@@ -96,7 +133,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escapes, ::testing::Values(
     EscapeCase{"Solidus", "a/b", "a\\u002fb"},
     EscapeCase{"Tab", "a\\tb", "a\\u0009b"},
     EscapeCase{"LineBreak", "a\\nb", "a\\u000ab"},
-    EscapeCase{"NoGb2312Code", "A\xE2\x82\xAC", "A\\u20ac"}),
+    EscapeCase{"NoGb2312Code", "A\xE2\x82\xAC", "A\\u20ac", 0x20AC},
+    // The edges: of the escapes left to the JSON reader, of each length of
+    // UTF-8, of the surrogates, and the lowest and highest surrogate pairs.
+    EscapeCase{"LastAsciiEscape", "a\x7F" "b", "a\\u007fb"},
+    EscapeCase{"FirstEscapeBeyondAscii", "A\xC2\x80" "B", "A\\u0080B", 0x80},
+    EscapeCase{"LastTwoByteCharacter", "A\xDF\xBF" "B", "A\\u07ffB", 0x7FF},
+    EscapeCase{"FirstThreeByteCharacter", "A\xE0\xA0\x80" "B", "A\\u0800B", 0x800},
+    EscapeCase{"LastBeforeTheSurrogates", "A\xED\x9F\xBF" "B", "A\\ud7ffB", 0xD7FF},
+    EscapeCase{"FirstAfterTheSurrogates", "A\xEE\x80\x80" "B", "A\\ue000B", 0xE000},
+    EscapeCase{"LastThreeByteCharacter", "A\xEF\xBF\xBF" "B", "A\\uffffB", 0xFFFF},
+    EscapeCase{"LowestSurrogatePair", "A\xF0\x90\x80\x80" "B", "A\\ud800\\udc00B", 0x10000},
+    EscapeCase{"HighestSurrogatePair", "A\xF4\x8F\xBF\xBF" "B", "A\\udbff\\udfffB", 0x10FFFF}),
     [](const ::testing::TestParamInfo<EscapeCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
@@ -122,7 +170,8 @@ struct BrokenCase {
     const char* name;
     std::string written;
     DEV_INT answer;
-    std::string text;  // the line's text when accepted
+    std::string text;   // the line's text when accepted
+    bool lone = false;  // the first escape is a lone surrogate: the text is cut there, at no character
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
@@ -137,15 +186,35 @@ TEST_P(BrokenEscapes, GetAnAnswer) {
     }
 }
 
+TEST_P(BrokenEscapes, CutTheTextAtALoneSurrogate) {
+    const std::string doc = WithText(GetParam().written);
+    const std::vector<DocumentReport::TextCut> cuts = CutsOf(doc);
+    if (!GetParam().lone) {
+        EXPECT_TRUE(cuts.empty());
+        return;
+    }
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].uiOffset, doc.find("\\u"));
+    EXPECT_EQ(cuts[0].uiLength, 6u);
+    EXPECT_EQ(cuts[0].lCodePoint, -1);
+    EXPECT_TRUE(cuts[0].bEscape);
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenEscapes, ::testing::Values(
     // A lone surrogate is no text: like a byte that is not UTF-8, it cuts the
     // document short, and the cut document is no JSON.
-    BrokenCase{"LoneHighSurrogate", "A\\ud83dB", -1, ""},
-    BrokenCase{"LoneLowSurrogate", "A\\ude00B", -1, ""},
-    BrokenCase{"HighSurrogateBeforeAnAsciiEscape", "A\\ud83d\\u0041", -1, ""},
-    BrokenCase{"HighSurrogateAtTheEnd", "A\\ud83d", -1, ""},
-    BrokenCase{"TwoHighSurrogates", "\\ud83d\\ud83d", -1, ""},
+    BrokenCase{"LoneHighSurrogate", "A\\ud83dB", -1, "", true},
+    BrokenCase{"LoneLowSurrogate", "A\\ude00B", -1, "", true},
+    BrokenCase{"HighSurrogateBeforeAnAsciiEscape", "A\\ud83d\\u0041", -1, "", true},
+    BrokenCase{"HighSurrogateAtTheEnd", "A\\ud83d", -1, "", true},
+    BrokenCase{"TwoHighSurrogates", "\\ud83d\\ud83d", -1, "", true},
+    BrokenCase{"LoneLowestHighSurrogate", "A\\ud800B", -1, "", true},
+    BrokenCase{"LoneHighestHighSurrogate", "A\\udbffB", -1, "", true},
+    BrokenCase{"LoneLowestLowSurrogate", "A\\udc00B", -1, "", true},
+    BrokenCase{"LoneHighestLowSurrogate", "A\\udfffB", -1, "", true},
+    BrokenCase{"HighSurrogateBeforeTheFirstAfterTheSurrogates", "A\\udbff\\ue000B", -1, "", true},
+    BrokenCase{"HighSurrogateBeforeTheLastBeforeTheSurrogates", "A\\ud800\\ud7ffB", -1, "", true},
     BrokenCase{"TooFewDigits", "A\\u6b2", -1, ""},
     BrokenCase{"NotHexadecimal", "A\\u6bzz", -1, ""},
     BrokenCase{"UAtTheEnd", "A\\u", -1, ""},

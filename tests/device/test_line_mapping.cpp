@@ -1,6 +1,9 @@
-// Document colours and show modes to device codes.
+// Document colours and show modes to device codes, and the names of the modes.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Tarvel/LineMapping.h"
 #include "Tarvel/TarvelDevice.h"
 
 namespace {
@@ -32,6 +35,25 @@ TEST(LineMapping, ShowModesToDeviceCodes) {
         VXPR_UINT8 mode = static_cast<VXPR_UINT8>(row[0]);
         EXPECT_EQ(CTarvelDevice::ConverttoTRShowMode(mode), row[1]) << row[0];
         EXPECT_EQ(CTarvelDevice::ConverttoTRShowModeT1(mode), row[2]) << row[0];
+    }
+}
+
+TEST(LineMapping, ShowModeNames) {
+    struct Case {
+        int mode;
+        const char* name;  // null: the value names no mode
+    } cases[] = {
+        {0, "random"}, {1, "static"}, {6, "flash"}, {7, "snow"},  {8, "bubble"}, {14, "felt"},  {15, "up"},
+        {16, "right"}, {17, "down"},  {2, nullptr}, {5, nullptr}, {18, nullptr}, {94, nullptr}, {-1, nullptr},
+    };
+    for (Case c : cases) {
+        const char* name = LineMapping::ShowModeName(c.mode);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << c.mode;
+        } else {
+            ASSERT_NE(name, nullptr) << c.mode;
+            EXPECT_EQ(std::string(name), c.name) << c.mode;
+        }
     }
 }
 

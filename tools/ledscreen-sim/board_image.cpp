@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tarvel/DisplayCodes.h"
+
 namespace ledsim {
 namespace {
 
@@ -18,19 +20,27 @@ Rgb RgbImage::At(int x, int y) const {
     return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
+namespace {
+
+// How an LED lit in each colour of the screens looks, by its name in
+// DisplayCodes.h: a colour added there needs its look here.
+struct LedLook {
+    static constexpr Rgb RED{255, 46, 36};
+    static constexpr Rgb GREEN{44, 232, 76};
+    static constexpr Rgb BLUE{64, 120, 255};
+    static constexpr Rgb YELLOW{255, 214, 40};
+};
+// A lit LED of no colour, or of a code no screen has.
+constexpr Rgb kWhiteLed{236, 236, 236};
+
+}  // namespace
+
 Rgb LedColour(int code) {
-    switch (code) {
-        case 1:
-            return Rgb{255, 46, 36};
-        case 2:
-            return Rgb{44, 232, 76};
-        case 3:
-            return Rgb{64, 120, 255};
-        case 4:
-            return Rgb{255, 214, 40};
-        default:
-            return Rgb{236, 236, 236};
-    }
+#define LEDSIM_LED_LOOK(ID, name, colourCode, rgb) \
+    if (code == colourCode) return LedLook::ID;
+    TARVEL_SCREEN_COLOURS(LEDSIM_LED_LOOK)
+#undef LEDSIM_LED_LOOK
+    return kWhiteLed;
 }
 
 int LedCentreX(const BoardStyle& style, int x) { return style.margin + x * style.pitch + style.pitch / 2; }

@@ -2,19 +2,30 @@
 
 #include <algorithm>
 
+#include "Tarvel/DisplayCodes.h"
+
 namespace ledsim {
 namespace {
 
 using screen::Generation;
 
-constexpr EffectKind kEffects[] = {
-    {Generation::V6, 1, "static", Motion::Still},     {Generation::V6, 6, "flash", Motion::Flash},
-    {Generation::V6, 94, "up", Motion::MoveUp},       {Generation::V6, 95, "down", Motion::MoveDown},
-    {Generation::V6, 96, "right", Motion::MoveRight}, {Generation::V6, 97, "felt", Motion::MoveLeft},
-    {Generation::V5, 1, "static", Motion::Still},     {Generation::V5, 41, "flash", Motion::Flash},
-    {Generation::V5, 26, "up", Motion::MoveUp},       {Generation::V5, 27, "down", Motion::MoveDown},
-    {Generation::V5, 29, "right", Motion::MoveRight}, {Generation::V5, 28, "felt", Motion::MoveLeft},
+// How each show mode of the screens moves its text, by its name in
+// DisplayCodes.h: a mode added there needs its motion here.
+struct MotionOf {
+    static constexpr Motion STATIC = Motion::Still;
+    static constexpr Motion FLASH = Motion::Flash;
+    static constexpr Motion FELT = Motion::MoveLeft;
+    static constexpr Motion UP = Motion::MoveUp;
+    static constexpr Motion RIGHT = Motion::MoveRight;
+    static constexpr Motion DOWN = Motion::MoveDown;
 };
+
+// Every show code of each generation, with the core's name for it.
+#define LEDSIM_EFFECT_V6(ID, name, mode, v6, v5) {Generation::V6, v6, name, MotionOf::ID},
+#define LEDSIM_EFFECT_V5(ID, name, mode, v6, v5) {Generation::V5, v5, name, MotionOf::ID},
+constexpr EffectKind kEffects[] = {TARVEL_SHOWN_MODES(LEDSIM_EFFECT_V6) TARVEL_SHOWN_MODES(LEDSIM_EFFECT_V5)};
+#undef LEDSIM_EFFECT_V6
+#undef LEDSIM_EFFECT_V5
 
 int64_t StepMs(int speed) { return static_cast<int64_t>(std::max(speed, 1)) * EffectTiming::kMsPerSpeedUnit; }
 

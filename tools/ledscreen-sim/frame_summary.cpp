@@ -3,25 +3,14 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Tarvel/DisplayCodes.h"
 #include "gb2312_text.h"
 
 namespace ledsim {
 
 const char* ColourName(int code) {
-    switch (code) {
-        case 0:
-            return "none";
-        case 1:
-            return "red";
-        case 2:
-            return "green";
-        case 3:
-            return "blue";
-        case 4:
-            return "yellow";
-        default:
-            return "unknown";
-    }
+    const DisplayCodes::ColourRow* c = DisplayCodes::ColourOf(code);
+    return c != nullptr ? c->pszName : "unknown";
 }
 
 std::string Quoted(const std::string& utf8) {

@@ -49,7 +49,9 @@ local V6_PROGRAM_CARRIED_MAX = CONTENT_MAX - PARAM_HEADER_BYTES
 local TEXT_ENCODING = ENC_GB18030 or ENC_ASCII  -- GB18030 reads every GB2312 text
 
 ---------------------------------------------------------------------------
--- Names shared with the emulator's summaries (ledscreen-sim).
+-- Names shared with the emulator's summaries (ledscreen-sim): the rows of the
+-- plugin's table of show codes and colours (src/vxplugin/Tarvel/DisplayCodes.h),
+-- to which tests/tables holds these two tables entry by entry.
 
 local COLOUR_NAMES = { [0] = "none", [1] = "red", [2] = "green", [3] = "blue", [4] = "yellow" }
 

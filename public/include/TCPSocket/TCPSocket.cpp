@@ -10,13 +10,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "Tarvel/FrameLimits.h"
 #include "utils/log.h"
 #include "utils/log_lines.h"
 
 namespace {
 
-const int kWaitMs = 2000;  // connect, send, and the whole reply
-const int kLingerSeconds = 5;
+using FrameLimits::kAnswerWaitMs;
+using FrameLimits::kConnectWaitMs;
+using FrameLimits::kSendWaitMs;
 
 // True for a multicast address or the broadcast address; the address parser
 // also answers 255.255.255.255 for text that is no address.
@@ -110,7 +112,7 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     // A connection that failed at once has no pending error to read later.
     if (rc < 0 && errno != EINPROGRESS && errno != EINTR) return 0;
 
-    if (WaitFor(fd, POLLOUT, kWaitMs) <= 0) {
+    if (WaitFor(fd, POLLOUT, kConnectWaitMs) <= 0) {
         LOG_ERROR(LOGLINE_CONNECT_TIMED_OUT, strerror(errno));
         return 0;
     }
@@ -131,7 +133,7 @@ void TCPSocket::DisConnect() {
     int fd = static_cast<int>(m_socket);
     struct linger lg;
     lg.l_onoff = 1;
-    lg.l_linger = kLingerSeconds;
+    lg.l_linger = FrameLimits::kCloseLingerSeconds;
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
     shutdown(fd, SHUT_RDWR);
     close(fd);
@@ -142,7 +144,7 @@ void TCPSocket::DisConnect() {
 BOOL TCPSocket::SendData(char* pBuff, int nDataLen) { return SendData(static_cast<const char*>(pBuff), nDataLen); }
 
 BOOL TCPSocket::SendData(const char* pBuff, int nDataLen) {
-    if (WaitFor(m_socket, POLLOUT, kWaitMs) <= 0) {
+    if (WaitFor(m_socket, POLLOUT, kSendWaitMs) <= 0) {
         LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
         return 0;
     }
@@ -166,7 +168,7 @@ BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
     if (pBuff == nullptr && remaining > 0) return 0;
     // One deadline for the whole reply: a peer that sends it a byte at a time
     // gets no fresh wait for each byte.
-    const int64_t deadline = NowMs() + kWaitMs;
+    const int64_t deadline = NowMs() + kAnswerWaitMs;
     while (remaining > 0) {
         if (WaitUntil(m_socket, POLLIN, deadline) <= 0) {
             LOG_ERROR(LOGLINE_RECV_WAIT_FAILED, strerror(errno), "select timeout");

@@ -4,7 +4,9 @@
 // The connection and the send each wait at most 2 s, and the whole reply
 // must arrive within 2 s of the end of the send. The waits use poll(), so
 // descriptor numbers of any size work. Closing lingers up to 5 s for unsent
-// data, so one exchange takes at most about 11 s.
+// data, so one exchange takes at most about 11 s. The waits are those of
+// Tarvel/FrameLimits.h (kConnectWaitMs, kSendWaitMs, kAnswerWaitMs,
+// kCloseLingerSeconds, kExchangeMaxMs).
 #ifndef TCPSOCKET_TCPSOCKET_H
 #define TCPSOCKET_TCPSOCKET_H
 

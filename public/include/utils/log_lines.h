@@ -28,6 +28,10 @@
 #define LOGLINE_THREAD_STOPPED "[WARN] Device[%s] flush LED thread is stop."
 #define LOGLINE_THREAD_END "Device[%s] Flush led thread end."
 
+// ---- the status probe (GetStatus)
+#define LOGLINE_PROBE_NOT_MADE "Device [ip=%s,port=%d] status probe not made: %s"
+#define LOGLINE_PROBE_FAILED "Device [ip=%s,port=%d] Connect fail."
+
 // ---- a send (the flush thread, the frame builder)
 #define LOGLINE_SEND_START_V5 "Device[%s] start V5 to send text[size=%d] to led by net."
 #define LOGLINE_SEND_START_V6 "Device[%s] start V6 to send text[size=%d] to led by net."
@@ -82,6 +86,8 @@ enum class Line {
     BatchDropped,
     ThreadStopped,
     ThreadEnd,
+    ProbeNotMade,
+    ProbeFailed,
     SendStartV5,
     SendStartV6,
     FrameV5,
@@ -134,6 +140,8 @@ inline constexpr Entry kLogLines[] = {
     {Line::BatchDropped, LOGLINE_BATCH_DROPPED},
     {Line::ThreadStopped, LOGLINE_THREAD_STOPPED},
     {Line::ThreadEnd, LOGLINE_THREAD_END},
+    {Line::ProbeNotMade, LOGLINE_PROBE_NOT_MADE},
+    {Line::ProbeFailed, LOGLINE_PROBE_FAILED},
     {Line::SendStartV5, LOGLINE_SEND_START_V5},
     {Line::SendStartV6, LOGLINE_SEND_START_V6},
     {Line::FrameV5, LOGLINE_FRAME_V5},

@@ -16,17 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Tarvel/DocumentCode.h"
 #include "Tarvel/DocumentObserver.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
-
-namespace DocumentCode {
-// Empty or unparseable text, or an integer key that is missing or not an integer.
-constexpr VXPR_INT32 kValue = 0x04335385;
-// Root or "params" not an object, a text key or "contents" missing or of the
-// wrong type, or any holder (object or array) of the wrong kind.
-constexpr VXPR_INT32 kStructure = 0x04335017;
-}  // namespace DocumentCode
 
 // How deep a document may nest; deeper ones are refused (code kValue).
 constexpr int kDocumentMaxNesting = 1000;

@@ -1,7 +1,8 @@
 // Limits of a send that follow from the sizes of the protocol records
-// (TypeDefine.h). Each is written once here, derived from the records where
-// it relates to them, so that the layout, the parser, the frame builder and
-// the transport agree.
+// (TypeDefine.h), and those of the exchange with the screen: its port, the
+// length of its answer and how long each step waits. Each is written once
+// here, derived from the records where it relates to them, so that the
+// layout, the parser, the frame builder, the transport and the tools agree.
 #ifndef TARVEL_FRAME_LIMITS_H
 #define TARVEL_FRAME_LIMITS_H
 
@@ -37,8 +38,25 @@ constexpr size_t kWrappedTextMax = TARVEL_FRAME_CONTENT_MAX;
 // bytes, so nothing placed beyond could ever reach the screen.
 constexpr int kMaxColumn = TARVEL_SECTION_TEXT_MAX;
 
+// The port every frame goes to, whatever the connection string named.
+constexpr unsigned short kScreenPort = 10000;
+
 // The screen's answer to a frame.
 constexpr int kScreenReplyLen = 18;
+
+// The buffer the answer is read into, zeroed before each receive and logged
+// whole in hex; an answer asked for must fit it.
+constexpr int kReplyBufferLen = 578;
+
+// The waits of one exchange, in milliseconds: for the connection, for the
+// socket to take the frame, and for the whole answer after the send.
+constexpr int kConnectWaitMs = 2000;
+constexpr int kSendWaitMs = 2000;
+constexpr int kAnswerWaitMs = 2000;
+// Closing lingers up to this long for data not yet sent.
+constexpr int kCloseLingerSeconds = 5;
+// So one exchange takes at most about this long.
+constexpr int kExchangeMaxMs = kConnectWaitMs + kSendWaitMs + kAnswerWaitMs + kCloseLingerSeconds * 1000;
 
 static_assert(kFrameBufferSize == 536, "a full frame is 536 bytes");
 static_assert(kWorkBufferSize >= kFrameBufferSize, "the work buffer holds a full frame");
@@ -48,6 +66,8 @@ static_assert(kBudgetStart + kBudgetPerLine + TARVEL_SECTION_TEXT_MAX <= kTextBu
 static_assert(static_cast<long long>(kWrappedTextMax) > kTextBudget,
               "a wrapped text cut at its limit is past the budget, as the whole text would be");
 static_assert(kMaxColumn == 461, "the parser's column limit");
+static_assert(kScreenReplyLen <= kReplyBufferLen, "the screen's answer fits the reply buffer");
+static_assert(kExchangeMaxMs == 11000, "one exchange takes at most 11 s");
 
 }  // namespace FrameLimits
 

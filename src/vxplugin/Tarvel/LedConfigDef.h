@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarvel/DisplayCodes.h"
 #include "vxpr.h"
 
 // Area of one line, in screen pixels.
@@ -20,55 +21,37 @@ typedef struct _tagLedParam {
     _tagLedParam() : iLength(0), iHeight(0), iXBegin(0), iXEnd(0), iYBegin(0), iYEnd(0), iverAlign(0) {}
 } LED_PARAM_S;
 
-// Colour code of a line.
-enum FontColor {
-    FontColor_NO = 0,
-    FontColor_RED = 1,
-    FontColor_GREEN = 2,
-    FontColor_BLUE = 3,
-    FontColor_YELLOW = 4,
-};
+// The codes below are made from the rows of DisplayCodes.h: a show mode or a
+// colour is added there.
 
-// The four colours a document can name, as 0xRRGGBB.
-enum DeviceFontColor {
-    DeviceFontColor_RED = 0xFF0000,
-    DeviceFontColor_GREEN = 0x00FF00,
-    DeviceFontColor_BLUE = 0x0000FF,
-    DeviceFontColor_YELLOW = 0xFFFF00,
-};
+// Colour code of a line.
+#define TARVEL_FONT_COLOR_NO(ID, name, code) FontColor_##ID = code,
+#define TARVEL_FONT_COLOR(ID, name, code, rgb) FontColor_##ID = code,
+enum FontColor { TARVEL_NO_COLOUR(TARVEL_FONT_COLOR_NO) TARVEL_SCREEN_COLOURS(TARVEL_FONT_COLOR) };
+#undef TARVEL_FONT_COLOR_NO
+#undef TARVEL_FONT_COLOR
+
+// The colours a document can name, as 0xRRGGBB.
+#define TARVEL_DEVICE_FONT_COLOR(ID, name, code, rgb) DeviceFontColor_##ID = rgb,
+enum DeviceFontColor { TARVEL_SCREEN_COLOURS(TARVEL_DEVICE_FONT_COLOR) };
+#undef TARVEL_DEVICE_FONT_COLOR
 
 // Show mode (entry effect) as a document gives it.
-enum ShowMode {
-    ShowMode_RANDOM = 0,
-    ShowMode_STATIC = 1,
-    ShowMode_FLASH = 6,
-    ShowMode_SNOW = 7,
-    ShowMode_BUBBLE = 8,
-    ShowMode_FELT = 14,
-    ShowMode_UP = 15,
-    ShowMode_RIGHT = 16,
-    ShowMode_DOWN = 17,
-};
+#define TARVEL_SHOW_MODE(ID, name, mode, v6, v5) ShowMode_##ID = mode,
+#define TARVEL_SHOW_MODE_UNSHOWN(ID, name, mode) ShowMode_##ID = mode,
+enum ShowMode { TARVEL_UNSHOWN_MODES(TARVEL_SHOW_MODE_UNSHOWN) TARVEL_SHOWN_MODES(TARVEL_SHOW_MODE) };
+#undef TARVEL_SHOW_MODE
+#undef TARVEL_SHOW_MODE_UNSHOWN
 
 // Device show codes of the "trt8" screens.
-enum TRDeviceShowMode {
-    TRDeviceShowMode_STATIC = 1,
-    TRDeviceShowMode_FLASH = 6,
-    TRDeviceShowMode_UP = 94,
-    TRDeviceShowMode_DOWN = 95,
-    TRDeviceShowMode_RIGHT = 96,
-    TRDeviceShowMode_FELT = 97,
-};
+#define TARVEL_DEVICE_SHOW_MODE(ID, name, mode, v6, v5) TRDeviceShowMode_##ID = v6,
+enum TRDeviceShowMode { TARVEL_SHOWN_MODES(TARVEL_DEVICE_SHOW_MODE) };
+#undef TARVEL_DEVICE_SHOW_MODE
 
 // Device show codes of every other screen.
-enum TRDeviceShowModeT1 {
-    TRDeviceShowModeT1_STATIC = 1,
-    TRDeviceShowModeT1_UP = 26,
-    TRDeviceShowModeT1_DOWN = 27,
-    TRDeviceShowModeT1_FELT = 28,
-    TRDeviceShowModeT1_RIGHT = 29,
-    TRDeviceShowModeT1_FLASH = 41,
-};
+#define TARVEL_DEVICE_SHOW_MODE_T1(ID, name, mode, v6, v5) TRDeviceShowModeT1_##ID = v5,
+enum TRDeviceShowModeT1 { TARVEL_SHOWN_MODES(TARVEL_DEVICE_SHOW_MODE_T1) };
+#undef TARVEL_DEVICE_SHOW_MODE_T1
 
 // One display line. Texts are GB2312 bytes.
 class CLineParam {

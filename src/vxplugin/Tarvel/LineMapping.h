@@ -1,5 +1,5 @@
-// Document colours and show modes to the codes a screen takes. No state: any
-// thread may call them.
+// Document colours and show modes to the codes a screen takes, by the rows of
+// DisplayCodes.h. No state: any thread may call them.
 #ifndef TARVEL_LINE_MAPPING_H
 #define TARVEL_LINE_MAPPING_H
 

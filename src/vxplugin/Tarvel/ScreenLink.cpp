@@ -16,8 +16,7 @@ namespace {
 
 const char kTransportName[] = "SendByNetwork";
 
-// The reply buffer; a reply asked for must fit it.
-const int kReplyBufferLen = 578;
+using FrameLimits::kReplyBufferLen;
 
 }  // namespace
 

@@ -15,7 +15,7 @@ CTarvelDevice::CTarvelDevice()
     : m_hFrushThread(VXPR_INVALID_HANDLE),
       m_bThreadStart(false),
       m_bIsLogin(false),
-      m_iPort(TARVEL_SCREEN_PORT),
+      m_iPort(FrameLimits::kScreenPort),
       m_iWidth(0),
       m_iHeight(0),
       m_pLink(&DefaultScreenLink()) {

@@ -21,6 +21,7 @@
 #include "DevPlus/DevPlus_Manage.h"
 #include "DevPlus/DevPlus_Status.h"
 #include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/FramePlan.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
@@ -28,8 +29,8 @@
 
 class ScreenLink;
 
-// The port every frame goes to, whatever the connection string named.
-#define TARVEL_SCREEN_PORT 10000
+// The port every frame goes to (FrameLimits.h), under its older name.
+#define TARVEL_SCREEN_PORT (FrameLimits::kScreenPort)
 
 // True when every checked member of the time record lies in its range.
 bool PluginTimeRight(const DEV_TIME* pTime);

@@ -24,7 +24,7 @@ bool CTarvelDevice::SendLines(const Generation& gen, char* pDeviceIp, std::vecto
     }
     FrameBuilder::Frame frame;
     if (!FrameBuilder::Build(gen, {screen.iWidth, screen.iHeight, pDeviceIp}, lines, frame)) return false;
-    const bool bSent = m_pLink.load()->Exchange(pDeviceIp, TARVEL_SCREEN_PORT, frame.aui8Bytes,
+    const bool bSent = m_pLink.load()->Exchange(pDeviceIp, FrameLimits::kScreenPort, frame.aui8Bytes,
                                                 static_cast<int>(frame.uiLength), FrameLimits::kScreenReplyLen);
     FrameBuilder::LogSendResult(gen, pDeviceIp, bSent);
     return bSent;

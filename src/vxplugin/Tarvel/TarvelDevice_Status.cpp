@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TCPSocket/TCPSocket.h"
+#include "utils/log_lines.h"
 #include "Tarvel/TarvelDevice.h"
 #include "plugin/plugin_error.h"
 
@@ -35,8 +36,8 @@ DEV_INT CTarvelDevice::GetStatus(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR* szStatu
             strDevIp = m_strDevIp;
         } catch (const std::bad_alloc&) {
             bCopied = false;
-            LOG_ERROR("Device [ip=%s,port=%d] status probe not made: %s", m_strDevIp.c_str(), iPort, strerror(ENOMEM));
-            LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", m_strDevIp.c_str(), iPort);
+            LOG_ERROR(LOGLINE_PROBE_NOT_MADE, m_strDevIp.c_str(), iPort, strerror(ENOMEM));
+            LOG_ERROR(LOGLINE_PROBE_FAILED, m_strDevIp.c_str(), iPort);
         }
     }
     const char* reply = kReplyReachable;
@@ -49,10 +50,9 @@ DEV_INT CTarvelDevice::GetStatus(DEV_CHAR*, DEV_INT, DEV_INT*, DEV_CHAR* szStatu
             // A probe that could not even be tried says nothing of the screen:
             // the cause goes first.
             if (probe.LocalError() != 0) {
-                LOG_ERROR("Device [ip=%s,port=%d] status probe not made: %s", strDevIp.c_str(), iPort,
-                          strerror(probe.LocalError()));
+                LOG_ERROR(LOGLINE_PROBE_NOT_MADE, strDevIp.c_str(), iPort, strerror(probe.LocalError()));
             }
-            LOG_ERROR("Device [ip=%s,port=%d] Connect fail.", strDevIp.c_str(), iPort);
+            LOG_ERROR(LOGLINE_PROBE_FAILED, strDevIp.c_str(), iPort);
         }
     }
     if (!bReachable) reply = kReplyUnreachable;

@@ -35,6 +35,8 @@ const std::map<Line, PluginEvent>& Expected() {
         {Line::BatchDropped, PluginEvent::BatchDropped},
         {Line::ThreadStopped, PluginEvent::DeviceWarning},
         {Line::ThreadEnd, PluginEvent::ThreadEnd},
+        {Line::ProbeNotMade, PluginEvent::Other},
+        {Line::ProbeFailed, PluginEvent::Other},
         {Line::SendStartV5, PluginEvent::SendStart},
         {Line::SendStartV6, PluginEvent::SendStart},
         {Line::FrameV5, PluginEvent::FrameDump},
@@ -110,6 +112,9 @@ bool Write(const char* text, const std::string& signature) {
     }
     if (signature == "sdddd") {
         return vxlog_format(VXLOG_LEVEL_INFO, "driver", f, "Connect", 1, kAddress, 1, 2, 3, 4), true;
+    }
+    if (signature == "sds") {
+        return vxlog_format(VXLOG_LEVEL_INFO, "driver", f, "Connect", 1, kAddress, kNumber, kText), true;
     }
     if (signature == "ssd") {
         return vxlog_format(VXLOG_LEVEL_INFO, "driver", f, "Connect", 1, kText, kText, kNumber), true;
