@@ -8,6 +8,8 @@ std::atomic<int> initCalls{0};
 std::atomic<int> uninitCalls{0};
 std::atomic<int> destroyCalls{0};
 std::atomic<bool> createBare{false};
+std::atomic<int32_t> destroyResult{0};
+std::atomic<DestroyThrow> destroyThrows{DestroyThrow::None};
 const char* keys[] = {"Device.IConnect", nullptr};
 
 int32_t Init() {
@@ -27,6 +29,9 @@ int32_t Create(CDevBase** pp) {
 
 int32_t Destroy(CDevBase* p) {
     ++destroyCalls;
+    if (destroyThrows == DestroyThrow::BadAlloc) throw std::bad_alloc();
+    if (destroyThrows == DestroyThrow::Other) throw std::runtime_error("destroy failed");
+    if (destroyResult != 0) return destroyResult;
     delete p;
     return 0;
 }

@@ -73,6 +73,12 @@ extern std::atomic<int> uninitCalls;
 extern std::atomic<int> destroyCalls;
 // When set, CreateInstance makes a bare CDevBase, which registers no interface.
 extern std::atomic<bool> createBare;
+// How DestroyInstance fails: when destroyResult is not 0 it answers that and
+// keeps the device; with destroyThrows set it throws instead (bad_alloc or
+// another exception).
+enum class DestroyThrow { None, BadAlloc, Other };
+extern std::atomic<int32_t> destroyResult;
+extern std::atomic<DestroyThrow> destroyThrows;
 extern const char* keys[];
 
 int32_t Init();

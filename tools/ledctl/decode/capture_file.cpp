@@ -100,6 +100,154 @@ CapturedSide Assemble(const Side& side) {
     return out;
 }
 
+// What a TCP segment over IPv4 to or from the screens' port carries.
+struct TcpPacket {
+    std::string src, dst;
+    uint16_t sport = 0, dport = 0;
+    uint32_t seq = 0;
+    bool syn = false;
+    bool opening = false;  // a SYN without ACK: a client opens a connection
+    const uint8_t* data = nullptr;
+    size_t n = 0;  // payload bytes at data
+};
+
+// The TCP segment of a captured packet of the link type; false for a packet
+// of no TCP connection to the port, or too short to be read.
+bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, uint16_t screenPort, TcpPacket& t) {
+    const long ip = IpOffset(linkType, packet, len);
+    if (ip < 0) return false;
+    const uint8_t* p = packet + ip;
+    const size_t left = len - static_cast<size_t>(ip);
+    if (left < 20 || (p[0] >> 4) != 4 || p[9] != 6) return false;
+    const size_t ihl = static_cast<size_t>(p[0] & 0x0F) * 4;
+    const size_t ipTotal = std::min<size_t>(Be16(p + 2), left);
+    if (ihl < 20 || ipTotal < ihl + 20) return false;
+    const uint8_t* tcp = p + ihl;
+    const size_t tcpHeader = static_cast<size_t>(tcp[12] >> 4) * 4;
+    t.sport = Be16(tcp);
+    t.dport = Be16(tcp + 2);
+    if (tcpHeader < 20 || ipTotal < ihl + tcpHeader || (t.sport != screenPort && t.dport != screenPort)) return false;
+    t.src = Address(p + 12);
+    t.dst = Address(p + 16);
+    t.seq = Be32(tcp + 4);
+    t.syn = (tcp[13] & 0x02) != 0;
+    t.opening = t.syn && (tcp[13] & 0x10) == 0;
+    t.data = tcp + tcpHeader;
+    t.n = ipTotal - ihl - tcpHeader;
+    return true;
+}
+
+// The connections in the order their first packet appears, each found by its
+// addresses and ports in the direction of its first packet.
+class ConnectionTable {
+public:
+    void Add(const TcpPacket& t, CaptureTime time) {
+        auto forward = m_index.find(std::make_tuple(t.src, t.sport, t.dst, t.dport));
+        auto backward = m_index.find(std::make_tuple(t.dst, t.dport, t.src, t.sport));
+        if (t.opening) ForgetReused(forward, backward);
+        if (forward == m_index.end() && backward == m_index.end()) forward = Open(t, time);
+        if (forward != m_index.end()) {
+            Connection& c = m_order[forward->second];
+            if (t.opening) c.synFromA = true;
+            AddSegment(c.fromA, t.seq, t.syn, time, t.data, t.n);
+        } else {
+            Connection& c = m_order[backward->second];
+            if (t.opening) c.synFromB = true;
+            AddSegment(c.fromB, t.seq, t.syn, time, t.data, t.n);
+        }
+    }
+
+    const std::vector<Connection>& Order() const { return m_order; }
+
+private:
+    using Index = std::map<std::tuple<std::string, uint16_t, std::string, uint16_t>, size_t>;
+
+    // A new SYN on the addresses and ports of an earlier connection that
+    // carried bytes opens another connection (a port used again).
+    void ForgetReused(Index::iterator& forward, Index::iterator& backward) {
+        if (forward == m_index.end() && backward == m_index.end()) return;
+        const Connection& earlier = m_order[forward != m_index.end() ? forward->second : backward->second];
+        if (earlier.fromA.segments.empty() && earlier.fromB.segments.empty()) return;
+        if (forward != m_index.end()) m_index.erase(forward);
+        if (backward != m_index.end()) m_index.erase(backward);
+        forward = backward = m_index.end();
+    }
+
+    Index::iterator Open(const TcpPacket& t, CaptureTime time) {
+        Connection c;
+        c.addrA = t.src;
+        c.portA = t.sport;
+        c.addrB = t.dst;
+        c.portB = t.dport;
+        c.opened = time;
+        const Index::iterator forward =
+            m_index.emplace(std::make_tuple(t.src, t.sport, t.dst, t.dport), m_order.size()).first;
+        m_order.push_back(std::move(c));
+        return forward;
+    }
+
+    std::vector<Connection> m_order;
+    Index m_index;
+};
+
+// The capture libpcap reads from file, of a link type read here; null, with
+// the reason in error, otherwise (the file closed).
+pcap_t* OpenCapture(FILE* file, std::string& error) {
+    char errbuf[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* pcap = pcap_fopen_offline(file, errbuf);
+    if (pcap == nullptr) {
+        error = errbuf;
+        fclose(file);
+        return nullptr;
+    }
+    const int linkType = pcap_datalink(pcap);
+    if (!KnownLink(linkType)) {
+        const char* name = pcap_datalink_val_to_name(linkType);
+        error = "link type " + std::string(name != nullptr ? name : std::to_string(linkType)) +
+                " is not read (Ethernet, Linux cooked, BSD loopback and raw IP are)";
+        pcap_close(pcap);
+        return nullptr;
+    }
+    return pcap;
+}
+
+// Every packet of the capture: its segment to its connection, or counted as other.
+bool ReadPackets(pcap_t* pcap, uint16_t screenPort, ConnectionTable& table, Capture& capture, std::string& error) {
+    const int linkType = pcap_datalink(pcap);
+    struct pcap_pkthdr* header = nullptr;
+    const u_char* packet = nullptr;
+    int got;
+    while ((got = pcap_next_ex(pcap, &header, &packet)) == 1) {
+        const CaptureTime time = static_cast<CaptureTime>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
+        TcpPacket t;
+        if (ReadTcpPacket(linkType, packet, header->caplen, screenPort, t)) {
+            table.Add(t, time);
+        } else {
+            ++capture.otherPackets;
+        }
+    }
+    if (got == -1) {
+        error = pcap_geterr(pcap);
+        return false;
+    }
+    return true;
+}
+
+// The connection told by its client and its screen: the client opened it;
+// without a SYN it is the side sending to the port.
+CapturedConnection Told(const Connection& c, uint16_t screenPort) {
+    const bool aIsClient = c.synFromA || (!c.synFromB && c.portB == screenPort);
+    CapturedConnection t;
+    t.opened = c.opened;
+    t.client = aIsClient ? c.addrA : c.addrB;
+    t.clientPort = aIsClient ? c.portA : c.portB;
+    t.screen = aIsClient ? c.addrB : c.addrA;
+    t.screenPort = aIsClient ? c.portB : c.portA;
+    t.toScreen = Assemble(aIsClient ? c.fromA : c.fromB);
+    t.fromScreen = Assemble(aIsClient ? c.fromB : c.fromA);
+    return t;
+}
+
 }  // namespace
 
 CaptureTime CapturedSide::TimeOf(size_t offset) const {
@@ -112,109 +260,14 @@ CaptureTime CapturedSide::TimeOf(size_t offset) const {
 }
 
 bool ReadCapture(FILE* file, uint16_t screenPort, Capture& capture, std::string& error) {
-    char errbuf[PCAP_ERRBUF_SIZE] = {};
-    pcap_t* pcap = pcap_fopen_offline(file, errbuf);
-    if (pcap == nullptr) {
-        error = errbuf;
-        fclose(file);
-        return false;
-    }
-    const int linkType = pcap_datalink(pcap);
-    if (!KnownLink(linkType)) {
-        const char* name = pcap_datalink_val_to_name(linkType);
-        error = "link type " + std::string(name != nullptr ? name : std::to_string(linkType)) +
-                " is not read (Ethernet, Linux cooked, BSD loopback and raw IP are)";
-        pcap_close(pcap);
-        return false;
-    }
-    std::vector<Connection> order;
-    std::map<std::tuple<std::string, uint16_t, std::string, uint16_t>, size_t> index;
+    pcap_t* pcap = OpenCapture(file, error);
+    if (pcap == nullptr) return false;
     capture = Capture();
-    struct pcap_pkthdr* header = nullptr;
-    const u_char* packet = nullptr;
-    int got;
-    while ((got = pcap_next_ex(pcap, &header, &packet)) == 1) {
-        const CaptureTime time = static_cast<CaptureTime>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
-        const size_t len = header->caplen;
-        const long ip = IpOffset(linkType, packet, len);
-        const uint8_t* p = packet + (ip < 0 ? 0 : ip);
-        const size_t left = ip < 0 ? 0 : len - static_cast<size_t>(ip);
-        if (ip < 0 || left < 20 || (p[0] >> 4) != 4 || p[9] != 6) {
-            ++capture.otherPackets;
-            continue;
-        }
-        const size_t ihl = static_cast<size_t>(p[0] & 0x0F) * 4;
-        const size_t ipTotal = std::min<size_t>(Be16(p + 2), left);
-        if (ihl < 20 || ipTotal < ihl + 20) {
-            ++capture.otherPackets;
-            continue;
-        }
-        const uint8_t* tcp = p + ihl;
-        const size_t tcpHeader = static_cast<size_t>(tcp[12] >> 4) * 4;
-        const uint16_t sport = Be16(tcp), dport = Be16(tcp + 2);
-        if (tcpHeader < 20 || ipTotal < ihl + tcpHeader || (sport != screenPort && dport != screenPort)) {
-            ++capture.otherPackets;
-            continue;
-        }
-        const std::string src = Address(p + 12), dst = Address(p + 16);
-        const uint32_t seq = Be32(tcp + 4);
-        const bool syn = (tcp[13] & 0x02) != 0;
-        const bool opening = syn && (tcp[13] & 0x10) == 0;
-        const uint8_t* data = tcp + tcpHeader;
-        const size_t n = ipTotal - ihl - tcpHeader;
-
-        auto forward = index.find(std::make_tuple(src, sport, dst, dport));
-        auto backward = index.find(std::make_tuple(dst, dport, src, sport));
-        // A new SYN on the addresses and ports of an earlier connection that
-        // carried bytes opens another connection (a port used again).
-        if (opening && (forward != index.end() || backward != index.end())) {
-            const Connection& earlier = order[forward != index.end() ? forward->second : backward->second];
-            if (!earlier.fromA.segments.empty() || !earlier.fromB.segments.empty()) {
-                if (forward != index.end()) index.erase(forward);
-                if (backward != index.end()) index.erase(backward);
-                forward = backward = index.end();
-            }
-        }
-        if (forward == index.end() && backward == index.end()) {
-            Connection c;
-            c.addrA = src;
-            c.portA = sport;
-            c.addrB = dst;
-            c.portB = dport;
-            c.opened = time;
-            forward = index.emplace(std::make_tuple(src, sport, dst, dport), order.size()).first;
-            order.push_back(std::move(c));
-        }
-        if (forward != index.end()) {
-            Connection& c = order[forward->second];
-            if (opening) c.synFromA = true;
-            AddSegment(c.fromA, seq, syn, time, data, n);
-        } else {
-            Connection& c = order[backward->second];
-            if (opening) c.synFromB = true;
-            AddSegment(c.fromB, seq, syn, time, data, n);
-        }
-    }
-    if (got == -1) {
-        error = pcap_geterr(pcap);
-        pcap_close(pcap);
-        return false;
-    }
+    ConnectionTable table;
+    const bool read = ReadPackets(pcap, screenPort, table, capture, error);
     pcap_close(pcap);  // and the file with it
-
-    for (const Connection& c : order) {
-        // The client opened the connection; without a SYN it is the side sending to the port.
-        const bool aIsClient = c.synFromA || (!c.synFromB && c.portB == screenPort);
-        CapturedConnection t;
-        t.opened = c.opened;
-        t.client = aIsClient ? c.addrA : c.addrB;
-        t.clientPort = aIsClient ? c.portA : c.portB;
-        t.screen = aIsClient ? c.addrB : c.addrA;
-        t.screenPort = aIsClient ? c.portB : c.portA;
-        t.toScreen = Assemble(aIsClient ? c.fromA : c.fromB);
-        t.fromScreen = Assemble(aIsClient ? c.fromB : c.fromA);
-        capture.connections.push_back(std::move(t));
-    }
+    if (!read) return false;
+    for (const Connection& c : table.Order()) capture.connections.push_back(Told(c, screenPort));
     return true;
 }
 

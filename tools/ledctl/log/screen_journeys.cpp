@@ -27,6 +27,29 @@ std::vector<uint8_t> FrameOfDump(std::string_view hex) {
     return bytes;
 }
 
+// The layout's warnings that give the reason a line cannot be laid out.
+bool IsLayoutWarning(std::string_view text) {
+    return StartsWith(text, "param is err") || StartsWith(text, "show content is empty");
+}
+
+void Count(ScreenSummary& s, JourneyOutcome outcome) {
+    switch (outcome) {
+        case JourneyOutcome::Shown:
+            ++s.shown;
+            break;
+        case JourneyOutcome::Refused:
+            ++s.refused;
+            break;
+        case JourneyOutcome::NotLaidOut:
+        case JourneyOutcome::Failed:
+            ++s.failed;
+            break;
+        default:
+            ++s.unfinished;
+            break;
+    }
+}
+
 }  // namespace
 
 const char* OutcomeName(JourneyOutcome o) {
@@ -62,34 +85,15 @@ ScreenJourneys::Screen& ScreenJourneys::ScreenOf(const std::string& addr) {
 void ScreenJourneys::Finish(std::unique_ptr<Journey> j, JourneyOutcome outcome, const std::string& at) {
     j->outcome = outcome;
     j->finishedAt = at;
-    {
-        ScreenSummary& s = ScreenOf(j->screen).summary;
-        if (j->number == 0) j->number = ++s.documents;  // never placed on a screen
-        switch (outcome) {
-            case JourneyOutcome::Shown:
-                ++s.shown;
-                break;
-            case JourneyOutcome::Refused:
-                ++s.refused;
-                break;
-            case JourneyOutcome::NotLaidOut:
-            case JourneyOutcome::Failed:
-                ++s.failed;
-                break;
-            default:
-                ++s.unfinished;
-                break;
-        }
-        if (outcome == JourneyOutcome::Shown) {
-            s.lastAnswerAt = j->answeredAt;
-            s.lastAnswer = j->answer;
-        }
+    ScreenSummary& s = ScreenOf(j->screen).summary;
+    if (j->number == 0) j->number = ++s.documents;  // never placed on a screen
+    Count(s, outcome);
+    if (outcome == JourneyOutcome::Shown) {
+        s.lastAnswerAt = j->answeredAt;
+        s.lastAnswer = j->answer;
     }
     m_finished(*j);
-    if (outcome == JourneyOutcome::Shown) {
-        ScreenSummary& s = ScreenOf(j->screen).summary;
-        s.lastShown = std::shared_ptr<const Journey>(std::move(j));
-    }
+    if (outcome == JourneyOutcome::Shown) s.lastShown = std::shared_ptr<const Journey>(std::move(j));
 }
 
 void ScreenJourneys::Attach(std::unique_ptr<Journey> j, const std::string& addr) {
@@ -132,65 +136,6 @@ void ScreenJourneys::Place(std::unique_ptr<Journey> j, long thread) {
     }
 }
 
-void ScreenJourneys::CloseIntake(long thread, const std::string& at) {
-    auto it = m_intakes.find(thread);
-    if (it == m_intakes.end()) return;
-    std::unique_ptr<Journey> j = std::move(it->second);
-    m_intakes.erase(it);
-    // Its end is not in the lines: another document came on the same thread first.
-    j->stage = "received; the lines of its intake end there";
-    j->outcome = JourneyOutcome::Unfinished;
-    j->finishedAt = at;
-    Place(std::move(j), thread);
-}
-
-void ScreenJourneys::StartSend(const PluginLine& l, const LogRecord& r) {
-    const std::string addr(l.address);
-    m_flushThreads[r.thread] = addr;
-    if (!Followed(addr)) return;
-    Screen& s = ScreenOf(addr);
-    if (s.sending) {
-        // The end of the last send is not in the lines.
-        std::unique_ptr<Journey> lost = std::move(s.sending);
-        lost->stage = "sending; no outcome in the lines";
-        Finish(std::move(lost), JourneyOutcome::Unfinished, r.time);
-    }
-    std::unique_ptr<Journey> j;
-    // The intake writes its queue line after the push: the flush thread may
-    // take the document and start before that line. Such a document is still
-    // an open intake for this screen, the oldest of them.
-    auto adopted = m_intakes.end();
-    if (s.queued.empty()) {
-        for (auto i = m_intakes.begin(); i != m_intakes.end(); ++i) {
-            const Journey& open = *i->second;
-            if (open.screen == addr && open.carriesText && open.refusalCode.empty() &&
-                (adopted == m_intakes.end() || open.receivedAt < adopted->second->receivedAt)) {
-                adopted = i;
-            }
-        }
-    }
-    if (!s.queued.empty()) {
-        j = std::move(s.queued.front());
-        s.queued.pop_front();
-    } else if (adopted != m_intakes.end()) {
-        j = std::move(adopted->second);
-        m_intakes.erase(adopted);
-        j->number = ++s.summary.documents;
-    } else {
-        if (m_windowOver) return;  // received after the window, or before the lines read
-        j.reset(new Journey());
-        j->screen = addr;
-        j->number = ++s.summary.documents;
-    }
-    j->stage = "sending";
-    j->sentAt = r.time;
-    j->flushThread = r.thread;
-    j->generation = std::string(l.text);
-    j->sentLines = l.number;
-    s.lastDeviceWarning.clear();
-    s.sending = std::move(j);
-}
-
 bool ScreenJourneys::InProgress() const {
     if (!m_intakes.empty()) return true;
     for (const auto& s : m_screens) {
@@ -211,181 +156,316 @@ bool ScreenJourneys::Take(const LogRecord& r) {
         if (!InProgress() || LogTimeSeconds(r.time) > m_windowEnd) return false;
     }
     const PluginLine l = ReadPluginLine(r.message);
-    const std::string addr(l.address);
-    auto intake = m_intakes.find(r.thread);
-    Journey* open = intake != m_intakes.end() ? intake->second.get() : nullptr;
-    auto sendingOn = [&](const std::string& screen) -> Screen* {
-        auto s = m_screens.find(screen);
-        return s != m_screens.end() && s->second.sending ? &s->second : nullptr;
-    };
-    auto sendingOfThread = [&]() -> Screen* {
-        auto t = m_flushThreads.find(r.thread);
-        return t == m_flushThreads.end() ? nullptr : sendingOn(t->second);
-    };
-    switch (l.event) {
-        case PluginEvent::Received: {
-            CloseIntake(r.thread, r.time);
-            if (m_windowOver) break;
-            std::unique_ptr<Journey> j(new Journey());
-            j->screen = addr;
-            j->received = true;
-            j->receivedAt = r.time;
-            j->hostThread = r.thread;
-            j->stage = "received";
-            j->documentBytes = l.text.size();
-            if (m_options.keepDocuments) j->document.assign(l.text.substr(0, kDocumentKept));
-            m_intakes[r.thread] = std::move(j);
-            break;
-        }
-        case PluginEvent::LineText:
-            if (open != nullptr) {
-                ++open->lineCount;
-                if (!l.text.empty()) open->carriesText = true;
-                if (open->lines.size() < kLinesKept) open->lines.emplace_back(l.text.substr(0, 512));
-            }
-            break;
-        case PluginEvent::DeviceWarning:
-            if (open != nullptr &&
-                (StartsWith(l.text, "param is err") || StartsWith(l.text, "show content is empty"))) {
-                Keep(open->why, l.text);
-            } else if (Screen* s = sendingOn(addr)) {
-                if (StartsWith(l.text, "param is err") || StartsWith(l.text, "show content is empty"))
-                    s->lastDeviceWarning = std::string(l.text);
-            }
-            break;
-        case PluginEvent::ParserCode:
-            if (open != nullptr) open->refusalCode = std::string(l.text);
-            break;
-        case PluginEvent::ErrorCode:
-            if (l.function == "SetRemoteConfig" && !m_windowOver) {
-                // No document at all (a null one): refused before any receipt line.
-                std::unique_ptr<Journey> j(new Journey());
-                j->hostThread = r.thread;
-                j->refusalCode = std::string(l.text);
-                Keep(j->why, l.detail);
-                j->outcome = JourneyOutcome::Refused;
-                j->finishedAt = r.time;
-                Place(std::move(j), r.thread);
-            }
-            break;
-        case PluginEvent::Refused:
-        case PluginEvent::IntakeFailed:
-            if (open != nullptr) {
-                std::unique_ptr<Journey> j = std::move(intake->second);
-                m_intakes.erase(intake);
-                if (l.event == PluginEvent::IntakeFailed) Keep(j->why, "SetRemoteConfig fail! " + std::string(l.text));
-                j->outcome = JourneyOutcome::Refused;
-                j->finishedAt = r.time;
-                Place(std::move(j), r.thread);
-            }
-            break;
-        case PluginEvent::Queued:
-            if (open == nullptr) {
-                // A document whose send began before this line: its queue line comes late.
-                auto s = m_screens.find(addr);
-                if (s != m_screens.end() && s->second.sending && s->second.sending->hostThread == r.thread &&
-                    s->second.sending->queuedAt.empty() && s->second.sending->received) {
-                    s->second.sending->queuedAt = r.time;
-                    s->second.sending->waiting = l.number;
-                }
-            } else {
-                std::unique_ptr<Journey> j = std::move(intake->second);
-                m_intakes.erase(intake);
-                if (j->screen.empty()) j->screen = addr;
-                j->queuedAt = r.time;
-                j->waiting = l.number;
-                if (!j->carriesText) {
-                    // Accepted without text: nothing is queued, nothing is sent.
-                    j->stage = "accepted without text: nothing queued";
-                    j->outcome = JourneyOutcome::Unfinished;
-                    j->finishedAt = r.time;
-                } else {
-                    j->stage = "queued";
-                }
-                Place(std::move(j), r.thread);
-            }
-            break;
-        case PluginEvent::Connecting:
-        case PluginEvent::Connected: {
-            // Connect names the screen before it starts the device's flush thread.
-            if (addr.empty()) break;
-            auto w = m_unplaced.find(r.thread);
-            if (w == m_unplaced.end()) break;
-            std::deque<std::unique_ptr<Journey>> waiting = std::move(w->second);
-            m_unplaced.erase(w);
-            for (std::unique_ptr<Journey>& j : waiting) Attach(std::move(j), addr);
-            break;
-        }
-        case PluginEvent::SendStart:
-            StartSend(l, r);
-            break;
-        case PluginEvent::FrameDump:
-            if (Screen* s = sendingOfThread()) s->sending->frame = FrameOfDump(l.text);
-            break;
-        case PluginEvent::AnswerDump:
-            if (Screen* s = sendingOfThread()) {
-                std::vector<uint8_t> bytes;
-                std::string error;
-                const std::string_view head = l.text.substr(0, 2 * 18);
-                if (ReadHexText(head, bytes, error)) s->sending->answer = bytes;
-                s->sending->answeredAt = r.time;
-            }
-            break;
-        case PluginEvent::TransportNote:
-            if (Screen* s = sendingOfThread()) Keep(s->sending->notes, l.text);
-            break;
-        case PluginEvent::StepFailed:
-            if (Screen* s = sendingOn(addr)) {
-                s->sending->failedStep = std::string(l.text);
-                s->sending->failureLine = std::string(l.body);
-            }
-            break;
-        case PluginEvent::SendSucceeded:
-        case PluginEvent::SendFailed:
-        case PluginEvent::NotLaidOut:
-            if (Screen* s = sendingOn(addr)) {
-                std::unique_ptr<Journey> j = std::move(s->sending);
-                JourneyOutcome outcome = JourneyOutcome::Shown;
-                if (l.event == PluginEvent::SendFailed) {
-                    outcome = JourneyOutcome::Failed;
-                    if (j->failedStep.empty()) j->failedStep = "send";
-                } else if (l.event == PluginEvent::NotLaidOut) {
-                    outcome = JourneyOutcome::NotLaidOut;
-                    j->failedStep = "layout";
-                    j->failureLine = std::string(l.body);
-                    if (!s->lastDeviceWarning.empty()) Keep(j->why, s->lastDeviceWarning);
-                }
-                if (outcome != JourneyOutcome::Shown) j->answer.clear();
-                j->stage.clear();
-                Finish(std::move(j), outcome, r.time);
-            }
-            break;
-        case PluginEvent::BatchDropped: {
-            if (!Followed(addr)) break;
-            Screen& s = ScreenOf(addr);
-            std::unique_ptr<Journey> j;
-            if (s.sending) {
-                j = std::move(s.sending);
-            } else if (!s.queued.empty()) {
-                j = std::move(s.queued.front());
-                s.queued.pop_front();
-            } else {
-                break;
-            }
-            j->failedStep = "memory";
-            j->failureLine = std::string(l.body);
-            j->stage.clear();
-            Finish(std::move(j), JourneyOutcome::Failed, r.time);
-            break;
-        }
-        case PluginEvent::ThreadEnd:
-            m_flushThreads.erase(r.thread);
-            break;
-        default:
-            break;
-    }
+    if (const Handler handle = HandlerOf(l.event)) (this->*handle)(l, r);
     return true;
 }
+
+ScreenJourneys::Handler ScreenJourneys::HandlerOf(PluginEvent event) {
+    static const std::map<PluginEvent, Handler> kHandlers = {
+        {PluginEvent::Received, &ScreenJourneys::OnReceived},
+        {PluginEvent::LineText, &ScreenJourneys::OnLineText},
+        {PluginEvent::DeviceWarning, &ScreenJourneys::OnDeviceWarning},
+        {PluginEvent::ParserCode, &ScreenJourneys::OnParserCode},
+        {PluginEvent::ErrorCode, &ScreenJourneys::OnErrorCode},
+        {PluginEvent::Refused, &ScreenJourneys::OnRefused},
+        {PluginEvent::IntakeFailed, &ScreenJourneys::OnIntakeFailed},
+        {PluginEvent::Queued, &ScreenJourneys::OnQueued},
+        {PluginEvent::Connecting, &ScreenJourneys::OnConnecting},
+        {PluginEvent::Connected, &ScreenJourneys::OnConnected},
+        {PluginEvent::SendStart, &ScreenJourneys::OnSendStart},
+        {PluginEvent::FrameDump, &ScreenJourneys::OnFrameDump},
+        {PluginEvent::AnswerDump, &ScreenJourneys::OnAnswerDump},
+        {PluginEvent::TransportNote, &ScreenJourneys::OnTransportNote},
+        {PluginEvent::StepFailed, &ScreenJourneys::OnStepFailed},
+        {PluginEvent::SendSucceeded, &ScreenJourneys::OnSendSucceeded},
+        {PluginEvent::SendFailed, &ScreenJourneys::OnSendFailed},
+        {PluginEvent::NotLaidOut, &ScreenJourneys::OnNotLaidOut},
+        {PluginEvent::BatchDropped, &ScreenJourneys::OnBatchDropped},
+        {PluginEvent::ThreadEnd, &ScreenJourneys::OnThreadEnd},
+    };
+    const auto it = kHandlers.find(event);
+    return it == kHandlers.end() ? nullptr : it->second;  // a line of no interest here
+}
+
+// The intake of a host thread.
+
+Journey* ScreenJourneys::OpenIntake(long thread) {
+    auto it = m_intakes.find(thread);
+    return it != m_intakes.end() ? it->second.get() : nullptr;
+}
+
+std::unique_ptr<Journey> ScreenJourneys::TakeIntake(long thread) {
+    auto it = m_intakes.find(thread);
+    if (it == m_intakes.end()) return nullptr;
+    std::unique_ptr<Journey> j = std::move(it->second);
+    m_intakes.erase(it);
+    return j;
+}
+
+void ScreenJourneys::CloseIntake(long thread, const std::string& at) {
+    std::unique_ptr<Journey> j = TakeIntake(thread);
+    if (!j) return;
+    // Its end is not in the lines: another document came on the same thread first.
+    j->stage = "received; the lines of its intake end there";
+    j->outcome = JourneyOutcome::Unfinished;
+    j->finishedAt = at;
+    Place(std::move(j), thread);
+}
+
+void ScreenJourneys::Refuse(std::unique_ptr<Journey> j, const LogRecord& r) {
+    j->outcome = JourneyOutcome::Refused;
+    j->finishedAt = r.time;
+    Place(std::move(j), r.thread);
+}
+
+void ScreenJourneys::OnReceived(const PluginLine& l, const LogRecord& r) {
+    CloseIntake(r.thread, r.time);
+    if (m_windowOver) return;
+    std::unique_ptr<Journey> j(new Journey());
+    j->screen = std::string(l.address);
+    j->received = true;
+    j->receivedAt = r.time;
+    j->hostThread = r.thread;
+    j->stage = "received";
+    j->documentBytes = l.text.size();
+    if (m_options.keepDocuments) j->document.assign(l.text.substr(0, kDocumentKept));
+    m_intakes[r.thread] = std::move(j);
+}
+
+void ScreenJourneys::OnLineText(const PluginLine& l, const LogRecord& r) {
+    Journey* open = OpenIntake(r.thread);
+    if (open == nullptr) return;
+    ++open->lineCount;
+    if (!l.text.empty()) open->carriesText = true;
+    if (open->lines.size() < kLinesKept) open->lines.emplace_back(l.text.substr(0, 512));
+}
+
+// The reason a line cannot be laid out: of a document in its intake, or kept
+// for the send in progress in case it lays nothing out.
+void ScreenJourneys::OnDeviceWarning(const PluginLine& l, const LogRecord& r) {
+    if (!IsLayoutWarning(l.text)) return;
+    if (Journey* open = OpenIntake(r.thread)) {
+        Keep(open->why, l.text);
+    } else if (Screen* s = SendingTo(std::string(l.address))) {
+        s->lastDeviceWarning = std::string(l.text);
+    }
+}
+
+void ScreenJourneys::OnParserCode(const PluginLine& l, const LogRecord& r) {
+    if (Journey* open = OpenIntake(r.thread)) open->refusalCode = std::string(l.text);
+}
+
+void ScreenJourneys::OnErrorCode(const PluginLine& l, const LogRecord& r) {
+    if (l.function != "SetRemoteConfig" || m_windowOver) return;
+    // No document at all (a null one): refused before any receipt line.
+    std::unique_ptr<Journey> j(new Journey());
+    j->hostThread = r.thread;
+    j->refusalCode = std::string(l.text);
+    Keep(j->why, l.detail);
+    Refuse(std::move(j), r);
+}
+
+void ScreenJourneys::OnRefused(const PluginLine&, const LogRecord& r) {
+    if (std::unique_ptr<Journey> j = TakeIntake(r.thread)) Refuse(std::move(j), r);
+}
+
+void ScreenJourneys::OnIntakeFailed(const PluginLine& l, const LogRecord& r) {
+    std::unique_ptr<Journey> j = TakeIntake(r.thread);
+    if (!j) return;
+    Keep(j->why, "SetRemoteConfig fail! " + std::string(l.text));
+    Refuse(std::move(j), r);
+}
+
+void ScreenJourneys::OnQueued(const PluginLine& l, const LogRecord& r) {
+    std::unique_ptr<Journey> j = TakeIntake(r.thread);
+    if (!j) {
+        LateQueueLine(l, r);
+        return;
+    }
+    if (j->screen.empty()) j->screen = std::string(l.address);
+    j->queuedAt = r.time;
+    j->waiting = l.number;
+    if (j->carriesText) {
+        j->stage = "queued";
+    } else {
+        // Accepted without text: nothing is queued, nothing is sent.
+        j->stage = "accepted without text: nothing queued";
+        j->outcome = JourneyOutcome::Unfinished;
+        j->finishedAt = r.time;
+    }
+    Place(std::move(j), r.thread);
+}
+
+void ScreenJourneys::LateQueueLine(const PluginLine& l, const LogRecord& r) {
+    Screen* s = SendingTo(std::string(l.address));
+    if (s == nullptr) return;
+    Journey& j = *s->sending;
+    if (j.hostThread == r.thread && j.queuedAt.empty() && j.received) {
+        j.queuedAt = r.time;
+        j.waiting = l.number;
+    }
+}
+
+// Connect names the screen before it starts the device's flush thread.
+void ScreenJourneys::OnConnecting(const PluginLine& l, const LogRecord& r) {
+    PlaceOnConnect(r.thread, std::string(l.address));
+}
+
+void ScreenJourneys::OnConnected(const PluginLine& l, const LogRecord& r) {
+    PlaceOnConnect(r.thread, std::string(l.address));
+}
+
+void ScreenJourneys::PlaceOnConnect(long thread, const std::string& addr) {
+    if (addr.empty()) return;
+    auto w = m_unplaced.find(thread);
+    if (w == m_unplaced.end()) return;
+    std::deque<std::unique_ptr<Journey>> waiting = std::move(w->second);
+    m_unplaced.erase(w);
+    for (std::unique_ptr<Journey>& j : waiting) Attach(std::move(j), addr);
+}
+
+// The send of a screen, on its flush thread.
+
+ScreenJourneys::Screen* ScreenJourneys::SendingTo(const std::string& addr) {
+    auto s = m_screens.find(addr);
+    return s != m_screens.end() && s->second.sending ? &s->second : nullptr;
+}
+
+ScreenJourneys::Screen* ScreenJourneys::SendingOn(long flushThread) {
+    auto t = m_flushThreads.find(flushThread);
+    return t == m_flushThreads.end() ? nullptr : SendingTo(t->second);
+}
+
+void ScreenJourneys::OnSendStart(const PluginLine& l, const LogRecord& r) {
+    const std::string addr(l.address);
+    m_flushThreads[r.thread] = addr;
+    if (!Followed(addr)) return;
+    Screen& s = ScreenOf(addr);
+    if (s.sending) LoseSend(s, r.time);
+    std::unique_ptr<Journey> j = NextToSend(s, addr);
+    if (!j) return;
+    j->stage = "sending";
+    j->sentAt = r.time;
+    j->flushThread = r.thread;
+    j->generation = std::string(l.text);
+    j->sentLines = l.number;
+    s.lastDeviceWarning.clear();
+    s.sending = std::move(j);
+}
+
+// A new send began: the end of the last one is not in the lines.
+void ScreenJourneys::LoseSend(Screen& s, const std::string& at) {
+    std::unique_ptr<Journey> lost = std::move(s.sending);
+    lost->stage = "sending; no outcome in the lines";
+    Finish(std::move(lost), JourneyOutcome::Unfinished, at);
+}
+
+std::unique_ptr<Journey> ScreenJourneys::NextToSend(Screen& s, const std::string& addr) {
+    if (!s.queued.empty()) {
+        std::unique_ptr<Journey> j = std::move(s.queued.front());
+        s.queued.pop_front();
+        return j;
+    }
+    std::unique_ptr<Journey> j = OvertakenIntake(addr);
+    if (!j) {
+        if (m_windowOver) return nullptr;  // received after the window, or before the lines read
+        j.reset(new Journey());
+        j->screen = addr;
+    }
+    j->number = ++s.summary.documents;
+    return j;
+}
+
+// The intake writes its queue line after the push: the flush thread may
+// take the document and start before that line. Such a document is still
+// an open intake for this screen, the oldest of them.
+std::unique_ptr<Journey> ScreenJourneys::OvertakenIntake(const std::string& addr) {
+    auto oldest = m_intakes.end();
+    for (auto i = m_intakes.begin(); i != m_intakes.end(); ++i) {
+        const Journey& open = *i->second;
+        if (open.screen == addr && open.carriesText && open.refusalCode.empty() &&
+            (oldest == m_intakes.end() || open.receivedAt < oldest->second->receivedAt)) {
+            oldest = i;
+        }
+    }
+    if (oldest == m_intakes.end()) return nullptr;
+    std::unique_ptr<Journey> j = std::move(oldest->second);
+    m_intakes.erase(oldest);
+    return j;
+}
+
+void ScreenJourneys::OnFrameDump(const PluginLine& l, const LogRecord& r) {
+    if (Screen* s = SendingOn(r.thread)) s->sending->frame = FrameOfDump(l.text);
+}
+
+// The answer's first 18 bytes, when they read; the time it came, whatever it holds.
+void ScreenJourneys::OnAnswerDump(const PluginLine& l, const LogRecord& r) {
+    Screen* s = SendingOn(r.thread);
+    if (s == nullptr) return;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (ReadHexText(l.text.substr(0, 2 * 18), bytes, error)) s->sending->answer = bytes;
+    s->sending->answeredAt = r.time;
+}
+
+void ScreenJourneys::OnTransportNote(const PluginLine& l, const LogRecord& r) {
+    if (Screen* s = SendingOn(r.thread)) Keep(s->sending->notes, l.text);
+}
+
+void ScreenJourneys::OnStepFailed(const PluginLine& l, const LogRecord&) {
+    if (Screen* s = SendingTo(std::string(l.address))) {
+        s->sending->failedStep = std::string(l.text);
+        s->sending->failureLine = std::string(l.body);
+    }
+}
+
+void ScreenJourneys::OnSendSucceeded(const PluginLine& l, const LogRecord& r) {
+    if (Screen* s = SendingTo(std::string(l.address))) EndSend(*s, JourneyOutcome::Shown, r.time);
+}
+
+void ScreenJourneys::OnSendFailed(const PluginLine& l, const LogRecord& r) {
+    Screen* s = SendingTo(std::string(l.address));
+    if (s == nullptr) return;
+    if (s->sending->failedStep.empty()) s->sending->failedStep = "send";
+    EndSend(*s, JourneyOutcome::Failed, r.time);
+}
+
+void ScreenJourneys::OnNotLaidOut(const PluginLine& l, const LogRecord& r) {
+    Screen* s = SendingTo(std::string(l.address));
+    if (s == nullptr) return;
+    Journey& j = *s->sending;
+    j.failedStep = "layout";
+    j.failureLine = std::string(l.body);
+    if (!s->lastDeviceWarning.empty()) Keep(j.why, s->lastDeviceWarning);
+    EndSend(*s, JourneyOutcome::NotLaidOut, r.time);
+}
+
+// The send ends with the outcome; only a shown frame keeps its answer.
+void ScreenJourneys::EndSend(Screen& s, JourneyOutcome outcome, const std::string& at) {
+    std::unique_ptr<Journey> j = std::move(s.sending);
+    if (outcome != JourneyOutcome::Shown) j->answer.clear();
+    j->stage.clear();
+    Finish(std::move(j), outcome, at);
+}
+
+// Dropped for want of memory: the document in the send, or else the first waiting.
+void ScreenJourneys::OnBatchDropped(const PluginLine& l, const LogRecord& r) {
+    const std::string addr(l.address);
+    if (!Followed(addr)) return;
+    Screen& s = ScreenOf(addr);
+    std::unique_ptr<Journey> j = std::move(s.sending);
+    if (!j && !s.queued.empty()) {
+        j = std::move(s.queued.front());
+        s.queued.pop_front();
+    }
+    if (!j) return;
+    j->failedStep = "memory";
+    j->failureLine = std::string(l.body);
+    j->stage.clear();
+    Finish(std::move(j), JourneyOutcome::Failed, r.time);
+}
+
+void ScreenJourneys::OnThreadEnd(const PluginLine&, const LogRecord& r) { m_flushThreads.erase(r.thread); }
 
 void ScreenJourneys::End() {
     std::vector<std::unique_ptr<Journey>> rest;

@@ -113,15 +113,60 @@ private:
         std::string lastDeviceWarning;  // of the send in progress
     };
 
+    // One handler per event of a plugin line; HandlerOf picks it.
+    using Handler = void (ScreenJourneys::*)(const PluginLine& l, const LogRecord& r);
+    static Handler HandlerOf(PluginEvent event);
+
+    // The host thread's lines of a document's intake.
+    void OnReceived(const PluginLine& l, const LogRecord& r);
+    void OnLineText(const PluginLine& l, const LogRecord& r);
+    void OnDeviceWarning(const PluginLine& l, const LogRecord& r);
+    void OnParserCode(const PluginLine& l, const LogRecord& r);
+    void OnErrorCode(const PluginLine& l, const LogRecord& r);
+    void OnRefused(const PluginLine& l, const LogRecord& r);
+    void OnIntakeFailed(const PluginLine& l, const LogRecord& r);
+    void OnQueued(const PluginLine& l, const LogRecord& r);
+    void OnConnecting(const PluginLine& l, const LogRecord& r);
+    void OnConnected(const PluginLine& l, const LogRecord& r);
+    // The flush thread's lines of a send.
+    void OnSendStart(const PluginLine& l, const LogRecord& r);
+    void OnFrameDump(const PluginLine& l, const LogRecord& r);
+    void OnAnswerDump(const PluginLine& l, const LogRecord& r);
+    void OnTransportNote(const PluginLine& l, const LogRecord& r);
+    void OnStepFailed(const PluginLine& l, const LogRecord& r);
+    void OnSendSucceeded(const PluginLine& l, const LogRecord& r);
+    void OnSendFailed(const PluginLine& l, const LogRecord& r);
+    void OnNotLaidOut(const PluginLine& l, const LogRecord& r);
+    void OnBatchDropped(const PluginLine& l, const LogRecord& r);
+    void OnThreadEnd(const PluginLine& l, const LogRecord& r);
+
     bool Followed(const std::string& screen) const;
     Screen& ScreenOf(const std::string& addr);
     void Finish(std::unique_ptr<Journey> j, JourneyOutcome outcome, const std::string& at);
     // A journey whose intake ended: to its screen, or to wait for its thread's Connect.
     void Place(std::unique_ptr<Journey> j, long thread);
     void Attach(std::unique_ptr<Journey> j, const std::string& addr);
-    void CloseIntake(long thread, const std::string& at);
     bool InProgress() const;
-    void StartSend(const PluginLine& l, const LogRecord& r);
+
+    // The open intake of a host thread (null without one), and the same taken out of the intakes.
+    Journey* OpenIntake(long thread);
+    std::unique_ptr<Journey> TakeIntake(long thread);
+    void CloseIntake(long thread, const std::string& at);
+    void Refuse(std::unique_ptr<Journey> j, const LogRecord& r);
+    // The queue line of a document whose send began before it.
+    void LateQueueLine(const PluginLine& l, const LogRecord& r);
+    // The documents of a thread handed over before Connect, to the screen it names.
+    void PlaceOnConnect(long thread, const std::string& addr);
+
+    // The screen with a send in progress at addr, or on the flush thread; null without one.
+    Screen* SendingTo(const std::string& addr);
+    Screen* SendingOn(long flushThread);
+    void LoseSend(Screen& s, const std::string& at);
+    // The document the screen's send takes: the first queued, an intake it
+    // overtook, or one received before the lines read; null for none followed.
+    std::unique_ptr<Journey> NextToSend(Screen& s, const std::string& addr);
+    std::unique_ptr<Journey> OvertakenIntake(const std::string& addr);
+    void EndSend(Screen& s, JourneyOutcome outcome, const std::string& at);
 
     JourneyOptions m_options;
     Finished m_finished;
