@@ -30,6 +30,7 @@
 #include "frame_client.h"
 #include "run_command.h"
 #include "standin_screen.h"
+#include "tcp_closes.h"
 #include "wireshark_fixture.h"
 
 namespace {
@@ -153,6 +154,17 @@ size_t AnsweredConnections(const std::string& pcap) {
         [](const wiretest::TcpConnection& c) { return !c.toScreen.empty() && c.fromScreen.size() == 18; }));
 }
 
+// Connections of the capture so far that carried bytes to the screen and
+// were closed by both sides.
+size_t ClosedConnections(const std::string& pcap) {
+    std::vector<wiretest::TcpClose> connections;
+    std::string error;
+    if (!wiretest::ReadTcpCloses(pcap, 10000, connections, error)) return 0;
+    return static_cast<size_t>(std::count_if(connections.begin(), connections.end(), [](const wiretest::TcpClose& c) {
+        return c.bytesToScreen > 0 && c.finToScreen && c.finFromScreen;
+    }));
+}
+
 std::string Listing(const std::vector<wiretest::TcpConnection>& connections) {
     std::string out;
     for (size_t i = 0; i < connections.size(); ++i) {
@@ -199,14 +211,22 @@ TEST(LiveCapture, TcpdumpOnLoopbackAgreesWithTheDecoder) {
     const Bytes split = SplitFrame();
     EXPECT_EQ(SendInPieces(kCaptured, split, {7, 60, 120}), screen::DefaultReply());
 
+    // The emulator reports a frame once its connection has ended; stopped
+    // before that, it has not counted the last one. A sender that returned
+    // has not seen the connection closed on the emulator's side.
+    const size_t expected = docs.size() + 1;
+    EXPECT_TRUE(sim.WaitFor("frame " + std::to_string(expected) + ": ", std::chrono::seconds(45)))
+        << "the emulator did not report the last connection:\n"
+        << sim.Output();
     // tcpdump writes each packet as it takes it (-U, immediate mode) but
     // drops what it has not taken yet when it is stopped: wait until the
-    // file holds every frame and its answer, then stop it.
-    const size_t expected = docs.size() + 1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (AnsweredConnections(pcap) < expected && std::chrono::steady_clock::now() < deadline) {
+    // file holds every frame, its answer and both sides' FIN, then stop it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    while ((AnsweredConnections(pcap) < expected || ClosedConnections(pcap) < expected) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_GE(ClosedConnections(pcap), expected) << "tcpdump did not see every connection closed";
     dump.Signal(SIGINT);
     EXPECT_EQ(dump.Finish(), 0) << dump.Output();
     sim.Signal(SIGINT);
