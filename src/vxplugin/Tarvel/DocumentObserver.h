@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Tarvel/LayoutTerms.h"
 #include "Tarvel/LedConfigDef.h"
 
 struct Generation;
@@ -81,23 +82,72 @@ struct ModeRead {
     VXPR_UINT8 ui8Code;  // show mode: the screens' code for it, 0 for none; alignment: 0
 };
 
-// Why the layout cannot place a line; nothing of the document is sent then.
-enum class LayoutFault {
-    FontTooSmall,      // a font below 2 pixels
-    TooNarrow,         // the area's width + 2 is below the font size
-    TooLow,            // the area's height + 2 is below the font size
-    EndsBeforeBegins,  // clipped to the screen, the area ends before it starts
-    OffScreen,         // the area starts left of or above the screen
-    NoText,            // the line has no text
-    EmptyRow,          // the text breaks lines and a row of the area holds no byte
+// ---- what the reports carry
+
+// The document is refused with code: why, and the kind of value the parser
+// asked for there.
+struct RefusedKey {
+    int code;
+    Refusal why;
+    Kind wanted;
 };
 
-// The corners and sizes the layout worked with for one line.
-struct LineGeometry {
-    int iX, iY, iXEnd, iYEnd;  // the corners as far as the layout got, inclusive
-    int iFontSize;
-    LED_PARAM_S stArea;  // the line's area, after any alignment
-    int iScreenWidth, iScreenHeight;
+// Alignment moved a static line's area from fromX to toX.
+struct AlignedLine {
+    int line;
+    int fromX, toX;
+    VXPR_UINT8 style;
+};
+
+// A line asks for centring or right alignment but moves: it is not aligned.
+struct UnalignedLine {
+    int line;
+    VXPR_UINT8 style;
+};
+
+// A line the layout cannot place, and why; nothing of the document is sent.
+struct LayoutFailure {
+    int line;
+    Layout::Fault fault;
+    Layout::LineGeometry geometry;
+};
+
+// A line laid out: its corners and the text that goes into its section
+// (before the budget and the section's limit).
+struct LaidOutLine {
+    int line;
+    Layout::LineGeometry geometry;
+    const std::string& text;
+};
+
+// The text a line's section carries: carried of text bytes, the rest cut at
+// the section's limit or, with budget, left out for the frame's text budget.
+struct SectionTextFit {
+    int line;
+    size_t text, carried;
+    bool budget;
+};
+
+// The frame carries carried of the section's section bytes, in room bytes
+// (dropped: the section was never packed, and no later line is laid out).
+struct SectionRoomFit {
+    int line;
+    size_t section, carried, room;
+    bool dropped;
+};
+
+// A field of the frame narrower than its value: what the screen is told.
+struct SectionCountField {
+    size_t lines;
+    unsigned told;
+};
+struct ScreenSizeField {
+    int width, height;
+    unsigned widthTold, heightTold;
+};
+struct FontSizeField {
+    int line;
+    unsigned size, told;
 };
 
 class Observer {
@@ -113,8 +163,8 @@ public:
 
     // The parser looked the key up (whether it is there or not).
     virtual void KeyRead(const Path&) {}
-    // The document is refused with code at that place.
-    virtual void Refused(int /*code*/, const Path& /*at*/, Refusal, Kind /*wanted*/) {}
+    // The document is refused at that place.
+    virtual void Refused(const Path& /*at*/, const RefusedKey&) {}
     // The conversion to GB2312 cuts the text.
     virtual void Cut(const TextCut&) {}
     // The protocol type and the generation it selects.
@@ -129,25 +179,16 @@ public:
 
     // ---- the frame builder, numbering lines from 0
 
-    // Alignment moved a static line's area from x to the new x.
-    virtual void Aligned(int /*line*/, int /*fromX*/, int /*toX*/, VXPR_UINT8 /*style*/) {}
-    // A line asks for centring or right alignment but moves: it is not aligned.
-    virtual void NotAligned(int /*line*/, VXPR_UINT8 /*style*/) {}
-    virtual void CannotLayOut(int /*line*/, LayoutFault, const LineGeometry&) {}
-    // The line's corners and the text that goes into its section (before the
-    // budget and the section's limit).
-    virtual void LaidOut(int /*line*/, const LineGeometry&, const std::string& /*text*/) {}
-    // The text its section carries: uiCarried of uiText bytes, the rest cut at
-    // the section's limit or, bBudget, left out for the frame's text budget.
-    virtual void SectionText(int /*line*/, size_t /*uiText*/, size_t /*uiCarried*/, bool /*bBudget*/) {}
-    // The frame carries uiCarried of the section's uiSection bytes
-    // (bDropped: the section was never packed, and no later line is laid out).
-    virtual void SectionRoom(int /*line*/, size_t /*uiSection*/, size_t /*uiCarried*/, size_t /*uiRoom*/,
-                             bool /*bDropped*/) {}
+    virtual void Aligned(const AlignedLine&) {}
+    virtual void NotAligned(const UnalignedLine&) {}
+    virtual void CannotLayOut(const LayoutFailure&) {}
+    virtual void LaidOut(const LaidOutLine&) {}
+    virtual void SectionText(const SectionTextFit&) {}
+    virtual void SectionRoom(const SectionRoomFit&) {}
     // What the frame tells the screen where a field is narrower than the value.
-    virtual void SectionCount(size_t /*uiLines*/, unsigned /*uiTold*/) {}
-    virtual void ScreenSizeTold(int /*width*/, int /*height*/, unsigned /*uiWidthTold*/, unsigned /*uiHeightTold*/) {}
-    virtual void FontSizeTold(int /*line*/, unsigned /*uiSize*/, unsigned /*uiTold*/) {}
+    virtual void SectionCount(const SectionCountField&) {}
+    virtual void ScreenSizeTold(const ScreenSizeField&) {}
+    virtual void FontSizeTold(const FontSizeField&) {}
 };
 
 }  // namespace DocumentReport

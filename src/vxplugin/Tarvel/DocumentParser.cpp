@@ -6,6 +6,8 @@
 // every value that falls back is told to the observer, if there is one.
 #include "Tarvel/DocumentParser.h"
 
+#include <json/json.h>
+
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -103,7 +105,7 @@ private:
     bool Refuse(VXPR_INT32 iCode, const Path& at, Refusal why, Kind wanted) {
         if (m_iCode == 0) m_iCode = iCode;
         ++m_uiRefusals;
-        if (m_pObserver != nullptr) m_pObserver->Refused(iCode, at, why, wanted);
+        if (m_pObserver != nullptr) m_pObserver->Refused(at, DocumentReport::RefusedKey{iCode, why, wanted});
         return m_bEverything;
     }
     // The member of a holder that is an object, or null (also for a holder

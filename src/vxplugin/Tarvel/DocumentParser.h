@@ -10,8 +10,6 @@
 #ifndef TARVEL_DOCUMENT_PARSER_H
 #define TARVEL_DOCUMENT_PARSER_H
 
-#include <json/json.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,6 +18,10 @@
 #include "Tarvel/DocumentObserver.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
+
+namespace Json {
+class CharReaderBuilder;
+}
 
 // How deep a document may nest; deeper ones are refused (code kValue).
 constexpr int kDocumentMaxNesting = 1000;

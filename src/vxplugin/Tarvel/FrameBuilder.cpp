@@ -9,6 +9,8 @@
 #include <climits>
 #include <string>
 
+#include "Tarvel/DocumentObserver.h"
+#include "Tarvel/Generation.h"
 #include "Tarvel/Layout.h"
 #include "utils/log.h"
 #include "utils/log_lines.h"
@@ -52,9 +54,8 @@ struct PackedSection {
     UINT32 uiLength;  // header and text
 };
 
-DocumentReport::LineGeometry Geometry(const LineLayout& layout, const Corners& c, int iFontSize,
-                                      const LED_PARAM_S& stArea) {
-    return DocumentReport::LineGeometry{
+Layout::LineGeometry Geometry(const LineLayout& layout, const Corners& c, int iFontSize, const LED_PARAM_S& stArea) {
+    return Layout::LineGeometry{
         c.iXB, c.iYB, c.iXE, c.iYE, iFontSize, stArea, layout.stScreen.iWidth, layout.stScreen.iHeight};
 }
 
@@ -77,24 +78,28 @@ bool LayOutLine(const Generation& gen, const LineLayout& layout, int iLineNo, CL
         const VXPR_INT32 iFromX = line.stArea.iXBegin;
         Layout::GetverAlign(layout.stReport, line);
         if (pObserver != nullptr && line.stArea.iXBegin != iFromX) {
-            pObserver->Aligned(iLine, iFromX, line.stArea.iXBegin, line.m_iCenterStyle);
+            pObserver->Aligned(DocumentReport::AlignedLine{iLine, iFromX, line.stArea.iXBegin, line.m_iCenterStyle});
         }
     } else if (pObserver != nullptr && (line.m_iCenterStyle == 1 || line.m_iCenterStyle == 2)) {
-        pObserver->NotAligned(iLine, line.m_iCenterStyle);
+        pObserver->NotAligned(DocumentReport::UnalignedLine{iLine, line.m_iCenterStyle});
     }
 
     if (bTrace) LOG_INFO_AS(gen.pszFunc, "Device current point is [%d,%d]", stCorners.iXB, stCorners.iXE);
-    DocumentReport::LayoutFault fault = DocumentReport::LayoutFault::FontTooSmall;
+    Layout::Fault fault = Layout::Fault::FontTooSmall;
     if (!Layout::CalcXYPoint(layout.stScreen, layout.stReport, stCorners.iXB, stCorners.iYB, stCorners.iXE,
                              stCorners.iYE, iFontSzie, line.stArea, &fault) ||
         !Layout::FillSpacesAndWrap(layout.stReport, Span(stCorners.iYB, stCorners.iYE),
                                    Span(stCorners.iXB, stCorners.iXE), iFontSzie / 2, line.m_strDisContent, &fault)) {
         if (pObserver != nullptr)
-            pObserver->CannotLayOut(iLine, fault, Geometry(layout, stCorners, iFontSzie, line.stArea));
+            pObserver->CannotLayOut(
+                DocumentReport::LayoutFailure{iLine, fault, Geometry(layout, stCorners, iFontSzie, line.stArea)});
         return false;
     }
     const std::string& strText = line.m_strDisContent;
-    if (pObserver != nullptr) pObserver->LaidOut(iLine, Geometry(layout, stCorners, iFontSzie, line.stArea), strText);
+    if (pObserver != nullptr) {
+        pObserver->LaidOut(
+            DocumentReport::LaidOutLine{iLine, Geometry(layout, stCorners, iFontSzie, line.stArea), strText});
+    }
 
     iMsgLen += static_cast<long long>(strText.size());
     const bool bWithinBudget = iMsgLen <= FrameLimits::kTextBudget;
@@ -109,7 +114,7 @@ bool LayOutLine(const Generation& gen, const LineLayout& layout, int iLineNo, CL
     stText.uiLength =
         static_cast<UINT32>(strnlen(reinterpret_cast<const char*>(stText.aui8Text), sizeof stText.aui8Text));
     if (pObserver != nullptr && stText.uiLength < strText.size()) {
-        pObserver->SectionText(iLine, strText.size(), stText.uiLength, !bWithinBudget);
+        pObserver->SectionText(DocumentReport::SectionTextFit{iLine, strText.size(), stText.uiLength, !bWithinBudget});
     }
     return true;
 }
@@ -122,18 +127,21 @@ void ReportFrame(const Generation& gen, const LineLayout& layout, const std::vec
     for (const PackedSection& p : packed) {
         const UINT32 uiCarried =
             p.uiStart >= gen.uiSectionRoom ? 0U : std::min(p.uiLength, gen.uiSectionRoom - p.uiStart);
-        if (uiCarried < p.uiLength) observer.SectionRoom(p.iLine, p.uiLength, uiCarried, gen.uiSectionRoom, false);
+        if (uiCarried < p.uiLength)
+            observer.SectionRoom(
+                DocumentReport::SectionRoomFit{p.iLine, p.uiLength, uiCarried, gen.uiSectionRoom, false});
     }
-    if (n > 0xFF) observer.SectionCount(n, static_cast<unsigned>(n & 0xFF));
+    if (n > 0xFF) observer.SectionCount(DocumentReport::SectionCountField{n, static_cast<unsigned>(n & 0xFF)});
     const int iWidth = layout.stScreen.iWidth;
     const int iHeight = layout.stScreen.iHeight;
     if (gen.WrapProgram != nullptr && ((iWidth & 0xFFFF) != iWidth || (iHeight & 0xFFFF) != iHeight)) {
-        observer.ScreenSizeTold(iWidth, iHeight, static_cast<unsigned>(iWidth & 0xFFFF),
-                                static_cast<unsigned>(iHeight & 0xFFFF));
+        observer.ScreenSizeTold(DocumentReport::ScreenSizeField{iWidth, iHeight, static_cast<unsigned>(iWidth & 0xFFFF),
+                                                                static_cast<unsigned>(iHeight & 0xFFFF)});
     }
     for (size_t i = 0; i < n; ++i) {
         const VXPR_UINT32 uiSize = lines[i].m_iSecFontSize;
-        if (uiSize > 0xFF) observer.FontSizeTold(static_cast<int>(i), uiSize, uiSize & 0xFF);
+        if (uiSize > 0xFF)
+            observer.FontSizeTold(DocumentReport::FontSizeField{static_cast<int>(i), uiSize, uiSize & 0xFF});
     }
 }
 
@@ -196,8 +204,9 @@ bool PackLines(const Generation& gen, const LineLayout& layout, std::vector<CLin
         if (bPacked) {
             packed.push_back(PackedSection{static_cast<int>(i), uiStart, TARVEL_SECTION_HEAD_LEN + stText.uiLength});
         } else if (pObserver != nullptr) {
-            pObserver->SectionRoom(static_cast<int>(i), TARVEL_SECTION_HEAD_LEN + stText.uiLength, 0, gen.uiSectionRoom,
-                                   gen.bNoRoomEndsLines);
+            pObserver->SectionRoom(DocumentReport::SectionRoomFit{static_cast<int>(i),
+                                                                  TARVEL_SECTION_HEAD_LEN + stText.uiLength, 0,
+                                                                  gen.uiSectionRoom, gen.bNoRoomEndsLines});
         }
         if (!bPacked && gen.bNoRoomEndsLines) break;
     }

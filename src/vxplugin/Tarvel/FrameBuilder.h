@@ -13,10 +13,13 @@
 
 #include <vector>
 
-#include "Tarvel/DocumentObserver.h"
 #include "Tarvel/FrameLimits.h"
-#include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
+
+struct Generation;
+namespace DocumentReport {
+class Observer;
+}
 
 namespace FrameBuilder {
 

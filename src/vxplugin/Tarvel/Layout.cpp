@@ -59,9 +59,8 @@ void ApplyAlignment(LED_PARAM_S& stArea, VXPR_UINT8 iCenterStyle, int iDif, VXPR
 namespace Layout {
 
 bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y, int& xx, int& yy, int iFontSize,
-                 const LED_PARAM_S& stArea, DocumentReport::LayoutFault* pFault) {
-    using DocumentReport::LayoutFault;
-    LayoutFault fault = LayoutFault::FontTooSmall;
+                 const LED_PARAM_S& stArea, Layout::Fault* pFault) {
+    Fault fault = Fault::FontTooSmall;
     const char* ip = report.pszDevIp;
     LAYOUT_TRACE(report,
                  "Device[%s] current before Calc[%d,%d][%d,%d] Area:[iXBegin:%d,iYBegin:%d][iLength:%d,iHeight:%d]", ip,
@@ -81,7 +80,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
         // Half the font size is the width step below; a font under 2 pixels has none.
         LOG_INFO(LOGLINE_FONT_TOO_SMALL, ip, iFontSize);
     } else if (iLength + 2 < iFontSize) {
-        fault = LayoutFault::TooNarrow;
+        fault = Fault::TooNarrow;
         LOG_INFO(LOGLINE_TOO_NARROW, ip, stArea.iLength, iFontSize);
     } else {
         if (x + iLength >= iScreenWidth) {
@@ -94,7 +93,7 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
         }
 
         if (iHeight + 2 < iFontSize) {
-            fault = LayoutFault::TooLow;
+            fault = Fault::TooLow;
             LOG_INFO(LOGLINE_TOO_LOW, ip, stArea.iHeight, iFontSize);
         } else {
             if (y + iHeight >= iScreenHeight) {
@@ -106,10 +105,10 @@ bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y,
             // before it starts, and one that starts left of or above the screen
             // would reach the screen as a huge 16-bit corner; no screen can draw either.
             if (xx < x || yy < y) {
-                fault = LayoutFault::EndsBeforeBegins;
+                fault = Fault::EndsBeforeBegins;
                 LOG_INFO(LOGLINE_ENDS_BEFORE_BEGINS, ip, xx, yy, x, y);
             } else if (x < 0 || y < 0) {
-                fault = LayoutFault::OffScreen;
+                fault = Fault::OffScreen;
                 LOG_INFO(LOGLINE_OFF_SCREEN, ip, x, y);
             } else {
                 bResult = true;
@@ -189,13 +188,12 @@ bool GetverAlign(const Report& report, CLineParam& lineParam) {
 }
 
 bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent,
-                       DocumentReport::LayoutFault* pFault) {
-    using DocumentReport::LayoutFault;
+                       Layout::Fault* pFault) {
     (void)iAreaHeight;
     const char* ip = report.pszDevIp;
     if (strContent.empty()) {
         LOG_INFO(LOGLINE_NO_TEXT, ip);
-        if (pFault != nullptr) *pFault = LayoutFault::NoText;
+        if (pFault != nullptr) *pFault = Fault::NoText;
         return false;
     }
     if (strContent.find('\n') == std::string::npos) {
@@ -204,13 +202,13 @@ bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, in
     }
     if (iSize <= 0) {
         LOG_INFO(LOGLINE_NO_CELL, ip, iSize);
-        if (pFault != nullptr) *pFault = LayoutFault::FontTooSmall;
+        if (pFault != nullptr) *pFault = Fault::FontTooSmall;
         return false;
     }
     const int iLineWordNum = iAreaWidth / iSize;
     if (iLineWordNum <= 0) {
         LOG_INFO(LOGLINE_EMPTY_ROW, ip, iAreaWidth, iSize);
-        if (pFault != nullptr) *pFault = LayoutFault::EmptyRow;
+        if (pFault != nullptr) *pFault = Fault::EmptyRow;
         return false;
     }
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "Tarvel/DocumentObserver.h"
+#include "Tarvel/LayoutTerms.h"
 #include "Tarvel/LedConfigDef.h"
 
 namespace Layout {
@@ -36,7 +36,7 @@ struct Report {
 // when given, says which); xx and yy keep their entry values where the steps
 // do not reach them.
 bool CalcXYPoint(const ScreenSize& screen, const Report& report, int& x, int& y, int& xx, int& yy, int iFontSize,
-                 const LED_PARAM_S& stArea, DocumentReport::LayoutFault* pFault = nullptr);
+                 const LED_PARAM_S& stArea, Layout::Fault* pFault = nullptr);
 
 // Moves the area's left edge for a centred or right-aligned text; always true.
 bool GetverAlign(const Report& report, CLineParam& lineParam);
@@ -45,7 +45,7 @@ bool GetverAlign(const Report& report, CLineParam& lineParam);
 // iAreaWidth / iSize bytes. False for an empty text, and for a text with line
 // breaks when a row holds no byte (and *pFault, when given, says which).
 bool FillSpacesAndWrap(const Report& report, int iAreaHeight, int iAreaWidth, int iSize, std::string& strContent,
-                       DocumentReport::LayoutFault* pFault = nullptr);
+                       Layout::Fault* pFault = nullptr);
 
 }  // namespace Layout
 

@@ -16,7 +16,6 @@ namespace ledctl {
 namespace {
 
 using DocumentReport::Kind;
-using DocumentReport::LayoutFault;
 
 // Character problems reported per document; a file that is not text at all
 // would otherwise give one per byte.
@@ -105,14 +104,14 @@ class Wording {
 public:
     Wording(const Reports& r, const SourceMap& map, Findings& found) : m_r(r), m_map(map), m_found(found) {
         for (const Reports::Line& line : r.lines) m_sends = m_sends || !line.record.m_strSec.empty();
-        for (const Reports::Aligned& a : r.aligned) m_aligned[a.line] = a;
+        for (const DocumentReport::AlignedLine& a : r.aligned) m_aligned[a.line] = a;
         for (const Reports::Mode& m : r.showModes) {
             if (m.read.iLine >= 0) m_lineMode[m.read.iLine] = m.read.ui8Used;
         }
-        for (const Reports::SectionText& t : r.sectionTexts) m_sectionText[t.line] = t;
+        for (const DocumentReport::SectionTextFit& t : r.sectionTexts) m_sectionText[t.line] = t;
         for (const Reports::Refused& refusal : r.refusals) m_refusedPaths.insert(refusal.path);
         m_laidOutAll =
-            std::none_of(r.layouts.begin(), r.layouts.end(), [](const Reports::Layout& l) { return !l.laidOut; });
+            std::none_of(r.layouts.begin(), r.layouts.end(), [](const Reports::Placement& l) { return !l.laidOut; });
     }
 
     void Run();
@@ -144,10 +143,10 @@ private:
     void Alignments();
     void Taken();
     void Layouts();
-    void Fault(const Reports::Layout& l);
+    void Fault(const Reports::Placement& l);
     void Overlaps();
     void WideLetters();
-    void HowTextFalls(const Reports::Layout& l);
+    void HowTextFalls(const Reports::Placement& l);
     void Frame();
 
     const Reports& m_r;
@@ -156,9 +155,9 @@ private:
     bool m_sends = false;
     bool m_laidOutAll = true;
     bool m_screenReported = false;
-    std::map<int, Reports::Aligned> m_aligned;
+    std::map<int, DocumentReport::AlignedLine> m_aligned;
     std::map<int, VXPR_UINT8> m_lineMode;
-    std::map<int, Reports::SectionText> m_sectionText;
+    std::map<int, DocumentReport::SectionTextFit> m_sectionText;
     std::set<std::string> m_refusedPaths;  // where the refusals are, in order
 };
 
@@ -259,24 +258,25 @@ void Wording::Cuts() {
 void Wording::Refusals() {
     for (const Reports::Refused& r : m_r.refusals) {
         const Json::Value* v = m_map.Find(r.path);
-        switch (r.why) {
+        switch (r.key.why) {
             case DocumentReport::Refusal::NoText:
-                if (m_r.cuts.empty()) m_found.Refused(r.code, Spot{"", 0}, "the document is empty");
+                if (m_r.cuts.empty()) m_found.Refused(r.key.code, Spot{"", 0}, "the document is empty");
                 break;
             case DocumentReport::Refusal::NotJson:
                 if (!m_map.Parsed()) {
-                    m_found.Refused(r.code, Spot{"", m_map.SyntaxErrorOffset()}, "not JSON: " + m_map.SyntaxError());
+                    m_found.Refused(r.key.code, Spot{"", m_map.SyntaxErrorOffset()},
+                                    "not JSON: " + m_map.SyntaxError());
                 }
                 break;
             case DocumentReport::Refusal::TooDeep:
-                m_found.Refused(r.code, Spot{"", m_map.Base()},
+                m_found.Refused(r.key.code, Spot{"", m_map.Base()},
                                 "nests deeper than " + N(kDocumentMaxNesting) + " levels");
                 break;
             case DocumentReport::Refusal::Missing:
-                m_found.Refused(r.code, At(r.path), "missing");
+                m_found.Refused(r.key.code, At(r.path), "missing");
                 break;
             case DocumentReport::Refusal::ColumnOutOfRange:
-                m_found.Refused(r.code, At(r.path),
+                m_found.Refused(r.key.code, At(r.path),
                                 (v != nullptr ? m_map.Raw(*v) : std::string("the column")) + " is outside 1 to " +
                                     N(FrameLimits::kMaxColumn));
                 break;
@@ -292,9 +292,9 @@ void Wording::Refusals() {
                 } else if (list.size() > 11 && list.compare(list.size() - 11, 11, "customTexts") == 0) {
                     message = "must be an object with column and customText, not " + found;
                 } else {
-                    message = "must be " + KindName(r.wanted) + ", not " + found;
+                    message = "must be " + KindName(r.key.wanted) + ", not " + found;
                 }
-                m_found.Refused(r.code, At(r.path, true), message);
+                m_found.Refused(r.key.code, At(r.path, true), message);
                 break;
             }
         }
@@ -417,12 +417,12 @@ void Wording::Taken() {
 }
 
 void Wording::Layouts() {
-    for (const std::pair<int, VXPR_UINT8>& n : m_r.notAligned) {
-        m_found.Warning(At(Key(n.first, "showConfig.horAlign")),
+    for (const DocumentReport::UnalignedLine& n : m_r.notAligned) {
+        m_found.Warning(At(Key(n.line, "showConfig.horAlign")),
                         "only static lines (show mode 1) are aligned; the plugin draws this one from its area's left "
                         "edge");
     }
-    for (const Reports::Layout& l : m_r.layouts) {
+    for (const Reports::Placement& l : m_r.layouts) {
         if (l.laidOut) {
             HowTextFalls(l);
         } else {
@@ -434,11 +434,11 @@ void Wording::Layouts() {
 
 // Two laid-out lines whose areas share a pixel: the screen draws one over the other.
 void Wording::Overlaps() {
-    std::vector<const Reports::Layout*> placed;
+    std::vector<const Reports::Placement*> placed;
     std::vector<Area> areas;
-    for (const Reports::Layout& l : m_r.layouts) {
+    for (const Reports::Placement& l : m_r.layouts) {
         if (!l.laidOut) continue;
-        const DocumentReport::LineGeometry& g = l.geometry;
+        const Layout::LineGeometry& g = l.geometry;
         placed.push_back(&l);
         areas.push_back(Area{g.iX, g.iY, g.iXEnd, g.iYEnd});
     }
@@ -446,10 +446,10 @@ void Wording::Overlaps() {
     const std::vector<size_t> first = FirstEarlierOverlaps(areas);
     for (size_t k = 0; k < placed.size(); ++k) {
         if (first[k] == std::string::npos) continue;
-        const Reports::Layout& l = *placed[k];
-        const Reports::Layout* earlier = placed[first[k]];
-        const DocumentReport::LineGeometry& g = l.geometry;
-        const DocumentReport::LineGeometry& e = earlier->geometry;
+        const Reports::Placement& l = *placed[k];
+        const Reports::Placement* earlier = placed[first[k]];
+        const Layout::LineGeometry& g = l.geometry;
+        const Layout::LineGeometry& e = earlier->geometry;
         m_found.Warning(At(Key(l.line, "textArea")),
                         "its area on the screen, (" + N(g.iX) + "," + N(g.iY) + ")-(" + N(g.iXEnd) + "," + N(g.iYEnd) +
                             "), overlaps that of " + LinePath(earlier->line) + ", (" + N(e.iX) + "," + N(e.iY) + ")-(" +
@@ -488,8 +488,8 @@ void Wording::WideLetters() {
     }
 }
 
-void Wording::Fault(const Reports::Layout& l) {
-    const DocumentReport::LineGeometry& g = l.geometry;
+void Wording::Fault(const Reports::Placement& l) {
+    const Layout::LineGeometry& g = l.geometry;
     const CLineParam* record = static_cast<size_t>(l.line) < m_r.lines.size() ? &m_r.lines[l.line].record : nullptr;
     const long long givenX = record != nullptr ? record->stArea.iXBegin : g.stArea.iXBegin;
     const long long givenY = record != nullptr ? record->stArea.iYBegin : g.stArea.iYBegin;
@@ -501,22 +501,22 @@ void Wording::Fault(const Reports::Layout& l) {
     const std::string yPath = Key(l.line, "textArea.y");
     const int code = DocumentCode::kValue;
     switch (l.fault) {
-        case LayoutFault::FontTooSmall:
+        case Layout::Fault::FontTooSmall:
             m_found.Refused(code, At(sizePath),
                             Given(sizePath) ? "font size " + font + " is below 2"
                                             : std::string("missing, so the line has no font size"));
             break;
-        case LayoutFault::TooNarrow:
+        case Layout::Fault::TooNarrow:
             m_found.Refused(code, At(widthPath),
                             Value(widthPath, g.stArea.iLength, " is") + " too narrow for font size " + font +
                                 ", which needs at least " + N(g.iFontSize - 2));
             break;
-        case LayoutFault::TooLow:
+        case Layout::Fault::TooLow:
             m_found.Refused(code, At(heightPath),
                             Value(heightPath, g.stArea.iHeight, " is") + " too low for font size " + font +
                                 ", which needs at least " + N(g.iFontSize - 2));
             break;
-        case LayoutFault::EndsBeforeBegins:
+        case Layout::Fault::EndsBeforeBegins:
             if (g.iXEnd < g.iX) {
                 const bool clipped = static_cast<long long>(g.iX) + g.stArea.iLength >= g.iScreenWidth;
                 if (!clipped) {
@@ -528,7 +528,7 @@ void Wording::Fault(const Reports::Layout& l) {
                     }
                     m_screenReported = true;
                 } else if (m_aligned.count(l.line) != 0) {
-                    const Reports::Aligned& a = m_aligned.at(l.line);
+                    const DocumentReport::AlignedLine& a = m_aligned.at(l.line);
                     m_found.Refused(code, At(Key(l.line, "showConfig.horAlign")),
                                     Alignment(a.style) + " moves the area to x " + N(a.toX) +
                                         ", at or beyond the screen's right edge (width " + N(g.iScreenWidth) + ")");
@@ -554,17 +554,17 @@ void Wording::Fault(const Reports::Layout& l) {
                 }
             }
             break;
-        case LayoutFault::OffScreen:
+        case Layout::Fault::OffScreen:
             if (g.iX < 0) {
                 m_found.Refused(code, At(xPath), N(givenX) + " is left of the screen");
             } else {
                 m_found.Refused(code, At(yPath), N(givenY) + " is above the screen");
             }
             break;
-        case LayoutFault::NoText:
+        case Layout::Fault::NoText:
             m_found.Refused(code, TextSpot(l.line), "no text, next to lines with text");
             break;
-        case LayoutFault::EmptyRow:
+        case Layout::Fault::EmptyRow:
             m_found.Refused(code, At(xPath),
                             "from x " + N(g.iX) + " the area keeps " + N(g.iXEnd - g.iX + 1) +
                                 " columns before the screen's right edge, less than a character of "
@@ -574,8 +574,8 @@ void Wording::Fault(const Reports::Layout& l) {
     }
 }
 
-void Wording::HowTextFalls(const Reports::Layout& l) {
-    const DocumentReport::LineGeometry& g = l.geometry;
+void Wording::HowTextFalls(const Reports::Placement& l) {
+    const Layout::LineGeometry& g = l.geometry;
     const CLineParam* record = static_cast<size_t>(l.line) < m_r.lines.size() ? &m_r.lines[l.line].record : nullptr;
     if (record == nullptr) return;
     const long long areaX = record->stArea.iXBegin;
@@ -646,12 +646,12 @@ void Wording::Frame() {
         return;
     }
     const size_t n = m_r.lines.size();
-    if (m_r.sectionCount > 0xFF) {
-        m_found.Warning(At("params.contents"), N(static_cast<long long>(m_r.sectionCount)) +
+    if (m_r.sectionCount.lines > 0xFF) {
+        m_found.Warning(At("params.contents"), N(static_cast<long long>(m_r.sectionCount.lines)) +
                                                    " lines; the frame counts its sections in 8 bits and says " +
-                                                   N(m_r.sectionCountTold));
+                                                   N(m_r.sectionCount.told));
     }
-    for (const Reports::SectionText& t : m_r.sectionTexts) {
+    for (const DocumentReport::SectionTextFit& t : m_r.sectionTexts) {
         if (!t.budget) continue;
         m_found.Warning(At(LinePath(t.line)), "the frame's text budget (" + N(FrameLimits::kBudgetPerLine) +
                                                   " bytes a line and the text, " + N(FrameLimits::kTextBudget) +
@@ -660,9 +660,11 @@ void Wording::Frame() {
         break;
     }
     if (!m_r.sectionRooms.empty()) {
-        const Reports::SectionRoom& s = *std::min_element(
-            m_r.sectionRooms.begin(), m_r.sectionRooms.end(),
-            [](const Reports::SectionRoom& a, const Reports::SectionRoom& b) { return a.line < b.line; });
+        const DocumentReport::SectionRoomFit& s =
+            *std::min_element(m_r.sectionRooms.begin(), m_r.sectionRooms.end(),
+                              [](const DocumentReport::SectionRoomFit& a, const DocumentReport::SectionRoomFit& b) {
+                                  return a.line < b.line;
+                              });
         const size_t after = n - 1 - static_cast<size_t>(s.line);
         if (s.dropped) {
             m_found.Warning(At(LinePath(s.line)), "the V5 frame has no room left for this line (its sections share " +

@@ -4,9 +4,8 @@
 
 namespace ledctl {
 
-void CheckObserver::Refused(int code, const DocumentReport::Path& at, DocumentReport::Refusal why,
-                            DocumentReport::Kind wanted) {
-    m_kept.refusals.push_back(Reports::Refused{code, at.Text(), why, wanted});
+void CheckObserver::Refused(const DocumentReport::Path& at, const DocumentReport::RefusedKey& key) {
+    m_kept.refusals.push_back(Reports::Refused{at.Text(), key});
 }
 
 void CheckObserver::Protocol(const DocumentReport::Path& at, const std::string& type, const Generation& gen) {
@@ -37,40 +36,23 @@ void CheckObserver::LineRead(int line, const DocumentReport::Path& at, const CLi
     if (line >= 0) m_kept.lines[line] = Reports::Line{at.Text(), record};
 }
 
-void CheckObserver::Aligned(int line, int fromX, int toX, VXPR_UINT8 style) {
-    m_kept.aligned.push_back(Reports::Aligned{line, fromX, toX, style});
+void CheckObserver::CannotLayOut(const DocumentReport::LayoutFailure& f) {
+    m_kept.layouts.push_back(Reports::Placement{f.line, false, f.fault, f.geometry, std::string()});
 }
 
-void CheckObserver::NotAligned(int line, VXPR_UINT8 style) { m_kept.notAligned.emplace_back(line, style); }
-
-void CheckObserver::CannotLayOut(int line, DocumentReport::LayoutFault fault, const DocumentReport::LineGeometry& g) {
-    m_kept.layouts.push_back(Reports::Layout{line, false, fault, g, std::string()});
+void CheckObserver::LaidOut(const DocumentReport::LaidOutLine& l) {
+    m_kept.layouts.push_back(Reports::Placement{l.line, true, Layout::Fault::NoText, l.geometry, l.text});
 }
 
-void CheckObserver::LaidOut(int line, const DocumentReport::LineGeometry& g, const std::string& text) {
-    m_kept.layouts.push_back(Reports::Layout{line, true, DocumentReport::LayoutFault::NoText, g, text});
+void CheckObserver::ScreenSizeTold(const DocumentReport::ScreenSizeField& s) {
+    if (static_cast<unsigned>(s.width) != s.widthTold) m_kept.told.push_back(Reports::Told{-1, s.width, s.widthTold});
+    if (static_cast<unsigned>(s.height) != s.heightTold) {
+        m_kept.told.push_back(Reports::Told{-2, s.height, s.heightTold});
+    }
 }
 
-void CheckObserver::SectionText(int line, size_t text, size_t carried, bool budget) {
-    m_kept.sectionTexts.push_back(Reports::SectionText{line, text, carried, budget});
-}
-
-void CheckObserver::SectionRoom(int line, size_t section, size_t carried, size_t room, bool dropped) {
-    m_kept.sectionRooms.push_back(Reports::SectionRoom{line, section, carried, room, dropped});
-}
-
-void CheckObserver::SectionCount(size_t lines, unsigned told) {
-    m_kept.sectionCount = lines;
-    m_kept.sectionCountTold = told;
-}
-
-void CheckObserver::ScreenSizeTold(int width, int height, unsigned widthTold, unsigned heightTold) {
-    if (static_cast<unsigned>(width) != widthTold) m_kept.told.push_back(Reports::Told{-1, width, widthTold});
-    if (static_cast<unsigned>(height) != heightTold) m_kept.told.push_back(Reports::Told{-2, height, heightTold});
-}
-
-void CheckObserver::FontSizeTold(int line, unsigned size, unsigned told) {
-    m_kept.told.push_back(Reports::Told{line, size, told});
+void CheckObserver::FontSizeTold(const DocumentReport::FontSizeField& f) {
+    m_kept.told.push_back(Reports::Told{f.line, f.size, f.told});
 }
 
 }  // namespace ledctl

@@ -14,10 +14,8 @@ namespace ledctl {
 
 struct Reports {
     struct Refused {
-        int code;
         std::string path;
-        DocumentReport::Refusal why;
-        DocumentReport::Kind wanted;
+        DocumentReport::RefusedKey key;
     };
     struct Mode {
         std::string path;
@@ -35,27 +33,12 @@ struct Reports {
         std::string path;
         CLineParam record;  // as the parser made it
     };
-    struct Aligned {
+    struct Placement {
         int line;
-        int fromX, toX;
-        VXPR_UINT8 style;
-    };
-    struct Layout {
-        int line;
-        bool laidOut;                       // false: the line cannot be laid out
-        DocumentReport::LayoutFault fault;  // why not
-        DocumentReport::LineGeometry geometry;
+        bool laidOut;         // false: the line cannot be laid out
+        Layout::Fault fault;  // why not
+        Layout::LineGeometry geometry;
         std::string text;  // the text that goes into the section (laid out lines)
-    };
-    struct SectionText {
-        int line;
-        size_t text, carried;
-        bool budget;
-    };
-    struct SectionRoom {
-        int line;
-        size_t section, carried, room;
-        bool dropped;
     };
     struct Told {
         int line;  // -1: the screen's width, -2 its height
@@ -72,13 +55,12 @@ struct Reports {
     std::vector<Mode> alignments;
     std::vector<Taken> taken;
     std::vector<Line> lines;  // in document order
-    std::vector<Aligned> aligned;
-    std::vector<std::pair<int, VXPR_UINT8>> notAligned;  // line, style
-    std::vector<Layout> layouts;
-    std::vector<SectionText> sectionTexts;
-    std::vector<SectionRoom> sectionRooms;
-    size_t sectionCount = 0;
-    unsigned sectionCountTold = 0;
+    std::vector<DocumentReport::AlignedLine> aligned;
+    std::vector<DocumentReport::UnalignedLine> notAligned;
+    std::vector<Placement> layouts;
+    std::vector<DocumentReport::SectionTextFit> sectionTexts;
+    std::vector<DocumentReport::SectionRoomFit> sectionRooms;
+    DocumentReport::SectionCountField sectionCount{0, 0};
     std::vector<Told> told;
 };
 
@@ -90,8 +72,7 @@ public:
     const Reports& Kept() const { return m_kept; }
 
     bool WantsEverything() const override { return m_everything; }
-    void Refused(int code, const DocumentReport::Path& at, DocumentReport::Refusal why,
-                 DocumentReport::Kind wanted) override;
+    void Refused(const DocumentReport::Path& at, const DocumentReport::RefusedKey& key) override;
     void Cut(const DocumentReport::TextCut& cut) override { m_kept.cuts.push_back(cut); }
     void Protocol(const DocumentReport::Path& at, const std::string& type, const Generation& gen) override;
     void Colour(const DocumentReport::Path& at, const DocumentReport::ColourRead& read) override;
@@ -99,15 +80,15 @@ public:
     void Alignment(const DocumentReport::Path& at, const DocumentReport::ModeRead& read) override;
     void ColumnTaken(const DocumentReport::Path& column, const DocumentReport::Path& owner) override;
     void LineRead(int line, const DocumentReport::Path& at, const CLineParam& record) override;
-    void Aligned(int line, int fromX, int toX, VXPR_UINT8 style) override;
-    void NotAligned(int line, VXPR_UINT8 style) override;
-    void CannotLayOut(int line, DocumentReport::LayoutFault fault, const DocumentReport::LineGeometry& g) override;
-    void LaidOut(int line, const DocumentReport::LineGeometry& g, const std::string& text) override;
-    void SectionText(int line, size_t text, size_t carried, bool budget) override;
-    void SectionRoom(int line, size_t section, size_t carried, size_t room, bool dropped) override;
-    void SectionCount(size_t lines, unsigned told) override;
-    void ScreenSizeTold(int width, int height, unsigned widthTold, unsigned heightTold) override;
-    void FontSizeTold(int line, unsigned size, unsigned told) override;
+    void Aligned(const DocumentReport::AlignedLine& a) override { m_kept.aligned.push_back(a); }
+    void NotAligned(const DocumentReport::UnalignedLine& n) override { m_kept.notAligned.push_back(n); }
+    void CannotLayOut(const DocumentReport::LayoutFailure& f) override;
+    void LaidOut(const DocumentReport::LaidOutLine& l) override;
+    void SectionText(const DocumentReport::SectionTextFit& t) override { m_kept.sectionTexts.push_back(t); }
+    void SectionRoom(const DocumentReport::SectionRoomFit& r) override { m_kept.sectionRooms.push_back(r); }
+    void SectionCount(const DocumentReport::SectionCountField& c) override { m_kept.sectionCount = c; }
+    void ScreenSizeTold(const DocumentReport::ScreenSizeField& s) override;
+    void FontSizeTold(const DocumentReport::FontSizeField& f) override;
 
 private:
     bool m_everything;
