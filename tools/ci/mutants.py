@@ -21,6 +21,8 @@ Usage: tools/ci/mutants.py [options] LIST...
   --tracked-only   copy only the files git tracks; by default the untracked
                    files git does not ignore come along, as a build of the
                    working tree would see them
+  --revision REV   copy the files of a git revision instead of the working
+                   tree (while others are half-way through an edit)
 
 A list is made of blocks separated by blank lines; '#' starts a comment line.
 
@@ -45,12 +47,14 @@ test selected) or the unchanged tree does not build or pass the tests.
 """
 
 import argparse
+import io
 import json
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 from pathlib import Path
@@ -127,7 +131,7 @@ def read_list(path):
     return slips, problems
 
 
-def check_slips(slips, tree):
+def check_slips(slips, source):
     """The list's problems against the tree: each a line of text."""
     problems, names = [], {}
     for slip in slips:
@@ -152,11 +156,11 @@ def check_slips(slips, tree):
             problems.append(f"{label}: 'to' is the same as 'from'")
         if not slip.file or not slip.fields.get("from"):
             continue
-        path = tree / slip.file
-        if not path.is_file():
+        text = source.text(slip.file)
+        if text is None:
             problems.append(f"{label}: no file {slip.file}")
             continue
-        count = path.read_text(encoding="utf-8").count(slip.fields["from"])
+        count = text.count(slip.fields["from"])
         if count != 1:
             problems.append(
                 f"{label}: 'from' occurs {count} times in {slip.file} (must be exactly once): "
@@ -165,47 +169,79 @@ def check_slips(slips, tree):
     return problems
 
 
-def tracked_files(source, untracked):
-    if (source / ".git").exists():
-        command = ["git", "-C", str(source), "ls-files", "-z", "--cached"]
-        if untracked:
-            command += ["--others", "--exclude-standard"]
-        out = subprocess.run(command, check=True, capture_output=True).stdout
-        return sorted({name for name in out.decode().split("\0") if name})
-    files = []
-    for root, _dirs, names in os.walk(source):
-        for name in names:
-            files.append(str((Path(root) / name).relative_to(source)))
-    return files
+class Source:
+    """The files of the tree to copy: the working copies of what git tracks
+    (and, unless told otherwise, of the untracked files git does not ignore),
+    or the files of one revision; every file of a folder that is no git
+    repository."""
 
+    def __init__(self, root, untracked=True, revision=None):
+        self.root = root
+        self.files = {}  # name -> (bytes, executable) or ("symlink", target)
+        if revision is not None:
+            archive = subprocess.run(
+                ["git", "-C", str(root), "archive", "--format=tar", revision], check=True, capture_output=True
+            ).stdout
+            with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+                for member in tar.getmembers():
+                    if member.issym():
+                        self.files[member.name] = ("symlink", member.linkname)
+                    elif member.isfile():
+                        self.files[member.name] = (tar.extractfile(member).read(), bool(member.mode & 0o100))
+            return
+        if (root / ".git").exists():
+            command = ["git", "-C", str(root), "ls-files", "-z", "--cached"]
+            if untracked:
+                command += ["--others", "--exclude-standard"]
+            out = subprocess.run(command, check=True, capture_output=True).stdout
+            names = {name for name in out.decode().split("\0") if name}
+        else:
+            names = {str((Path(d) / n).relative_to(root)) for d, _, ns in os.walk(root) for n in ns}
+        for name in sorted(names):
+            path = root / name
+            if path.is_symlink():
+                self.files[name] = ("symlink", os.readlink(path))
+            elif path.is_file():  # not deleted in the working tree
+                self.files[name] = (path.read_bytes(), os.access(path, os.X_OK))
 
-def copy_tree(source, tree, untracked):
-    """Copies the tracked files (their working copies) into tree, and the
-    untracked ones git does not ignore unless untracked is false; a file
-    already there with the same bytes is left alone, so a kept work folder
-    rebuilds only what changed."""
-    copied = 0
-    for name in tracked_files(source, untracked):
-        src, dst = source / name, tree / name
-        if src.is_symlink():
-            target = os.readlink(src)
-            if dst.is_symlink() and os.readlink(dst) == target:
-                continue
+    def text(self, name):
+        entry = self.files.get(name)
+        if entry is None or entry[0] == "symlink":
+            return None
+        return entry[0].decode("utf-8")
+
+    def copy_to(self, tree):
+        """Writes the files into tree; a file already there with the same
+        bytes is left alone, so a kept work folder rebuilds only what
+        changed; files of an earlier copy the source no longer has are
+        removed. The count of files written."""
+        copied = 0
+        for name, (data, extra) in self.files.items():
+            dst = tree / name
             dst.parent.mkdir(parents=True, exist_ok=True)
-            if dst.exists() or dst.is_symlink():
+            if data == "symlink":
+                if dst.is_symlink() and os.readlink(dst) == extra:
+                    continue
+                if dst.exists() or dst.is_symlink():
+                    dst.unlink()
+                os.symlink(extra, dst)
+                continue
+            if dst.is_file() and not dst.is_symlink() and dst.read_bytes() == data:
+                continue
+            if dst.is_symlink():
                 dst.unlink()
-            os.symlink(target, dst)
-            continue
-        if not src.is_file():  # deleted in the working tree
-            continue
-        data = src.read_bytes()
-        if dst.is_file() and not dst.is_symlink() and dst.read_bytes() == data:
-            continue
-        dst.parent.mkdir(parents=True, exist_ok=True)
-        dst.write_bytes(data)  # a fresh time stamp: the build sees the change
-        shutil.copymode(src, dst)
-        copied += 1
-    return copied
+            dst.write_bytes(data)  # a fresh time stamp: the build sees the change
+            dst.chmod(0o755 if extra else 0o644)
+            copied += 1
+        # What an earlier run copied and the source no longer has goes.
+        for folder, _dirs, names in os.walk(tree, topdown=False):
+            for name in names:
+                path = Path(folder) / name
+                if str(path.relative_to(tree)) not in self.files:
+                    path.unlink()
+            if Path(folder) != tree and not os.listdir(folder):
+                os.rmdir(folder)
+        return copied
 
 
 def run(command, cwd=None, log=None):
@@ -304,8 +340,9 @@ def main():
     parser.add_argument("--work", type=Path)
     parser.add_argument("--source", type=Path, default=Path(__file__).resolve().parents[2])
     parser.add_argument("--tracked-only", action="store_true")
+    parser.add_argument("--revision")
     args = parser.parse_args()
-    source = args.source.resolve()
+    source = Source(args.source.resolve(), not args.tracked_only, args.revision)
 
     slips, problems = [], []
     for path in args.lists:
@@ -325,7 +362,8 @@ def main():
     if args.only:
         slips = [s for s in slips if s.name in args.only]
     if args.check:
-        print(f"mutants: {len(slips)} slips, each found once in {source}")
+        where = f"{source.root} at {args.revision}" if args.revision else str(source.root)
+        print(f"mutants: {len(slips)} slips, each found once in {where}")
         return 0
 
     if args.work:
@@ -335,20 +373,20 @@ def main():
         work = Path(tempfile.mkdtemp(prefix="mutants-"))
         keep = False
     try:
-        return mutate(slips, source, work, args.jobs, not args.tracked_only)
+        return mutate(slips, source, work, args.jobs)
     finally:
         if not keep:
             shutil.rmtree(work, ignore_errors=True)
 
 
-def mutate(slips, source, work, jobs, untracked):
+def mutate(slips, source, work, jobs):
     tree, build, logs = work / "tree", work / "build", work / "logs"
     tree.mkdir(parents=True, exist_ok=True)
     if logs.exists():
         shutil.rmtree(logs)
     logs.mkdir()
     start = time.monotonic()
-    copied = copy_tree(source, tree, untracked)
+    copied = source.copy_to(tree)
     print(f"mutants: {copied} files copied to {tree}", flush=True)
     runner = Runner(tree, build, jobs, logs)
     if not runner.configure():

@@ -630,13 +630,17 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
         if #quoted > 0 then summary = summary .. ": " .. table.concat(quoted, " ") end
     end
 
+    -- The check word and the tail, each when it is whole: a frame cut inside
+    -- its tail still shows its check word.
     local check_at = content_at + content_length
-    if have >= HEADER_BYTES + content_length + 4 then
+    if have >= HEADER_BYTES + content_length + 2 then
         local check = u16(tvb, check_at)
         local check_item = add_u(root, f.check, tvb, check_at, 2, check)
         if check ~= 0 then
             check_item:add_proto_expert_info(e.check_not_zero, string.format("Check word is 0x%04X, not 0", check))
         end
+    end
+    if have >= HEADER_BYTES + content_length + 4 then
         local tail = u16(tvb, check_at + 2)
         local tail_item = add_u(root, f.tail, tvb, check_at + 2, 2, tail)
         if tail ~= TAIL then

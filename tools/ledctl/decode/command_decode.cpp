@@ -54,30 +54,36 @@ public:
                     << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
         }
         m_lines << "\n";
-        for (size_t i = 0; i < all.size(); ++i) {
-            const CapturedConnection& c = all[i];
-            ConnectionContext at{i + 1, &c};
-            m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen
-                    << ":" << c.screenPort << ", opened " << CaptureTimeText(c.opened);
-            if (c.toScreen.bytes.empty()) {
-                m_lines << ", no frame (a status probe sends none)\n";
-                std::ostringstream report;
-                Answers(c, report, nullptr);
-                m_lines << report.str();
-                if (m_o.json) {
-                    Json::Value o = Base(in, at);
-                    o["frame"] = Json::Value();
-                    o["answers"] = AnswersJson(c);
-                    std::cout << JsonLine(o) << std::endl;
-                }
-                continue;
-            }
-            m_lines << "\n";
-            Frames(in, c.toScreen.bytes, &c.toScreen, at);
-        }
+        for (size_t i = 0; i < all.size(); ++i) Connection(in, ConnectionContext{i + 1, &all[i]});
     }
 
 private:
+    void Connection(const DecodeInput& in, const ConnectionContext& at) {
+        const CapturedConnection& c = *at.c;
+        m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen << ":"
+                << c.screenPort << ", opened " << CaptureTimeText(c.opened);
+        if (c.toScreen.bytes.empty()) {
+            Unframed(in, at);
+            return;
+        }
+        m_lines << "\n";
+        Frames(in, c.toScreen.bytes, &c.toScreen, at);
+    }
+
+    // A connection that carried no frame: its answers alone.
+    void Unframed(const DecodeInput& in, const ConnectionContext& at) {
+        m_lines << ", no frame (a status probe sends none)\n";
+        std::ostringstream report;
+        Answers(*at.c, report, nullptr);
+        m_lines << report.str();
+        if (m_o.json) {
+            Json::Value o = Base(in, at);
+            o["frame"] = Json::Value();
+            o["answers"] = AnswersJson(*at.c);
+            std::cout << JsonLine(o) << std::endl;
+        }
+    }
+
     Json::Value Base(const DecodeInput& in, const ConnectionContext& at) const {
         Json::Value o(Json::objectValue);
         o["input"] = in.name;
@@ -132,58 +138,71 @@ private:
         return n;
     }
 
+    // The frames of the bytes, each told with the zero bytes after it; the
+    // connection's answers follow its last frame.
     void Frames(const DecodeInput& in, const std::vector<uint8_t>& bytes, const CapturedSide* side,
                 const ConnectionContext& at) {
         const std::vector<StreamPiece> pieces = SplitFrames(bytes.data(), bytes.size());
-        const std::string label = at.c != nullptr ? at.c->screen + ":" + std::to_string(at.c->screenPort) : "";
-        const std::string addr = at.c != nullptr ? at.c->screen : "";
         for (size_t i = 0; i < pieces.size(); ++i) {
-            const StreamPiece& p = pieces[i];
-            if (p.kind != StreamPiece::Kind::Frame) continue;  // told with the frame before
-            const size_t n = ++m_frames;
-            const screen::DecodeResult d = screen::DecodeFrame(bytes.data() + p.offset, p.length);
-            if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
-            const ledsim::FrameExplanation e =
-                ledsim::ExplainFrame(n, d, p.length, m_hasSize ? &m_size : nullptr, m_glyphs, label);
-            std::ostringstream out;
-            out << e.summary << "\n";
-            Json::Value o = Base(in, at);
-            o["frame"] = static_cast<Json::UInt64>(n);
-            o["offset"] = static_cast<Json::UInt64>(p.offset);
-            o["bytes"] = static_cast<Json::UInt64>(p.length);
-            o["decoded"] = FrameJson(d, &e);
-            if (side != nullptr) {
-                const size_t segments = SegmentsOver(*side, p.offset, p.offset + p.length);
-                const std::string when = CaptureTimeText(side->TimeOf(p.offset + p.length - 1));
-                out << "  sent " << when << ", in " << segments << Plural(segments, " TCP segment", " TCP segments")
-                    << "\n";
-                o["time"] = when;
-                o["segments"] = static_cast<Json::UInt64>(segments);
-            }
-            size_t after = 0;
-            if (i + 1 < pieces.size() && pieces[i + 1].kind == StreamPiece::Kind::AfterZeros) {
-                after = pieces[i + 1].length;
-                out << ledsim::BytesAfterFrameLine(after);
-            }
-            o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
+            if (pieces[i].kind != StreamPiece::Kind::Frame) continue;  // told with the frame before
+            const StreamPiece* zeros =
+                i + 1 < pieces.size() && pieces[i + 1].kind == StreamPiece::Kind::AfterZeros ? &pieces[i + 1] : nullptr;
+            const size_t after = zeros != nullptr ? zeros->length : 0;
             const bool last = i + 1 == pieces.size() || (i + 2 == pieces.size() && after > 0);
-            if (at.c != nullptr && last) {
-                if (side->gap)
-                    out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
-                Answers(*at.c, out, &o);
-            }
-            ledsim::FramePictures written;
-            if (!e.noPicture.empty()) {
-                out << "  " << e.noPicture << "\n";
-            } else if (!ledsim::WriteFramePictures(m_o.png, m_o.gif, n, addr, *e.picture, out, written)) {
-                m_status = MoreSerious(m_status, kExitFile);
-            }
-            o["picture"] = written.png.empty() ? Json::Value() : Json::Value(written.png);
-            o["animation"] = written.gif.empty() ? Json::Value() : Json::Value(written.gif);
-            o["report"] = out.str();
-            m_lines << out.str() << std::flush;
-            if (m_o.json) std::cout << JsonLine(o) << std::endl;
+            Frame(in, bytes, pieces[i], zeros, last, side, at);
         }
+    }
+
+    void Frame(const DecodeInput& in, const std::vector<uint8_t>& bytes, const StreamPiece& p, const StreamPiece* zeros,
+               bool last, const CapturedSide* side, const ConnectionContext& at) {
+        const size_t n = ++m_frames;
+        const screen::DecodeResult d = screen::DecodeFrame(bytes.data() + p.offset, p.length);
+        if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
+        const std::string label = at.c != nullptr ? at.c->screen + ":" + std::to_string(at.c->screenPort) : "";
+        const ledsim::FrameExplanation e =
+            ledsim::ExplainFrame(n, d, p.length, m_hasSize ? &m_size : nullptr, m_glyphs, label);
+        std::ostringstream out;
+        out << e.summary << "\n";
+        Json::Value o = Base(in, at);
+        o["frame"] = static_cast<Json::UInt64>(n);
+        o["offset"] = static_cast<Json::UInt64>(p.offset);
+        o["bytes"] = static_cast<Json::UInt64>(p.length);
+        o["decoded"] = FrameJson(d, &e);
+        if (side != nullptr) Sent(*side, p, out, o);
+        const size_t after = zeros != nullptr ? zeros->length : 0;
+        if (zeros != nullptr) out << ledsim::BytesAfterFrameLine(after);
+        o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
+        if (at.c != nullptr && last) {
+            if (side->gap) out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
+            Answers(*at.c, out, &o);
+        }
+        Pictures(n, at, e, out, o);
+        o["report"] = out.str();
+        m_lines << out.str() << std::flush;
+        if (m_o.json) std::cout << JsonLine(o) << std::endl;
+    }
+
+    // When a captured frame was sent (its last byte), and in how many segments.
+    void Sent(const CapturedSide& side, const StreamPiece& p, std::ostream& out, Json::Value& o) const {
+        const size_t segments = SegmentsOver(side, p.offset, p.offset + p.length);
+        const std::string when = CaptureTimeText(side.TimeOf(p.offset + p.length - 1));
+        out << "  sent " << when << ", in " << segments << Plural(segments, " TCP segment", " TCP segments") << "\n";
+        o["time"] = when;
+        o["segments"] = static_cast<Json::UInt64>(segments);
+    }
+
+    // The picture and animation of frame n, as --png and --gif ask, or why there is none.
+    void Pictures(size_t n, const ConnectionContext& at, const ledsim::FrameExplanation& e, std::ostream& out,
+                  Json::Value& o) {
+        const std::string addr = at.c != nullptr ? at.c->screen : "";
+        ledsim::FramePictures written;
+        if (!e.noPicture.empty()) {
+            out << "  " << e.noPicture << "\n";
+        } else if (!ledsim::WriteFramePictures(m_o.png, m_o.gif, n, addr, *e.picture, out, written)) {
+            m_status = MoreSerious(m_status, kExitFile);
+        }
+        o["picture"] = written.png.empty() ? Json::Value() : Json::Value(written.png);
+        o["animation"] = written.gif.empty() ? Json::Value() : Json::Value(written.gif);
     }
 
     const CtlOptions& m_o;
