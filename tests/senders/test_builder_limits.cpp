@@ -16,10 +16,10 @@ struct CountSeen : DocumentReport::Observer {
     int iTold = 0;
     size_t uiLines = 0;
     unsigned uiCounted = 0;
-    void SectionCount(size_t lines, unsigned told) override {
+    void SectionCount(const DocumentReport::SectionCountField& field) override {
         ++iTold;
-        uiLines = lines;
-        uiCounted = told;
+        uiLines = field.lines;
+        uiCounted = field.told;
     }
 };
 

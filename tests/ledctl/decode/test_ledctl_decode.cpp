@@ -282,3 +282,79 @@ TEST(DecodePictures, OneFileEachFrameByNumber) {
 }
 
 }  // namespace
+
+// A capture of raw IPv4 packets written by hand: what text2pcap cannot
+// make (a SYN, the same address and port at both ends).
+struct RawPacket {
+    uint32_t src, dst;
+    uint16_t sport, dport;
+    uint32_t seq;
+    uint8_t flags;  // 0x02 SYN, 0x10 ACK, 0x18 PSH ACK
+    Bytes data;
+};
+
+void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& packets) {
+    Bytes out;
+    auto le32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto le16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    le32(0xA1B2C3D4);
+    le16(2);
+    le16(4);
+    le32(0);
+    le32(0);
+    le32(65535);
+    le32(101);  // raw IP
+    uint32_t second = 1;
+    for (const RawPacket& p : packets) {
+        Bytes ip(40, 0);
+        const size_t total = ip.size() + p.data.size();
+        ip[0] = 0x45;
+        ip[2] = static_cast<uint8_t>(total >> 8);
+        ip[3] = static_cast<uint8_t>(total);
+        ip[8] = 64;
+        ip[9] = 6;
+        for (int i = 0; i < 4; ++i) {
+            ip[12 + i] = static_cast<uint8_t>(p.src >> (24 - 8 * i));
+            ip[16 + i] = static_cast<uint8_t>(p.dst >> (24 - 8 * i));
+            ip[24 + i] = static_cast<uint8_t>(p.seq >> (24 - 8 * i));
+        }
+        ip[20] = static_cast<uint8_t>(p.sport >> 8);
+        ip[21] = static_cast<uint8_t>(p.sport);
+        ip[22] = static_cast<uint8_t>(p.dport >> 8);
+        ip[23] = static_cast<uint8_t>(p.dport);
+        ip[32] = 0x50;
+        ip[33] = p.flags;
+        ip.insert(ip.end(), p.data.begin(), p.data.end());
+        le32(second++);
+        le32(0);
+        le32(static_cast<uint32_t>(ip.size()));
+        le32(static_cast<uint32_t>(ip.size()));
+        out.insert(out.end(), ip.begin(), ip.end());
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(out.data(), 1, out.size(), f), out.size());
+    fclose(f);
+}
+
+// A connection whose two ends are one address and port, carrying bytes and
+// then opened again by a SYN, is read to its end: the SYN opens another.
+TEST(DecodeCapture, AConnectionToItselfOpenedAgainIsReadToItsEnd) {
+    const tooltest::TempFolder folder;
+    const std::string path = folder.Path() + "/self.pcap";
+    const uint32_t self = 0x7F003F07;  // 127.0.63.7
+    const Bytes frame = WorkedV6Frame();
+    WriteRawCapture(path, {
+                              {self, self, 10000, 10000, 1, 0x18, frame},
+                              {self, self, 10000, 10000, 1000, 0x02, {}},
+                              {self, self, 10000, 10000, 1001, 0x18, frame},
+                          });
+    const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"decode", path});
+    EXPECT_LT(r.status, 128) << "ended by a signal";
+    EXPECT_NE(r.out.find("frame 2 "), std::string::npos) << r.out << r.err;
+}

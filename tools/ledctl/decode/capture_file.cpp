@@ -168,8 +168,10 @@ private:
         if (forward == m_index.end() && backward == m_index.end()) return;
         const Connection& earlier = m_order[forward != m_index.end() ? forward->second : backward->second];
         if (earlier.fromA.segments.empty() && earlier.fromB.segments.empty()) return;
+        // A connection from an address and port to the same address and port
+        // finds one entry both ways: it goes once.
+        if (backward != m_index.end() && backward != forward) m_index.erase(backward);
         if (forward != m_index.end()) m_index.erase(forward);
-        if (backward != m_index.end()) m_index.erase(backward);
         forward = backward = m_index.end();
     }
 
