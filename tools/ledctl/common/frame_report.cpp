@@ -5,6 +5,7 @@
 #include "effect_model.h"
 #include "frame_summary.h"
 #include "gb2312_text.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 
@@ -25,7 +26,7 @@ std::string AnswerLine(const screen::AnswerInfo& a, const uint8_t* data) {
     if (!a.ok) return "answer malformed (" + a.error + "): " + bytes;
     char fields[96];
     snprintf(fields, sizeof fields, " (receiver %u, source %u, command 0x%04X)", a.receiver, a.source, a.command);
-    return "answer: 18 bytes: " + bytes + fields;
+    return "answer: " + std::to_string(FrameLimits::kScreenReplyLen) + " bytes: " + bytes + fields;
 }
 
 Json::Value AnswerJson(const screen::AnswerInfo& a, const uint8_t* data) {

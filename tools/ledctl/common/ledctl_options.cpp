@@ -99,9 +99,12 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
     if ((c.options & kOptPort) != 0) {
+        const std::string port = std::to_string(FrameLimits::kScreenPort);
         cmd.add_option("--port", o.port,
-                       "the port of the connection string (10000); frames always\n"
-                       "go to 10000, the status probe uses this port")
+                       "the port of the connection string (" + port +
+                           "); frames always\n"
+                           "go to " +
+                           port + ", the status probe uses this port")
             ->type_name("N")
             ->check(cli::Number(1, 65535, "port number"));
     }

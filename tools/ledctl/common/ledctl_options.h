@@ -14,6 +14,7 @@
 
 #include "command_line.h"
 #include "document_files.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 
@@ -40,7 +41,7 @@ struct CtlOptions {
     std::string plugin;       // empty: the plugin built or installed with ledctl
     const CommandSpec* command = nullptr;
     std::vector<std::string> targets;  // in the order given
-    int port = 10000;
+    int port = FrameLimits::kScreenPort;
     int waitSeconds = 10;               // per send, after which an answer counts as late
     bool json = false;                  // results as JSON objects on standard output, the lines on standard error
     bool strict = false;                // check: warnings refuse a document

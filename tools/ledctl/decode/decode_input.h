@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "capture_file.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 
@@ -20,7 +21,7 @@ const char* InputFormName(InputForm form);
 bool ReadInputForm(const std::string& text, InputForm& form);
 
 // The screens listen on this port; the plugin always sends to it.
-constexpr uint16_t kScreenPort = 10000;
+constexpr uint16_t kScreenPort = FrameLimits::kScreenPort;
 
 struct DecodeInput {
     std::string name;  // as given

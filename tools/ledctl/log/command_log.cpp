@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "png_writer.h"
 #include "screen_journeys.h"
 #include "screen_render.h"
+#include "Tarvel/DocumentCode.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 namespace {
@@ -32,13 +35,14 @@ const char* Plural(size_t n, const char* one, const char* many) { return n == 1 
 
 std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no screen named)" : addr; }
 
-// What the parser's two codes mean.
+// What the parser's code, as the log writes it ("0x04335385"), means.
 std::string CodeMeaning(const std::string& code) {
-    if (code == "0x04335385")
-        return "not JSON, or an integer field (width, height, column...) missing or of another type";
-    if (code == "0x04335017")
-        return "the root or params not an object, or a text field or contents missing or of the wrong type";
-    return std::string();
+    if (code.size() != 10 || code.compare(0, 2, "0x") != 0) return std::string();
+    char* end = nullptr;
+    const unsigned long value = strtoul(code.c_str() + 2, &end, 16);
+    if (end != code.c_str() + code.size()) return std::string();
+    const char* meaning = DocumentCode::MeaningOf(static_cast<int32_t>(value));
+    return meaning == nullptr ? std::string() : meaning;
 }
 
 // What the failed step means for the screen.
@@ -46,7 +50,10 @@ std::string StepMeaning(const std::string& step) {
     if (step == "Connect")
         return "the screen did not take the connection (wrong address, screen off, no route, port closed)";
     if (step == "SendData") return "the connection was made but the frame could not be sent";
-    if (step == "RecvData") return "the screen took the frame but did not answer 18 bytes within 2 s";
+    if (step == "RecvData") {
+        return "the screen took the frame but did not answer " + std::to_string(FrameLimits::kScreenReplyLen) +
+               " bytes within " + std::to_string(FrameLimits::kAnswerWaitMs / 1000) + " s";
+    }
     if (step == "layout") return "a line does not fit the screen's layout rules: nothing was sent";
     if (step == "memory") return "the host ran out of memory: the document was dropped";
     return std::string();

@@ -4,6 +4,7 @@
 
 #include "frame_stream.h"
 #include "hex_text.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 namespace {
@@ -398,13 +399,13 @@ void ScreenJourneys::OnFrameDump(const PluginLine& l, const LogRecord& r) {
     if (Screen* s = SendingOn(r.thread)) s->sending->frame = FrameOfDump(l.text);
 }
 
-// The answer's first 18 bytes, when they read; the time it came, whatever it holds.
+// The answer's first bytes (an answer's length), when they read; the time it came, whatever it holds.
 void ScreenJourneys::OnAnswerDump(const PluginLine& l, const LogRecord& r) {
     Screen* s = SendingOn(r.thread);
     if (s == nullptr) return;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (ReadHexText(l.text.substr(0, 2 * 18), bytes, error)) s->sending->answer = bytes;
+    if (ReadHexText(l.text.substr(0, 2 * FrameLimits::kScreenReplyLen), bytes, error)) s->sending->answer = bytes;
     s->sending->answeredAt = r.time;
 }
 

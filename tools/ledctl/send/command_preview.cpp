@@ -31,6 +31,7 @@
 #include "send_report.h"
 #include "sim_options.h"
 #include "target_sender.h"
+#include "Tarvel/FrameLimits.h"
 
 namespace ledctl {
 namespace {
@@ -140,7 +141,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     ledsim::SimOptions sim;
     sim.png.clear();
     sim.gif.clear();
-    sim.defaults.port = 10000;
+    sim.defaults.port = FrameLimits::kScreenPort;
     // --size was read when the command line was.
     sim.defaults.hasSize = !o.size.empty() && ledsim::ReadScreenSize(o.size, sim.defaults.size);
     std::vector<Document> docs;
@@ -166,16 +167,16 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     const std::string& addr = sim.defaults.bind;
 
     DeliveryLog log;
-    TargetSender screen(plugin, log, addr, 10000);
+    TargetSender screen(plugin, log, addr, FrameLimits::kScreenPort);
     if (!screen.Open(error)) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
-    lines << "preview: " << DocumentLabel(doc.name) << " through the plugin to an emulated screen on " << addr
-          << ":10000" << std::endl;
+    lines << "preview: " << DocumentLabel(doc.name) << " through the plugin to an emulated screen on " << addr << ":"
+          << FrameLimits::kScreenPort << std::endl;
     Preview p;
     p.document = doc.name;
-    p.target = addr + ":10000";
+    p.target = addr + ":" + std::to_string(FrameLimits::kScreenPort);
     p.sent = screen.Send(doc, o.waitSeconds);
     screen.Close();
     int status = kExitOk;
