@@ -83,7 +83,16 @@ options_of() {
     "$@" --help | sed -n '/^.*options:$\|^Options:$/,/^$/p' | sed -n 's/^  \(-[-a-z]*\)\(, \(--[-a-z]*\)\)\{0,1\}.*/\1 \3/p' |
         tr ' ' '\n' | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
 }
-for command in version keys check show watch status preview decode log; do
+# The commands ledctl's help lists: the first word of each row of "Commands:".
+commands_of() {
+    "$@" --help | sed -n '/^Commands:$/,/^$/p' | sed -n 's/^  \([a-z][-a-z]*\) .*/\1/p'
+}
+commands=$(commands_of "$ledctl")
+[ -n "$commands" ] || fail "ledctl --help lists no commands"
+want=$(echo "$commands" | sort | tr '\n' ' ' | sed 's/ $//')
+got=$(complete_line _ledctl ledctl "" | tr '\n' ' ' | sed 's/ $//')
+[ "$got" = "$want" ] || fail "ledctl: the completion offers the commands '$got', --help lists '$want'"
+for command in $commands; do
     want=$(options_of "$ledctl" "$command" | tr ' ' '\n' | grep -v '^-h$' | tr '\n' ' ' | sed 's/ $//')
     got=$(complete_line _ledctl ledctl "$command" -- | grep -v -e '^--plugin$' -e '^--verbose$' | tr '\n' ' ' | sed 's/ $//')
     [ -n "$want" ] || fail "ledctl $command --help lists no options"
