@@ -11,10 +11,12 @@
 #                   contents checked, built twice and compared byte for byte (build-packages/)
 # make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
 # make format-check every C and C++ source laid out as .clang-format says (make format lays them out)
+# make mutants      the slips of tools/ci/mutants.list (or MUTANTS=) tried on a copy of the tree; fails on one no test catches
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 20
+MUTANTS ?= tools/ci/mutants.list
 
 # The demo's build has the tools alone, without their manual pages unless
 # scdoc happens to be there; the full build turns the tests, the benchmarks
@@ -22,7 +24,7 @@ FUZZ_SECONDS ?= 20
 DEMO_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=OFF -DLEDSCREEN_BUILD_BENCH=OFF -DLEDSCREEN_BUILD_MAN=AUTO
 FULL_OPTIONS = -DLEDSCREEN_BUILD_TOOLS=ON -DLEDSCREEN_BUILD_TESTS=ON -DLEDSCREEN_BUILD_BENCH=ON -DLEDSCREEN_BUILD_MAN=ON
 
-.PHONY: all setup setup-demo build build-demo test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check
+.PHONY: all setup setup-demo build build-demo test demo bench clean asan tsan fuzz-smoke valgrind packages format format-check mutants
 
 all: build
 
@@ -63,6 +65,11 @@ valgrind: build
 
 packages: setup
 	@JOBS=$(JOBS) tools/ci/packages.sh
+
+# The copy and its build stay in build-mutants/, so that the next run
+# rebuilds only what changed.
+mutants: setup
+	@tools/ci/mutants.py --jobs $(JOBS) --work build-mutants $(MUTANTS)
 
 format-check: setup
 	@tools/ci/format.sh
