@@ -20,6 +20,8 @@ import re
 import subprocess
 import sys
 
+import check_sources_against_help  # the reading of a help, shared with the check of the sources
+
 ENTRY_INDENT = 7  # the indent of a section's text and of an entry's term
 BODY_INDENT = 11  # the indent of an entry's description
 
@@ -115,20 +117,7 @@ def usage_forms(help_text):
 
 def help_options(help_text):
     """The options a help lists in its option blocks ('Options:', 'Screen options:')."""
-    options = set()
-    lines = help_text.splitlines()
-    inside = False
-    for line in lines:
-        if re.fullmatch(r"(Options|[A-Z][a-z]* options):", line):
-            inside = True
-            continue
-        if not line.strip():
-            inside = False
-            continue
-        row = re.match(r"  (-[-a-z]*)(?:, (--[-a-z]*))?", line) if inside else None
-        if row:
-            options.update(o for o in row.groups() if o)
-    return options
+    return set(check_sources_against_help.help_options(help_text))
 
 
 def help_exit_codes(help_text):
