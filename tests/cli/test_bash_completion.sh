@@ -52,7 +52,9 @@ cd "$work" || exit 1
 
 expect "check" _ledctl ledctl ch
 expect "show status" _ledctl ledctl s
-expect "check decode keys log preview show status version watch" _ledctl ledctl ""
+expect "check decode help keys log preview show status version watch" _ledctl ledctl ""
+expect "show status" _ledctl ledctl help s
+expect "" _ledctl ledctl help show ""
 expect "--help --plugin --verbose --version -h -v" _ledctl ledctl -
 expect "check" _ledctl ledctl --plugin ./libscreen.so ch
 expect "check" _ledctl ledctl -v ch
@@ -89,7 +91,9 @@ commands_of() {
 }
 commands=$(commands_of "$ledctl")
 [ -n "$commands" ] || fail "ledctl --help lists no commands"
-want=$(echo "$commands" | sort | tr '\n' ' ' | sed 's/ $//')
+# and help, which its usage gives as "ledctl help [COMMAND]"
+"$ledctl" --help | grep -q '^  or:  ledctl help \[COMMAND\]$' || fail "ledctl --help gives no 'ledctl help [COMMAND]'"
+want=$(printf '%s\nhelp\n' "$commands" | sort | tr '\n' ' ' | sed 's/ $//')
 got=$(complete_line _ledctl ledctl "" | tr '\n' ' ' | sed 's/ $//')
 [ "$got" = "$want" ] || fail "ledctl: the completion offers the commands '$got', --help lists '$want'"
 for command in $commands; do

@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"UnknownOption", {"--colour"}, "unknown option: --colour"},
                       BadCase{"UnknownOptionWithAValue", {"--colour=red"}, "unknown option: --colour"},
                       BadCase{"Operand", {"--once", "frames"}, "unexpected argument: frames"},
+                      BadCase{"OnceWithAValue", {"--once=2"}, "option '--once' doesn't take a value"},
+                      BadCase{"NoReplyWithAValue", {"--no-reply=yes"}, "option '--no-reply' doesn't take a value"},
                       BadCase{"MissingValue", {"--port"}, "--port needs a value"},
                       BadCase{"PortTooLarge", {"--port", "65536"}, "--port: not a port number"},
                       BadCase{"PortNotANumber", {"--port", "ten"}, "--port: not a port number"},

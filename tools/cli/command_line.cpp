@@ -18,6 +18,44 @@ std::string Reason(const CLI::ParseError& e) {
     return what;
 }
 
+// Every option of app and of its commands.
+void AllOptions(const CLI::App& app, std::vector<const CLI::Option*>& options) {
+    for (const CLI::Option* o : app.get_options()) options.push_back(o);
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) AllOptions(*sub, options);
+}
+
+// An on/off option given a value ("--json=false"), refused as GNU tools refuse one.
+std::string FlagWithValue(const CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<const CLI::Option*> options;
+    AllOptions(app, options);
+    for (const std::string& arg : args) {
+        const size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") != 0 || eq == std::string::npos) continue;
+        const std::string name = arg.substr(0, eq);
+        for (const CLI::Option* o : options) {
+            if (o->check_name(name) && o->get_items_expected_max() == 0) {
+                return "option '" + name + "' doesn't take a value";
+            }
+        }
+    }
+    return std::string();
+}
+
+// The first of app's commands that args name, or null.
+const CLI::App* CommandNamed(const CLI::App& app, const std::vector<std::string>& args) {
+    const std::vector<const CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
+    for (const std::string& arg : args) {
+        for (const CLI::App* c : commands) {
+            if (c->check_name(arg)) return c;
+        }
+    }
+    return nullptr;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "-h" || a == "--help"; });
+}
+
 }  // namespace
 
 ParseOutcome Parse(CLI::App& app, const std::vector<std::string>& args, const Check& check) {
@@ -26,6 +64,22 @@ ParseOutcome Parse(CLI::App& app, const std::vector<std::string>& args, const Ch
     // and leaves what follows to the tool; the tool takes it all.
     const auto dashes = std::find(args.begin(), args.end(), "--");
     const std::vector<std::string> operands(dashes == args.end() ? args.end() : dashes + 1, args.end());
+    // -h and --help act wherever they stand among the options, and an on/off
+    // option refuses a value, before CLI11 reads the rest.
+    const std::vector<std::string> options(args.begin(), dashes);
+    const CLI::App* named = CommandNamed(app, options);
+    o.tool = app.get_name();
+    o.where = named != nullptr ? o.tool + " " + named->get_name() : o.tool;
+    if (AsksForHelp(options)) {
+        o.kind = ParseOutcome::Help;
+        o.text = named != nullptr ? named->help() : app.help();
+        return o;
+    }
+    o.text = FlagWithValue(app, options);
+    if (!o.text.empty()) {
+        o.kind = ParseOutcome::Refused;
+        return o;
+    }
     std::vector<std::string> reversed(std::make_reverse_iterator(dashes), args.rend());  // CLI11 reads from the back
     try {
         app.parse(reversed);
@@ -44,10 +98,8 @@ ParseOutcome Parse(CLI::App& app, const std::vector<std::string>& args, const Ch
         o.kind = ParseOutcome::Refused;
         o.text = Reason(e);
     }
-    o.tool = app.get_name();
-    o.where = o.tool;
     const std::vector<CLI::App*> commands = app.get_subcommands();
-    if (!commands.empty()) o.where += " " + commands.front()->get_name();
+    if (!commands.empty()) o.where = o.tool + " " + commands.front()->get_name();
     return o;
 }
 

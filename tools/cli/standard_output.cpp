@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -42,12 +43,22 @@ protected:
     int sync() override { return Drain() ? 0 : -1; }
 
 private:
+    // The reader of standard output has gone (head -1): the tool ends at
+    // once and quietly, as one that keeps SIGPIPE's default does, even when
+    // it ignores the signal for its sockets.
+    [[noreturn]] static void EndAsTheReaderDid() {
+        signal(SIGPIPE, SIG_DFL);
+        raise(SIGPIPE);
+        _exit(128 + SIGPIPE);
+    }
+
     bool Drain() {
         const char* at = pbase();
         const char* end = pptr();
         while (m_errno == 0 && at < end) {
             const ssize_t n = write(STDOUT_FILENO, at, static_cast<size_t>(end - at));
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EPIPE) EndAsTheReaderDid();
             if (n <= 0) {
                 m_errno = n < 0 ? errno : EIO;
                 break;

@@ -48,12 +48,17 @@ _ledctl() {
     $split && return
 
     local global="--plugin --verbose --help"
+    local commands="version keys check show watch status preview decode log"
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$global -v -h --version" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "version keys check show watch status preview decode log" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "$commands help" -- "$cur")
         fi
+        return
+    fi
+    if [[ $command == help ]]; then
+        [[ $prev == help ]] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
         return
     fi
 
@@ -65,8 +70,8 @@ _ledctl() {
         watch) options="--target --port --wait --max-size --json" operands=folder ;;
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --max-size --json" operands=documents ;;
-        decode) options="--format --png --gif --size --json" operands=files ;;
-        log) options="--since --until --screen --png --json" operands=files ;;
+        decode) options="--format --png --gif --size --json" operands=files global="--help" ;;
+        log) options="--since --until --screen --png --json" operands=files global="--help" ;;
         *) return ;;
     esac
     if [[ $cur == -* || -z $operands ]]; then

@@ -3,8 +3,8 @@
 //
 // Exit status: 0 stopped by a signal, or with --once after a frame that
 // decoded and was drawn; 1 with --once after a malformed frame or a picture
-// that could not be written; 2 bad arguments; 3 no listening socket, no live
-// page or no font; 7 standard output could not be written.
+// that could not be written; 2 bad arguments; 3 no listening socket or no
+// live page; 7 standard output could not be written; 8 no font.
 #include <unistd.h>
 
 #include <csignal>
@@ -46,7 +46,7 @@ int Run(const std::vector<std::string>& args) {
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(fonts, error);
     if (!glyphs) {
         std::cerr << "ledscreen-sim: " << error << "\n";
-        return 3;
+        return cli::kExitFont;
     }
 
     InstallSignals();

@@ -110,8 +110,8 @@ const char kDescription[] =
 const char kFooter[] =
     "Exit status: 0 stopped by a signal, or with --once after a frame that decoded\n"
     "and was drawn; 1 with --once after a malformed frame or a picture that could\n"
-    "not be written; 2 bad arguments; 3 no listening socket, no live page or no\n"
-    "font; 7 standard output cannot be written.";
+    "not be written; 2 bad arguments; 3 no listening socket or no live page;\n"
+    "7 standard output cannot be written; 8 no font.";
 
 // The command line, its screen options unbound: they are applied in the
 // order given once CLI11 has read them.

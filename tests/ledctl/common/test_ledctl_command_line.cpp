@@ -41,8 +41,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"NoCommand", {}, "no command given", "ledctl"},
         UsageCase{"UnknownCommand", {"paint"}, "unknown command: paint", "ledctl"},
+        UsageCase{"MistypedCommand", {"chek", "a.json"}, "unknown command: chek (did you mean check?)", "ledctl"},
+        UsageCase{"HelpOfNoCommand", {"help", "stauts"}, "unknown command: stauts (did you mean status?)", "ledctl"},
+        UsageCase{"HelpOfTwoCommands", {"help", "show", "log"}, "help takes one command, not log", "ledctl"},
+        UsageCase{"FlagWithAValue", {"keys", "--json=false"}, "option '--json' doesn't take a value", "ledctl keys"},
+        UsageCase{"FlagWithAnEmptyValue", {"keys", "--json="}, "option '--json' doesn't take a value", "ledctl keys"},
+        UsageCase{"StrictWithAValue", {"check", "--strict=maybe", "a.json"}, "option '--strict' doesn't take a value",
+                  "ledctl check"},
+        UsageCase{"VerboseWithAValue", {"--verbose=1", "keys"}, "option '--verbose' doesn't take a value",
+                  "ledctl keys"},
+        UsageCase{"PluginOfACommandThatLoadsNone", {"--plugin", "x.so", "decode", "a.bin"},
+                  "--plugin is not an option of decode: it reads files alone and loads no plugin", "ledctl decode"},
+        UsageCase{"VerboseOfACommandThatLoadsNone", {"log", "-v"},
+                  "-v/--verbose is not an option of log: it reads files alone and loads no plugin", "ledctl log"},
         UsageCase{"UnknownOption", {"--colour", "keys"}, "unknown option: --colour", "ledctl keys"},
-        UsageCase{"UnknownOptionOfACommand", {"status", "--tagret=127.0.64.1"}, "unknown option: --tagret", "ledctl status"},
+        UsageCase{"UnknownOptionOfACommand", {"status", "--tagret=127.0.64.1"}, "unknown option: --tagret (did you mean --target?)",
+                  "ledctl status"},
         UsageCase{"OptionOfAnotherCommand", {"check", "--wait", "3", "a.json"}, "--wait belongs to show and watch",
                   "ledctl check"},
         UsageCase{"CommandOptionBeforeTheCommand", {"--json", "keys"},
@@ -74,24 +88,44 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(LedctlHelp, EachCommandHasItsOwn) {
-    const char* commands[] = {"version", "keys", "check", "show", "watch", "status", "preview", "decode", "log"};
+    // decode and log read files alone: their usage has no --plugin.
+    const struct {
+        const char* name;
+        const char* usage;
+    } commands[] = {
+        {"version", "ledctl [--plugin PATH] version "},
+        {"keys", "ledctl [--plugin PATH] keys "},
+        {"check", "ledctl [--plugin PATH] check "},
+        {"show", "ledctl [--plugin PATH] show "},
+        {"watch", "ledctl [--plugin PATH] watch "},
+        {"status", "ledctl [--plugin PATH] status "},
+        {"preview", "ledctl [--plugin PATH] preview "},
+        {"decode", "ledctl decode "},
+        {"log", "ledctl log "},
+    };
     const tooltest::SplitResult all = tooltest::RunSplit(LEDCTL_PATH, {"--help"});
     EXPECT_EQ(all.status, 0);
     EXPECT_EQ(all.err, "");
     EXPECT_EQ(all.out.rfind("Usage: ledctl [--plugin PATH] version", 0), 0u) << all.out;
     EXPECT_NE(all.out.find("\nExit status: "), std::string::npos) << all.out;
-    for (const char* command : commands) {
-        SCOPED_TRACE(command);
-        EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos) << "listed in the help";
-        const tooltest::SplitResult one = tooltest::RunSplit(LEDCTL_PATH, {command, "--help"});
+    EXPECT_NE(all.out.find("  or:  ledctl help [COMMAND]\n"), std::string::npos) << all.out;
+    EXPECT_EQ(tooltest::RunSplit(LEDCTL_PATH, {"help"}).out, all.out);
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        EXPECT_NE(all.out.find(std::string("\n  ") + command.name + " "), std::string::npos) << "listed in the help";
+        EXPECT_NE(all.out.find(command.usage), std::string::npos) << all.out;
+        const tooltest::SplitResult one = tooltest::RunSplit(LEDCTL_PATH, {command.name, "--help"});
         EXPECT_EQ(one.status, 0);
         EXPECT_EQ(one.err, "");
-        EXPECT_EQ(one.out.rfind(std::string("Usage: ledctl [--plugin PATH] ") + command + " ", 0), 0u) << one.out;
+        EXPECT_EQ(one.out.rfind(std::string("Usage: ") + command.usage, 0), 0u) << one.out;
         EXPECT_EQ(one.out.find("  or:  "), std::string::npos) << "only the command's own usage\n" << one.out;
         EXPECT_NE(one.out.find("\n  --json "), std::string::npos) << one.out;
         EXPECT_NE(one.out.find("\nExit status: "), std::string::npos) << one.out;
-        // Asked before the command, the same help.
-        EXPECT_EQ(tooltest::RunSplit(LEDCTL_PATH, {"-h", command}).out, one.out);
+        // Asked before the command, after an option that wants a value, or
+        // with help, the same help.
+        EXPECT_EQ(tooltest::RunSplit(LEDCTL_PATH, {"-h", command.name}).out, one.out);
+        EXPECT_EQ(tooltest::RunSplit(LEDCTL_PATH, {command.name, "--help", "--target"}).out, one.out);
+        EXPECT_EQ(tooltest::RunSplit(LEDCTL_PATH, {"help", command.name}).out, one.out);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Tarvel/DocumentParser.h"
+#include "nearest_word.h"
 
 namespace ledctl {
 namespace {
@@ -15,27 +16,6 @@ std::string Lower(const std::string& s) {
     std::string out = s;
     for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-// Edits (insert, delete, replace, swap two neighbours) from a to b; any
-// number above limit once it is sure to be more than limit.
-size_t Distance(const std::string& a, const std::string& b, size_t limit) {
-    // Each edit changes the length by one at most.
-    const size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    if (apart > limit) return apart;
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[a.size()][b.size()];
 }
 
 std::string Join(const std::string& parent, const std::string& key) {
@@ -172,13 +152,13 @@ std::vector<std::string> KeyGrammar::KeysOf(const std::string& holder) const {
 
 std::string KeyGrammar::Hint(const std::string& holder, const std::string& key) const {
     const std::string lower = Lower(key);
-    const size_t allowed = key.size() <= 4 ? 1 : 2;
+    const size_t allowed = cli::EditsAllowed(key);
     std::string best;
     size_t bestDistance = allowed + 1;
     const auto known = m_keysOf.find(holder);
     for (size_t i = 0; known != m_keysOf.end() && i < known->second.size(); ++i) {
         const Known& k = known->second[i];
-        const size_t d = Distance(lower, k.lower, allowed);
+        const size_t d = cli::EditDistance(lower, k.lower, allowed);
         if (d < bestDistance) {
             best = k.key;
             bestDistance = d;

@@ -6,8 +6,10 @@ namespace {
 int Rank(int status) {
     switch (status) {
         case kExitOutput:
-            return 6;
+            return 7;
         case kExitPlugin:
+            return 6;
+        case kExitFont:
             return 5;
         case kExitUsage:
             return 4;

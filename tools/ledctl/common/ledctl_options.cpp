@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "document_files.h"
 #include "help_formatter.h"
+#include "nearest_word.h"
 #include "option_checks.h"
 #include "printable_text.h"
 #include "sim_options.h"
@@ -74,8 +75,9 @@ const char kTopFooter[] =
     "\n"
     "Exit status: 0 done, 2 bad arguments, 3 plugin not loadable or failing,\n"
     "4 a document file unreadable, 5 a document refused, 6 a screen unreachable or\n"
-    "not reached, 7 standard output cannot be written. When outcomes differ, the\n"
-    "most serious wins: 7, then 3, then 4, then 6, then 5, then 0.";
+    "not reached, 7 standard output cannot be written, 8 no font for a picture.\n"
+    "When outcomes differ, the most serious wins: 7, then 3, then 8, then 4, then\n"
+    "6, then 5, then 0.";
 
 const char kCommandFooter[] = "Global options: --plugin PATH, -v/--verbose (see ledctl --help).";
 
@@ -189,18 +191,45 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
     }
 }
 
+// " (did you mean NAME?)" for the name nearest to word, or empty.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& names) {
+    const std::string nearest = cli::Nearest(word, names);
+    return nearest.empty() ? std::string() : " (did you mean " + nearest + "?)";
+}
+
+std::string UnknownCommand(const CommandTable& commands, const std::string& word) {
+    std::vector<std::string> names;
+    for (const CommandSpec* c : commands) names.push_back(c->name);
+    return "unknown command: " + word + DidYouMean(word, names);
+}
+
+std::string UnknownOption(const std::string& option) {
+    std::vector<std::string> names = {"--plugin", "--verbose", "--help", "--version"};
+    for (const OptionNames& o : CommandOptions()) names.insert(names.end(), o.names.begin(), o.names.end());
+    return "unknown option: " + option + DidYouMean(option, names);
+}
+
 // What CLI11 left over: an option or an argument no command takes here.
 std::string RefuseRemaining(const CommandTable& commands, const std::string& rest, const CommandSpec* c) {
     const std::string option = cli::OptionName(rest);
     if (option.empty()) {
-        if (c == nullptr || c->operands != Operands::None) return "unknown command: " + rest;
+        if (c == nullptr || c->operands != Operands::None) return UnknownCommand(commands, rest);
         return "unexpected argument: " + rest;
     }
     const unsigned bit = BitOf(option);
-    if (bit == 0) return "unknown option: " + option;
+    if (bit == 0) return UnknownOption(option);
     if (c == nullptr) return "no command given";
     if ((c->options & bit) != 0) return option + " is an option of " + c->name + ": give it after the command";
     return option + " belongs to " + CommandsTaking(commands, bit);
+}
+
+// The global options are the plugin's: a command that loads none refuses them.
+std::string RefuseGlobals(const CommandSpec& c, const CtlOptions& o) {
+    if (c.loadsPlugin) return std::string();
+    const std::string why = std::string(c.name) + ": it reads files alone and loads no plugin";
+    if (!o.plugin.empty()) return "--plugin is not an option of " + why;
+    if (o.verbose) return "-v/--verbose is not an option of " + why;
+    return std::string();
 }
 
 std::string RefuseOperands(const CommandSpec& c, const CtlOptions& o) {
@@ -249,6 +278,30 @@ std::string RefuseTargets(const CommandSpec& c, const CtlOptions& o) {
     return std::string();
 }
 
+// "ledctl help" is "ledctl --help", and "ledctl help COMMAND" is "ledctl
+// COMMAND --help": the line with help in those words turned into the option.
+std::vector<std::string> HelpAsOption(const CommandTable& commands, const std::vector<std::string>& args,
+                                      std::string& refusal) {
+    size_t at = 0;  // the first word that is neither an option nor --plugin's value
+    while (at < args.size() && args[at] != "--" && (args[at][0] == '-' || (at > 0 && args[at - 1] == "--plugin"))) {
+        ++at;
+    }
+    if (at == args.size() || args[at] != "help") return args;
+    std::vector<std::string> line(args.begin(), args.begin() + static_cast<long>(at));
+    std::vector<std::string> words;
+    for (size_t i = at + 1; i < args.size(); ++i) {
+        if (args[i] == "--" || args[i][0] != '-') words.push_back(args[i]);
+    }
+    if (words.size() > 1) {
+        refusal = "help takes one command, not " + words[1];
+    } else if (words.size() == 1 && FindCommand(commands, words[0]) == nullptr) {
+        refusal = UnknownCommand(commands, words[0]);
+    }
+    if (words.size() == 1) line.push_back(words[0]);
+    line.push_back("--help");
+    return line;
+}
+
 }  // namespace
 
 const CommandSpec* FindCommand(const CommandTable& commands, const std::string& name) {
@@ -279,21 +332,32 @@ cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::ve
     std::vector<std::string> usage;
     for (const CommandSpec* command : commands) {
         const CommandSpec& c = *command;
-        const std::string synopsis = std::string("ledctl [--plugin PATH] ") + c.name + " " + c.synopsis;
+        const std::string synopsis =
+            std::string(c.loadsPlugin ? "ledctl [--plugin PATH] " : "ledctl ") + c.name + " " + c.synopsis;
         usage.push_back(synopsis);
         CLI::App* cmd = app.add_subcommand(c.name, c.description);
         cmd->group("Commands");
-        cmd->footer(std::string(c.exitStatus) + "\n\n" + kCommandFooter);
+        cmd->footer(c.loadsPlugin ? std::string(c.exitStatus) + "\n\n" + kCommandFooter : std::string(c.exitStatus));
         help->SetUsage(cmd, {synopsis});
         help->SetSummary(cmd, c.summary);
         AddCommandOptions(*cmd, c, o);
         cmd->set_help_flag("-h,--help", "print this text");  // listed last
     }
+    usage.push_back("ledctl help [COMMAND]");
     usage.push_back("ledctl COMMAND --help");
     usage.push_back("ledctl --version");
     help->SetUsage(&app, usage);
 
-    cli::ParseOutcome outcome = cli::Parse(app, args, [&](const std::vector<std::string>& operands) {
+    std::string refusal;
+    const std::vector<std::string> line = HelpAsOption(commands, args, refusal);
+    if (!refusal.empty()) {
+        cli::ParseOutcome refused;
+        refused.kind = cli::ParseOutcome::Refused;
+        refused.text = Printable(refusal);
+        refused.tool = refused.where = "ledctl";
+        return refused;
+    }
+    cli::ParseOutcome outcome = cli::Parse(app, line, [&](const std::vector<std::string>& operands) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         o.command = chosen.empty() ? nullptr : FindCommand(commands, chosen.front()->get_name());
         const std::string rest = cli::FirstRemaining(app);
@@ -302,7 +366,8 @@ cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::ve
         if (o.command->operands == Operands::None && !operands.empty())
             return "unexpected argument: " + operands.front();
         o.operands.insert(o.operands.end(), operands.begin(), operands.end());
-        std::string refusal = RefuseTargets(*o.command, o);
+        std::string refusal = RefuseGlobals(*o.command, o);
+        if (refusal.empty()) refusal = RefuseTargets(*o.command, o);
         if (refusal.empty()) refusal = RefuseOperands(*o.command, o);
         if (refusal.empty() && o.command->refuseTogether != nullptr) refusal = o.command->refuseTogether(o);
         return refusal;

@@ -226,7 +226,7 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
     if (!glyphs) {
         std::cerr << "ledctl: " << error << "\n";
-        return kExitPlugin;
+        return kExitFont;
     }
     Decoder decoder(o, *glyphs, o.json ? std::cerr : std::cout);
     int status = kExitOk;
@@ -265,10 +265,10 @@ const CommandSpec& DecodeCommand() {
         "gives it. Neither the plugin nor a screen is needed.",
         "one JSON object per frame (and per connection without a\nframe) on standard output; the lines go to "
         "standard\nerror",
-        "Exit status: 0 every frame and answer well formed, 3 no font can be opened,\n"
-        "4 a file cannot be read or is not of the form given, or a picture cannot be\n"
-        "written, 5 a frame or an answer is malformed, 7 standard output cannot be\n"
-        "written; of several, the first in this order: 3, 4, 5.",
+        "Exit status: 0 every frame and answer well formed, 4 a file cannot be read or\n"
+        "is not of the form given, or a picture cannot be written, 5 a frame or an\n"
+        "answer is malformed, 7 standard output cannot be written, 8 no font can be\n"
+        "opened; of several, the first in this order: 8, 4, 5.",
         kOptFormat | kOptPicture | kOptJson,
         false,
         false,

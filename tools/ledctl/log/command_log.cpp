@@ -376,7 +376,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
         if (!glyphs) {
             std::cerr << "ledctl: " << error << "\n";
-            return kExitPlugin;
+            return kExitFont;
         }
     }
     LogReport report(o, o.json ? std::cerr : std::cout);
@@ -437,10 +437,10 @@ const CommandSpec& LogCommand() {
         "The log is read once, in bounded memory, whatever its size.",
         "one JSON object per journey as it ends, then one per\nscreen; the lines go to standard error",
         "Exit status: 0 every document followed was shown (or none was followed),\n"
-        "3 no font can be opened for --png, 4 a file cannot be read or a picture\n"
-        "cannot be written, 5 a document refused or not laid out, 6 a document did not\n"
-        "reach its screen or got no answer, 7 standard output cannot be written; of\n"
-        "several, the first in this order: 3, 4, 6, 5.",
+        "4 a file cannot be read or a picture cannot be written, 5 a document refused\n"
+        "or not laid out, 6 a document did not reach its screen or got no answer,\n"
+        "7 standard output cannot be written, 8 no font can be opened for --png; of\n"
+        "several, the first in this order: 8, 4, 6, 5.",
         kOptWindow | kOptScreen | kOptPictureDir | kOptJson,
         false,
         false,

@@ -154,7 +154,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
     if (!glyphs) {
         std::cerr << "ledctl: " << error << "\n";
-        return kExitPlugin;
+        return kExitFont;
     }
     std::ostringstream report;
     std::unique_ptr<ledsim::Emulator> emulator;
@@ -228,10 +228,10 @@ const CommandSpec& PreviewCommand() {
         "ledscreen-sim does and draws the picture (and with --gif the animation).\n"
         "A send that draws nothing is reported as show reports it.",
         "what was drawn and the files written as one JSON object;\nthe lines go to standard error",
-        "Exit status: 0 drawn, 3 the plugin cannot be loaded or fails, no font or no\n"
-        "loopback address, 4 the document cannot be read or a picture cannot be written,\n"
-        "5 the document refused, 6 the frame did not reach the emulated screen,\n"
-        "7 standard output cannot be written.",
+        "Exit status: 0 drawn, 3 the plugin cannot be loaded or fails, or no loopback\n"
+        "address is free, 4 the document cannot be read or a picture cannot be\n"
+        "written, 5 the document refused, 6 the frame did not reach the emulated\n"
+        "screen, 7 standard output cannot be written, 8 no font can be opened.",
         kOptPicture | kOptMaxSize | kOptJson,
         false,
         false,
