@@ -1,6 +1,7 @@
-// The emulator's standard output piped to a reader that goes away (as
-// "ledscreen-sim | head -1" does): the emulator ends at once and quietly,
-// and its port is free again, as for any tool whose reader has gone.
+// How the emulator ends where it cannot go on: its standard output piped to
+// a reader that goes away (as "ledscreen-sim | head -1" does) ends it at once
+// and quietly, its port free again; no font to draw with ends it with the
+// font's own status.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "frame_client.h"
+#include "run_command.h"
 #include "wire_bytes.h"
 
 namespace {
@@ -91,6 +93,13 @@ TEST(SimClosedPipe, EndsQuietlyWhenItsReaderGoes) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
     EXPECT_EQ(said, "") << "ended quietly";
     EXPECT_FALSE(Listening(kAddress)) << "its port is closed";
+}
+
+TEST(SimNoFont, EndsWithTheFontsOwnStatus) {
+    const tooltest::SplitResult r =
+        tooltest::RunSplit(SIM_PATH, {"--bind", "127.0.120.2", "--font", "/nonexistent/font.ttf"});
+    EXPECT_EQ(r.status, 8) << r.err;
+    EXPECT_EQ(r.err, "ledscreen-sim: cannot open the font /nonexistent/font.ttf\n");
 }
 
 }  // namespace
