@@ -1,6 +1,7 @@
 // ledscreen-sim as a user runs it: a frame sent over TCP is summarised,
 // answered and drawn; a malformed one is named and answered; --close reads
-// nothing; a frame still incomplete at the documented deadline is cut off.
+// nothing; a frame still incomplete at the documented deadline is cut off, and
+// a peer still there 1 s after the answer is closed.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -224,6 +225,42 @@ TEST(SimBinaryDeadlines, AFrameStillIncompleteAfterThreeSecondsIsCutOff) {
     EXPECT_NE(output.find("frame 1: malformed V6 frame, 30 bytes received"), std::string::npos) << output;
     EXPECT_NE(output.find("  not answered: the frame was not whole 3000 ms after the connection opened; the screen "
                           "closed it\n"),
+              std::string::npos)
+        << output;
+}
+
+// The close deadline, 1 s from the answer: a peer that reads the answer and
+// keeps the connection open is closed by the screen then, not sooner and not
+// at the frame's 3 s (the bounds leave room for a loaded machine).
+TEST(SimBinaryDeadlines, APeerThatKeepsTheConnectionOpenAfterTheAnswerIsClosedAfterOneSecond) {
+    tooltest::RunningCommand sim(tooltest::CommandLine(SIM_PATH, {"--once", "--bind", "127.0.71.40"}));
+    ASSERT_TRUE(sim.Started());
+    const int fd = tooltest::ConnectWhenListening("127.0.71.40");
+    std::string output;
+    if (fd < 0) {
+        sim.Finish(output);
+        FAIL() << "the emulator did not listen on 127.0.71.40:10000; it printed:\n" << output;
+    }
+    const std::vector<uint8_t> frame = GoodFrame();
+    EXPECT_EQ(send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    const std::vector<uint8_t> answer = tooltest::ReadReply(fd, 3000);
+    const auto answered = std::chrono::steady_clock::now();
+    std::vector<uint8_t> after;
+    const bool closed = tooltest::ReadUntilClosed(fd, 5000, after);
+    const auto heldMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count();
+    close(fd);
+    const int status = sim.Finish(output);
+
+    EXPECT_EQ(answer.size(), 18u) << output;
+    EXPECT_TRUE(closed) << output;
+    EXPECT_GE(heldMs, 800) << output;
+    EXPECT_LE(heldMs, 2500) << output;
+    EXPECT_TRUE(after.empty()) << "nothing after the answer";
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("frame 1: V6, 109-byte frame"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n  answered 18 bytes\n  the peer kept the connection open; the screen closed it 1000 ms "
+                          "after the answer\n"),
               std::string::npos)
         << output;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -283,8 +284,9 @@ TEST(DecodePictures, OneFileEachFrameByNumber) {
 
 }  // namespace
 
-// A capture of raw IPv4 packets written by hand: what text2pcap cannot
-// make (a SYN, the same address and port at both ends).
+// A capture of IPv4 packets written by hand: what text2pcap cannot make (a
+// SYN, the same address and port at both ends, times in nanoseconds, VLAN
+// tags).
 struct RawPacket {
     uint32_t src, dst;
     uint16_t sport, dport;
@@ -293,7 +295,19 @@ struct RawPacket {
     Bytes data;
 };
 
-void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& packets) {
+// How the capture is written: its magic number (0xA1B2C3D4 times in
+// microseconds, 0xA1B23C4D in nanoseconds), its link type (101 raw IP, 1
+// Ethernet) and, on Ethernet, the tags (their TPIDs, outermost first) before
+// each packet's EtherType. Packet k (from 0) is taken at 1 + k s and 250000 +
+// k us, and 999 ns more in a capture of nanoseconds.
+struct CaptureForm {
+    uint32_t magic = 0xA1B2C3D4;
+    uint32_t linkType = 101;
+    std::vector<uint16_t> tags;
+};
+
+void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& packets,
+                     const CaptureForm& form = CaptureForm()) {
     Bytes out;
     auto le32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -302,14 +316,18 @@ void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& pack
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    le32(0xA1B2C3D4);
+    auto be16 = [](Bytes& b, uint16_t v) {
+        b.push_back(static_cast<uint8_t>(v >> 8));
+        b.push_back(static_cast<uint8_t>(v));
+    };
+    le32(form.magic);
     le16(2);
     le16(4);
     le32(0);
     le32(0);
     le32(65535);
-    le32(101);  // raw IP
-    uint32_t second = 1;
+    le32(form.linkType);
+    uint32_t k = 0;
     for (const RawPacket& p : packets) {
         Bytes ip(40, 0);
         const size_t total = ip.size() + p.data.size();
@@ -330,8 +348,22 @@ void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& pack
         ip[32] = 0x50;
         ip[33] = p.flags;
         ip.insert(ip.end(), p.data.begin(), p.data.end());
-        le32(second++);
-        le32(0);
+        if (form.linkType == 1) {
+            Bytes link(12, 0);
+            link[0] = 0x02;  // locally administered addresses
+            link[6] = 0x02;
+            link[11] = 0x01;
+            uint16_t vlan = 100;
+            for (uint16_t tpid : form.tags) {
+                be16(link, tpid);
+                be16(link, vlan++);
+            }
+            be16(link, 0x0800);
+            ip.insert(ip.begin(), link.begin(), link.end());
+        }
+        const uint32_t micro = 250000 + k;
+        le32(1 + k++);
+        le32(form.magic == 0xA1B23C4D ? micro * 1000 + 999 : micro);
         le32(static_cast<uint32_t>(ip.size()));
         le32(static_cast<uint32_t>(ip.size()));
         out.insert(out.end(), ip.begin(), ip.end());
@@ -358,3 +390,71 @@ TEST(DecodeCapture, AConnectionToItselfOpenedAgainIsReadToItsEnd) {
     EXPECT_LT(r.status, 128) << "ended by a signal";
     EXPECT_NE(r.out.find("frame 2 "), std::string::npos) << r.out << r.err;
 }
+
+struct CaptureFormCase {
+    const char* name;
+    CaptureForm form;
+};
+
+void PrintTo(const CaptureFormCase& c, std::ostream* os) { *os << c.name; }
+
+class DecodeCaptureForms : public ::testing::TestWithParam<CaptureFormCase> {};
+
+// A capture of nanoseconds, and Ethernet with no tag, one VLAN tag or two
+// stacked (QinQ), tell the same connection, frame and answer as a capture of
+// raw IP in microseconds, at the same times: a nanosecond time is told to the
+// microsecond, the nanoseconds after it dropped.
+TEST_P(DecodeCaptureForms, TellTheSameAsRawIpInMicroseconds) {
+    const CaptureFormCase& c = GetParam();
+    const tooltest::TempFolder folder;
+    const uint32_t client = 0x7F00471E, screen = 0x7F00471F;  // 127.0.71.30, 127.0.71.31
+    const Bytes frame = WorkedV6Frame();
+    const std::vector<RawPacket> packets = {
+        {client, screen, 40000, 10000, 1000, 0x02, {}},
+        {screen, client, 10000, 40000, 5000, 0x12, {}},
+        {client, screen, 40000, 10000, 1001, 0x18, Bytes(frame.begin(), frame.begin() + 40)},
+        {client, screen, 40000, 10000, 1041, 0x18, Bytes(frame.begin() + 40, frame.end())},
+        {screen, client, 10000, 40000, 5001, 0x18, screen::DefaultReply()},
+    };
+    const std::string plain = folder.Path() + "/plain.pcap";
+    const std::string other = folder.Path() + "/other.pcap";
+    WriteRawCapture(plain, packets);
+    WriteRawCapture(other, packets, c.form);
+    const tooltest::SplitResult want = tooltest::RunSplit("env", {"TZ=UTC", LEDCTL_PATH, "decode", plain});
+    const tooltest::SplitResult got = tooltest::RunSplit("env", {"TZ=UTC", LEDCTL_PATH, "decode", other});
+    ASSERT_EQ(want.status, 0) << want.out << want.err;
+    EXPECT_EQ(got.status, 0) << got.out << got.err;
+    EXPECT_EQ(want.out.rfind(plain + ": capture, 1 connection to port 10000\n", 0), 0u) << want.out;
+    EXPECT_NE(
+        want.out.find("connection 1: 127.0.71.30:40000 to 127.0.71.31:10000, opened 1970-01-01 00:00:01.250000\n"),
+        std::string::npos)
+        << want.out;
+    EXPECT_NE(want.out.find("frame 1 (127.0.71.31:10000): V6"), std::string::npos) << want.out;
+    EXPECT_NE(want.out.find("  sent 1970-01-01 00:00:04.250003, in 2 TCP segments\n  answer: 18 bytes: 55 AA 00 00 00 "
+                            "01 00 DA 00 00 00 00 00 00 00 00 0D 0A (receiver 0, source 1, command 0xDA00), at "
+                            "1970-01-01 00:00:05.250004\n"),
+              std::string::npos)
+        << want.out;
+    std::string expected = want.out;
+    expected.replace(0, plain.size(), other);
+    EXPECT_EQ(got.out, expected);
+
+    const tooltest::SplitResult json = tooltest::RunSplit("env", {"TZ=UTC", LEDCTL_PATH, "decode", "--json", other});
+    const std::vector<Json::Value> objects = tooltest::JsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u) << json.out << json.err;
+    EXPECT_EQ(objects[0]["connection"]["opened"].asString(), "1970-01-01 00:00:01.250000");
+    ASSERT_EQ(objects[0]["answers"].size(), 1u);
+    EXPECT_EQ(objects[0]["answers"][0]["time"].asString(), "1970-01-01 00:00:05.250004");
+    EXPECT_EQ(objects[0]["decoded"]["sections"][0]["text"].asString(), "AB");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Forms, DecodeCaptureForms, ::testing::Values(
+    CaptureFormCase{"RawIpNanoseconds", {0xA1B23C4D, 101, {}}},
+    CaptureFormCase{"Ethernet", {0xA1B2C3D4, 1, {}}},
+    CaptureFormCase{"EthernetNanoseconds", {0xA1B23C4D, 1, {}}},
+    CaptureFormCase{"OneVlanTag", {0xA1B2C3D4, 1, {0x8100}}},
+    CaptureFormCase{"QinQ", {0xA1B2C3D4, 1, {0x88A8, 0x8100}}},
+    CaptureFormCase{"TwoCustomerTags", {0xA1B23C4D, 1, {0x8100, 0x8100}}}),
+    [](const ::testing::TestParamInfo<CaptureFormCase>& i) { return std::string(i.param.name); });
+// clang-format on

@@ -51,9 +51,12 @@ bool KnownLink(int linkType) {
 // Offset of the IPv4 header in a packet of the link type, or -1.
 long IpOffset(int linkType, const uint8_t* p, size_t len) {
     switch (linkType) {
-        case DLT_EN10MB:
-            if (len >= 18 && Be16(p + 12) == 0x8100) return Be16(p + 16) == 0x0800 ? 18 : -1;  // one VLAN tag
-            return len >= 14 && Be16(p + 12) == 0x0800 ? 14 : -1;
+        case DLT_EN10MB: {
+            // After any VLAN tags: 802.1Q, and 802.1ad's stacked ones (QinQ), as a mirror port gives them.
+            size_t at = 12;
+            while (at + 4 <= len && (Be16(p + at) == 0x8100 || Be16(p + at) == 0x88A8)) at += 4;
+            return at + 2 <= len && Be16(p + at) == 0x0800 ? static_cast<long>(at + 2) : -1;
+        }
         case DLT_LINUX_SLL:
             return len >= 16 && Be16(p + 14) == 0x0800 ? 16 : -1;
         case DLT_LINUX_SLL2:
