@@ -21,8 +21,14 @@ struct MotionOf {
 };
 
 // Every show code of each generation, with the core's name for it.
-#define LEDSIM_EFFECT_V6(ID, name, mode, v6, v5) {Generation::V6, v6, name, MotionOf::ID},
-#define LEDSIM_EFFECT_V5(ID, name, mode, v6, v5) {Generation::V5, v5, name, MotionOf::ID},
+#define LEDSIM_EFFECT_V6(ID, name, mode, v6, v5, inPlace) {Generation::V6, v6, name, MotionOf::ID},
+#define LEDSIM_EFFECT_V5(ID, name, mode, v6, v5, inPlace) {Generation::V5, v5, name, MotionOf::ID},
+// A mode whose text stays in place does not move it on the emulated screen either.
+#define LEDSIM_IN_PLACE(ID, name, mode, v6, v5, inPlace)                                       \
+    static_assert(inPlace == (MotionOf::ID == Motion::Still || MotionOf::ID == Motion::Flash), \
+                  "the motion of " name " and its row disagree on whether its text stays in place");
+TARVEL_SHOWN_MODES(LEDSIM_IN_PLACE)
+#undef LEDSIM_IN_PLACE
 constexpr EffectKind kEffects[] = {TARVEL_SHOWN_MODES(LEDSIM_EFFECT_V6) TARVEL_SHOWN_MODES(LEDSIM_EFFECT_V5)};
 #undef LEDSIM_EFFECT_V6
 #undef LEDSIM_EFFECT_V5

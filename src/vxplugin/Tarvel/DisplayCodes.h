@@ -12,14 +12,15 @@
 // clang-format off
 
 // The show modes (entry effects) the screens have:
-//   X(ID, name, value in a document, V6 ("trt8") device code, V5 device code)
-#define TARVEL_SHOWN_MODES(X)       \
-    X(STATIC, "static",  1,  1,  1) \
-    X(FLASH,  "flash",   6,  6, 41) \
-    X(FELT,   "felt",   14, 97, 28) \
-    X(UP,     "up",     15, 94, 26) \
-    X(RIGHT,  "right",  16, 96, 29) \
-    X(DOWN,   "down",   17, 95, 27)
+//   X(ID, name, value in a document, V6 ("trt8") device code, V5 device code,
+//     whether the text stays in place: then it must fit its area)
+#define TARVEL_SHOWN_MODES(X)              \
+    X(STATIC, "static",  1,  1,  1, true)  \
+    X(FLASH,  "flash",   6,  6, 41, true)  \
+    X(FELT,   "felt",   14, 97, 28, false) \
+    X(UP,     "up",     15, 94, 26, false) \
+    X(RIGHT,  "right",  16, 96, 29, false) \
+    X(DOWN,   "down",   17, 95, 27, false)
 
 // The show modes a document may name that no screen has: a line in one of
 // them goes with device code 0.
@@ -52,10 +53,11 @@ struct ShowModeRow {
     const char* pszName;
     int iCodeV6;
     int iCodeV5;
+    bool textInPlace;  // the text stays where its area puts it (shown modes only)
 };
 
-#define TARVEL_SHOWN_MODE_ROW(ID, name, mode, v6, v5) {mode, name, v6, v5},
-#define TARVEL_UNSHOWN_MODE_ROW(ID, name, mode) {mode, name, 0, 0},
+#define TARVEL_SHOWN_MODE_ROW(ID, name, mode, v6, v5, inPlace) {mode, name, v6, v5, inPlace},
+#define TARVEL_UNSHOWN_MODE_ROW(ID, name, mode) {mode, name, 0, 0, false},
 constexpr ShowModeRow kShowModes[] = {TARVEL_UNSHOWN_MODES(TARVEL_UNSHOWN_MODE_ROW)
                                           TARVEL_SHOWN_MODES(TARVEL_SHOWN_MODE_ROW)};
 #undef TARVEL_SHOWN_MODE_ROW

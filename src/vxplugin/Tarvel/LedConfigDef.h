@@ -37,19 +37,19 @@ enum DeviceFontColor { TARVEL_SCREEN_COLOURS(TARVEL_DEVICE_FONT_COLOR) };
 #undef TARVEL_DEVICE_FONT_COLOR
 
 // Show mode (entry effect) as a document gives it.
-#define TARVEL_SHOW_MODE(ID, name, mode, v6, v5) ShowMode_##ID = mode,
+#define TARVEL_SHOW_MODE(ID, name, mode, v6, v5, inPlace) ShowMode_##ID = mode,
 #define TARVEL_SHOW_MODE_UNSHOWN(ID, name, mode) ShowMode_##ID = mode,
 enum ShowMode { TARVEL_UNSHOWN_MODES(TARVEL_SHOW_MODE_UNSHOWN) TARVEL_SHOWN_MODES(TARVEL_SHOW_MODE) };
 #undef TARVEL_SHOW_MODE
 #undef TARVEL_SHOW_MODE_UNSHOWN
 
 // Device show codes of the "trt8" screens.
-#define TARVEL_DEVICE_SHOW_MODE(ID, name, mode, v6, v5) TRDeviceShowMode_##ID = v6,
+#define TARVEL_DEVICE_SHOW_MODE(ID, name, mode, v6, v5, inPlace) TRDeviceShowMode_##ID = v6,
 enum TRDeviceShowMode { TARVEL_SHOWN_MODES(TARVEL_DEVICE_SHOW_MODE) };
 #undef TARVEL_DEVICE_SHOW_MODE
 
 // Device show codes of every other screen.
-#define TARVEL_DEVICE_SHOW_MODE_T1(ID, name, mode, v6, v5) TRDeviceShowModeT1_##ID = v5,
+#define TARVEL_DEVICE_SHOW_MODE_T1(ID, name, mode, v6, v5, inPlace) TRDeviceShowModeT1_##ID = v5,
 enum TRDeviceShowModeT1 { TARVEL_SHOWN_MODES(TARVEL_DEVICE_SHOW_MODE_T1) };
 #undef TARVEL_DEVICE_SHOW_MODE_T1
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Tarvel/DisplayCodes.h"
 #include "Tarvel/DocumentParser.h"
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/LineMapping.h"
@@ -600,7 +601,8 @@ void Wording::HowTextFalls(const Reports::Placement& l) {
     }
     // Text that stays in place must fit its area; moving text is not judged here.
     const auto mode = m_lineMode.find(l.line);
-    if (mode == m_lineMode.end() || (mode->second != ShowMode_STATIC && mode->second != ShowMode_FLASH)) return;
+    const DisplayCodes::ShowModeRow* row = mode == m_lineMode.end() ? nullptr : DisplayCodes::ShowModeOf(mode->second);
+    if (row == nullptr || !row->textInPlace) return;
     const long long shown = text != m_sectionText.end() ? static_cast<long long>(text->second.carried)
                                                         : static_cast<long long>(l.text.size());
     const long long cell = g.iFontSize / 2;
