@@ -31,9 +31,24 @@ DEV_INT Give(CTarvelDevice& dev, const std::string& doc) {
     return dev.SetRemoteConfig(nullptr, &text[0], static_cast<DEV_UINT>(text.size()));
 }
 
-// Each document reaches the screen promptly, whenever in the thread's idle
-// time it comes; several at random spacing, so that a thread that only looks
-// now and then cannot pass by luck.
+// Waits until the device's flush thread has taken every queued document
+// from the queue (it alone takes them); the moment it saw the queue empty.
+bool WaitUntilTaken(CTarvelDevice& dev, Clock::time_point& taken) {
+    const Clock::time_point until = Clock::now() + milliseconds(5000);
+    while (dev.Snapshot().uiQueued != 0) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    taken = Clock::now();
+    return true;
+}
+
+// The idle thread takes each document up promptly, whenever in its idle time
+// it comes, and the document reaches the screen; several at random spacing,
+// so that a thread that only looks now and then cannot pass by luck. What is
+// timed is the thread's wake-up, up to its taking the document from the
+// queue: the layout, the connection and the screen's answer that follow are
+// work, not sleep, and on a loaded machine take what they take.
 TEST(Connection, DocumentWakesAnIdleDevice) {
     screen::StandinScreen s("127.0.41.5");
     ASSERT_TRUE(s.Start()) << s.LastError();
@@ -46,9 +61,10 @@ TEST(Connection, DocumentWakesAnIdleDevice) {
         std::this_thread::sleep_for(milliseconds(gap(random)));
         const Clock::time_point given = Clock::now();
         ASSERT_EQ(Give(dev, Document("D" + std::to_string(k))), 0);
-        EXPECT_TRUE(s.WaitForFrames(k + 1, kPrompt)) << "document " << k;
-        EXPECT_LT(Clock::now() - given, kPrompt) << "document " << k;
-        ASSERT_TRUE(s.WaitForFrames(k + 1, milliseconds(5000)));
+        Clock::time_point taken;
+        ASSERT_TRUE(WaitUntilTaken(dev, taken)) << "document " << k << " never taken";
+        EXPECT_LT(taken - given, kPrompt) << "document " << k;
+        ASSERT_TRUE(s.WaitForFrames(k + 1, milliseconds(5000))) << "document " << k;
     }
     EXPECT_EQ(dev.DisConnect(), 0);
     ASSERT_EQ(s.Frames().size(), 5u);

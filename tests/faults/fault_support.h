@@ -53,4 +53,17 @@ inline long CountEntries(const char* path) {
 inline long OpenDescriptors() { return CountEntries("/proc/self/fd"); }
 inline long Threads() { return CountEntries("/proc/self/task"); }
 
+// The threads once they are down to `atMost`, or as many as there are when
+// `timeout` has passed. A thread just joined may still be listed for a moment,
+// while the kernel takes it away after it woke the joiner.
+inline long ThreadsOnceAtMost(long atMost, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    long n = Threads();
+    while (n > atMost && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        n = Threads();
+    }
+    return n;
+}
+
 #endif

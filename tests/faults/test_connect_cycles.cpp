@@ -38,6 +38,7 @@ TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
             ASSERT_NE(devices.back()->handle, nullptr);
         }
 
+        const long screensOnly = Threads();
         // One cycle first, so that whatever the plugin sets up once is not counted.
         ASSERT_EQ(devices[0]->SetRemoteConfig(Document("trt8", {LineJson("WARM")})), 0);
         ASSERT_EQ(devices[0]->Connect(UrlFor(AddressOf(0))), 0);
@@ -46,7 +47,9 @@ TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
         ASSERT_TRUE(screens[0]->WaitForConnections(1, seconds(10)));
 
         const long fdsBefore = OpenDescriptors();
-        const long threadsBefore = Threads();
+        // The warm-up's flush thread was joined, yet may still be listed for
+        // a moment; a thread the plugin keeps stays, and is counted after the wait.
+        const long threadsBefore = ThreadsOnceAtMost(screensOnly, seconds(1));
         ASSERT_GT(fdsBefore, 0);
         ASSERT_GT(threadsBefore, 0);
 
@@ -75,7 +78,7 @@ TEST(ConnectCycles, LeaveNoDescriptorOrThreadBehind) {
         ASSERT_EQ(failures.load(), 0);
 
         EXPECT_EQ(OpenDescriptors(), fdsBefore);
-        EXPECT_EQ(Threads(), threadsBefore);
+        EXPECT_EQ(ThreadsOnceAtMost(threadsBefore, seconds(5)), threadsBefore);
         for (int i = 0; i < kDevices; ++i) {
             const size_t expected = (i == 0 ? 1u : 0u) + (kCyclesEach + 1) / 2;
             EXPECT_EQ(screens[i]->Frames().size(), expected) << AddressOf(i);

@@ -59,13 +59,15 @@ bool ReadUntilClosed(int fd, int timeoutMs, Bytes& got) {
     }
 }
 
-// Up to `want` reply bytes, waiting at most 300 ms for each piece.
+// Up to `want` reply bytes: returns once they are in, or the screen closed,
+// or kWait passed without a piece.
 Bytes ReadAnswer(int fd, size_t want) {
     Bytes reply;
     uint8_t buf[64];
+    const int waitMs = static_cast<int>(std::chrono::milliseconds(kWait).count());
     while (reply.size() < want) {
         pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 300) != 1) break;
+        if (poll(&p, 1, waitMs) != 1) break;
         ssize_t n = recv(fd, buf, std::min(sizeof buf, want - reply.size()), 0);
         if (n <= 0) break;
         reply.insert(reply.end(), buf, buf + n);
@@ -73,8 +75,8 @@ Bytes ReadAnswer(int fd, size_t want) {
     return reply;
 }
 
-// A raw client: connects, sends, reads up to `want` reply bytes (waiting at
-// most 300 ms for each piece) and closes.
+// A raw client: connects, sends, reads up to `want` reply bytes (see
+// ReadAnswer) and closes.
 Bytes Exchange(const char* ip, const Bytes& send, size_t want) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a;
@@ -146,6 +148,20 @@ TEST(StandinScreen, KeepsFramesInArrivalOrderAndAnswersMalformedOnes) {
     EXPECT_TRUE(screen.Frames().empty());
 }
 
+// A raw client that stays: connects, sends, and reads until the screen
+// closes the connection, so that it has all the screen ever sent. False when
+// the screen had not closed it after kWait.
+bool ExchangeUntilClosed(const char* ip, const Bytes& send, Bytes& reply) {
+    const int fd = Connect(ip);
+    if (fd < 0) return false;
+    // A screen that closes at once may refuse the frame: what it answers is
+    // all that counts.
+    ::send(fd, send.data(), send.size(), MSG_NOSIGNAL);
+    const bool closed = ReadUntilClosed(fd, static_cast<int>(std::chrono::milliseconds(kWait).count()), reply);
+    close(fd);
+    return closed;
+}
+
 TEST(StandinScreen, MisbehavesOnRequest) {
     struct Case {
         const char* what;
@@ -165,10 +181,12 @@ TEST(StandinScreen, MisbehavesOnRequest) {
         SCOPED_TRACE(c.what);
         Behaviour b;
         b.mode = c.mode;
+        b.holdMs = 200;  // then the screen closes a connection it keeps silent
         screen.SetBehaviour(b);
         screen.Clear();
-        // The client waits 300 ms for more than the screen will send.
-        EXPECT_EQ(Exchange("127.0.5.103", WorkedV6Frame(), 18).size(), c.replyBytes);
+        Bytes reply;
+        EXPECT_TRUE(ExchangeUntilClosed("127.0.5.103", WorkedV6Frame(), reply)) << "the screen never closed";
+        EXPECT_EQ(reply.size(), c.replyBytes);
         ASSERT_TRUE(screen.WaitForConnections(1, kWait));
         EXPECT_EQ(screen.Frames().size(), c.keepsFrame ? 1u : 0u);
         ++connections;
@@ -179,10 +197,12 @@ TEST(StandinScreen, MisbehavesOnRequest) {
 // A sender that dribbles its frame a byte at a time holds only its own
 // connection, and that until the frame deadline: the screen then closes it
 // unanswered. Meanwhile another sender is answered at once, and its frame,
-// which completed first, is kept first.
+// which completed first, is kept first. The deadline leaves the other sender
+// a second, for a loaded machine, to be answered before the cut.
 TEST(StandinScreenDeadlines, ADribbledFrameIsCutOffWhileAnotherSenderIsAnswered) {
+    const long long kFrameDeadlineMs = 1000;
     Behaviour b;
-    b.frameDeadlineMs = 500;
+    b.frameDeadlineMs = static_cast<int>(kFrameDeadlineMs);
     StandinScreen screen("127.0.61.10", StandinScreen::kDefaultPort, b);
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     const Bytes v6 = WorkedV6Frame();
@@ -192,6 +212,10 @@ TEST(StandinScreenDeadlines, ADribbledFrameIsCutOffWhileAnotherSenderIsAnswered)
     ASSERT_EQ(send(slow, v6.data(), 3, MSG_NOSIGNAL), 3);
 
     EXPECT_EQ(Exchange("127.0.61.10", v6, 18), screen::DefaultReply()) << "held up by the dribbling sender";
+    // The slow connection was accepted after `opened`, so the cut comes later
+    // than this: answered before it, the other frame completed first.
+    const long long answeredMs = MsSince(opened);
+    ASSERT_LT(answeredMs, kFrameDeadlineMs) << "answered only after the dribbling sender's deadline";
 
     // A byte every 100 ms, until the screen closes the connection.
     size_t sent = 3;
@@ -204,8 +228,8 @@ TEST(StandinScreenDeadlines, ADribbledFrameIsCutOffWhileAnotherSenderIsAnswered)
     const long long heldMs = MsSince(opened);
     close(slow);
     EXPECT_TRUE(closed) << "still open after " << heldMs << " ms and " << sent << " bytes";
-    EXPECT_GE(heldMs, 450);
-    EXPECT_LT(heldMs, 3000);
+    EXPECT_GE(heldMs, kFrameDeadlineMs) << "cut off before its deadline";
+    EXPECT_LT(heldMs, 3000) << "held until the default deadline, not its own";
     EXPECT_TRUE(answer.empty()) << "a frame cut off is not answered";
 
     ASSERT_TRUE(screen.WaitForFrames(2, kWait));
@@ -232,23 +256,25 @@ TEST(StandinScreenDeadlines, PeersThatStayAfterTheAnswerAreClosedAtTheCloseDeadl
     ASSERT_TRUE(screen.Start()) << screen.LastError();
     const Bytes v6 = WorkedV6Frame();
     std::vector<int> stay;
-    std::vector<Clock::time_point> answered;
+    // Taken before each frame goes: the screen answers, and starts the close
+    // deadline, only after it, however late the client reads the answer.
+    std::vector<Clock::time_point> sentAt;
     for (int i = 0; i < 10; ++i) {
         const int fd = Connect("127.0.61.11");
         ASSERT_GE(fd, 0);
         stay.push_back(fd);
+        sentAt.push_back(Clock::now());
         ASSERT_EQ(send(fd, v6.data(), v6.size(), MSG_NOSIGNAL), static_cast<ssize_t>(v6.size()));
         EXPECT_EQ(ReadAnswer(fd, 18), screen::DefaultReply()) << "sender " << i;
-        answered.push_back(Clock::now());
     }
     EXPECT_EQ(Exchange("127.0.61.11", v6, 18), screen::DefaultReply());
 
     for (size_t i = 0; i < stay.size(); ++i) {
         Bytes more;
         EXPECT_TRUE(ReadUntilClosed(stay[i], 3000, more)) << "sender " << i << " still open";
-        const long long afterAnswer = MsSince(answered[i]);
-        EXPECT_GE(afterAnswer, 200) << "sender " << i;
-        EXPECT_LT(afterAnswer, 3000) << "sender " << i;
+        const long long afterSend = MsSince(sentAt[i]);
+        EXPECT_GE(afterSend, 300) << "sender " << i << " closed before the close deadline";
+        EXPECT_LT(afterSend, 3000) << "sender " << i;
         close(stay[i]);
     }
     ASSERT_TRUE(screen.WaitForFrames(11, kWait));

@@ -78,17 +78,24 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
 
     char ip[] = "127.0.5.9";
     std::vector<uint8_t> frame = SampleFrame();
-    host::LogCapture log;
+    TimedLog log;
     size_t before = OpenDescriptors();
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18));
-    auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
-    EXPECT_GE(waited, std::chrono::milliseconds(1900));
-    EXPECT_LT(waited, std::chrono::milliseconds(2800)) << "the connect waits 2 s, not more";
     EXPECT_EQ(CountError(log, "Connect", "connect time out. error:*."), 1u);
     EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.9:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 2u);
+    // The wait, from the last line before the connection request to the
+    // time-out's line, both on the sending thread: what the calls around it
+    // cost on a loaded machine is not counted. A wait of 3 s still measures
+    // 3 s or more, so the upper bound tells it from 2 s with a little to spare
+    // for the thread's wake-up.
+    TimedLog::Clock::time_point asked, timedOut;
+    ASSERT_TRUE(WrittenAt(log, "Connect", false, "ip_addr_change = *", asked));
+    ASSERT_TRUE(WrittenAt(log, "Connect", true, "connect time out. error:*.", timedOut));
+    const auto waited = timedOut - asked;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2900)) << "the connect waits 2 s, not more";
 
     for (int fd : fillers) close(fd);
     close(listener);

@@ -11,13 +11,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Tarvel/TypeDefine.h"
 #include "log_capture.h"
+#include "log_hook.h"
 
 namespace transport_test {
 
@@ -58,10 +61,45 @@ inline bool IsLine(const host::LogLine& l, const std::string& func, bool error, 
     return Glob(std::string("] ") + (error ? "[0x0190003e] - " : "- ") + text, l.text.substr(i));
 }
 
+// The plugin's lines, each with the moment it was written, taken on the
+// thread that wrote it. A wait the plugin logs before and after is timed
+// between those two lines, as the plugin itself times it, whatever the
+// machine's load does to the calls around it. Like LogCapture, one at a time.
+class TimedLog {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Line {
+        host::LogLine line;
+        Clock::time_point at;
+    };
+
+    std::vector<host::LogLine> Lines() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<host::LogLine> out;
+        for (const Line& l : m_lines) out.push_back(l.line);
+        return out;
+    }
+    std::vector<Line> Timed() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Line> m_lines;
+    // Last: lines arrive only once the rest is built, and stop before it goes.
+    host::LogHook m_hook{[this](const host::LogLine& line) {
+        const Clock::time_point now = Clock::now();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lines.push_back(Line{line, now});
+    }};
+};
+
 // Lines written under `func` whose text after the prefix matches `text`,
-// where '*' stands for any run of characters.
-inline std::vector<host::LogLine> LinesOf(const host::LogCapture& log, const std::string& func, bool error,
-                                          const std::string& text) {
+// where '*' stands for any run of characters; `log` is a host::LogCapture or
+// a TimedLog.
+template <class Log>
+std::vector<host::LogLine> LinesOf(const Log& log, const std::string& func, bool error, const std::string& text) {
     std::vector<host::LogLine> out;
     for (const host::LogLine& l : log.Lines()) {
         if (IsLine(l, func, error, text)) out.push_back(l);
@@ -69,18 +107,33 @@ inline std::vector<host::LogLine> LinesOf(const host::LogCapture& log, const std
     return out;
 }
 
-inline size_t CountInfo(const host::LogCapture& log, const std::string& func, const std::string& text) {
+template <class Log>
+size_t CountInfo(const Log& log, const std::string& func, const std::string& text) {
     return LinesOf(log, func, false, text).size();
 }
 
-inline size_t CountError(const host::LogCapture& log, const std::string& func, const std::string& text) {
+template <class Log>
+size_t CountError(const Log& log, const std::string& func, const std::string& text) {
     return LinesOf(log, func, true, text).size();
 }
 
-inline size_t ErrorLines(const host::LogCapture& log) {
+template <class Log>
+size_t ErrorLines(const Log& log) {
     size_t n = 0;
     for (const host::LogLine& l : log.Lines()) n += l.level == VXLOG_LEVEL_ERROR;
     return n;
+}
+
+// When the first line under `func` matching `text` was written; false when none was.
+inline bool WrittenAt(const TimedLog& log, const std::string& func, bool error, const std::string& text,
+                      TimedLog::Clock::time_point& at) {
+    for (const TimedLog::Line& l : log.Timed()) {
+        if (IsLine(l.line, func, error, text)) {
+            at = l.at;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The reply dump line's text for the given received bytes: all 578 bytes of
