@@ -1,13 +1,14 @@
 // What the plugin says when it cannot do its part for reasons of its own
-// process rather than of the screen: a status probe that cannot even be
-// tried for want of a descriptor, and documents that a DisConnect leaves
-// queued or a DestroyInstance drops.
+// process rather than of the screen: a status probe or a send whose
+// connection cannot even be tried for want of a descriptor, and documents
+// that a DisConnect leaves queued or a DestroyInstance drops.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,55 @@ TEST_F(LocalFailures, AnUnreachableScreenGetsNoSuchCause) {
     EXPECT_EQ(Status(dev), kUnreachable);
     EXPECT_EQ(log.Count("status probe not made"), 0u);
     EXPECT_EQ(log.Count("Device [ip=127.0.50.13,port=10000] Connect fail."), 1u);
+    EXPECT_EQ(dev.DisConnect(), 0);
+}
+
+TEST_F(LocalFailures, ASendWithoutADescriptorSaysWhyBeforeTheConnectFailure) {
+    screen::StandinScreen s("127.0.50.18");  // the screen is up
+    ASSERT_TRUE(s.Start()) << s.LastError();
+    host::HostedDevice dev(plugin);
+    ASSERT_NE(dev.handle, nullptr);
+    ASSERT_EQ(dev.Connect(UrlFor("127.0.50.18")), 0);
+    ASSERT_EQ(Status(dev), kReachable);
+
+    host::LogCapture log;
+    {
+        NoDescriptorLeft full;
+        ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);
+        ASSERT_TRUE(WaitForLine(log, {"send led 127.0.50.18 failed"}, std::chrono::seconds(10)));
+    }
+    // The transport's note, whole: the exchange's name, the device, the system's words.
+    const std::vector<host::LogLine> notes = log.Matching("connection not made");
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string& note = notes[0].text;
+    EXPECT_EQ(note.substr(0, 15), "[SendByNetwork:");
+    EXPECT_EQ(note.substr(note.find("] - ")), "] - Device[127.0.50.18] connection not made: Too many open files");
+    EXPECT_EQ(notes[0].level, VXLOG_LEVEL_INFO);
+    const long cause = log.IndexOf("] - Device[127.0.50.18] connection not made: Too many open files");
+    const long fail = log.IndexOf("] [0x0190003e] - Connect[127.0.50.18:10000] fail.");
+    ASSERT_GE(fail, 0);
+    EXPECT_LT(cause, fail) << "the cause goes before the failure";
+    EXPECT_EQ(log.Count("Connect[127.0.50.18:10000] fail."), 1u);
+    EXPECT_EQ(CountLines(log, {"] [0x0190003e] - send led 127.0.50.18 failed"}), 1u);
+    EXPECT_EQ(s.Frames().size(), 0u) << "nothing reached the screen";
+
+    // With descriptors again the next document goes out, and nothing is said of a cause.
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("CD")})), 0);
+    ASSERT_TRUE(WaitForLine(log, {"send led 127.0.50.18", "success"}, std::chrono::seconds(10)));
+    EXPECT_EQ(log.Count("connection not made"), 1u);
+    EXPECT_TRUE(s.WaitForFrames(1, std::chrono::seconds(5)));
+    EXPECT_EQ(dev.DisConnect(), 0);
+}
+
+TEST_F(LocalFailures, ASendToAnUnreachableScreenGetsNoSuchCause) {
+    host::HostedDevice dev(plugin);
+    ASSERT_NE(dev.handle, nullptr);
+    ASSERT_EQ(dev.Connect(UrlFor("127.0.50.19")), 0);  // nothing listens there
+    host::LogCapture log;
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);
+    ASSERT_TRUE(WaitForLine(log, {"send led 127.0.50.19 failed"}, std::chrono::seconds(10)));
+    EXPECT_EQ(log.Count("connection not made"), 0u);
+    EXPECT_EQ(log.Count("] [0x0190003e] - Connect[127.0.50.19:10000] fail."), 1u);
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 

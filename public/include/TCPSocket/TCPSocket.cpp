@@ -61,6 +61,12 @@ int WaitUntil(int64_t fd, short events, int64_t deadline) {
 
 int WaitFor(int64_t fd, short events, int timeoutMs) { return WaitUntil(fd, events, NowMs() + timeoutMs); }
 
+// The errors with which connect() fails at once for a cause of this host
+// (memory, buffers, local ports), before anything is sent.
+bool IsLocalConnectError(int error) {
+    return error == ENOMEM || error == ENOBUFS || error == EADDRNOTAVAIL || error == EAGAIN;
+}
+
 }  // namespace
 
 TCPSocket::TCPSocket() : m_socket(kNoSocket), m_bHasBind(0) {}
@@ -92,14 +98,17 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
         return 0;
     }
     if (fd == kNoSocket) {
-        // This number would read as "no socket": it could never be closed later.
+        // This number would read as "no socket": it could never be closed
+        // later. Only a process with that many descriptors open gets it.
         close(fd);
+        m_iLocalError = EMFILE;
         return 0;
     }
     m_socket = fd;
 
     if (fcntl(fd, F_GETFL, 0) < 0 || fcntl(fd, F_SETFL, O_NONBLOCK) < 0) {
-        LOG_ERROR(LOGLINE_FCNTL_FAILED, strerror(errno));
+        m_iLocalError = errno;
+        LOG_ERROR(LOGLINE_FCNTL_FAILED, strerror(m_iLocalError));
         return 0;
     }
 
@@ -110,7 +119,11 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     addr.sin_addr.s_addr = net;
     int rc = connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr);
     // A connection that failed at once has no pending error to read later.
-    if (rc < 0 && errno != EINPROGRESS && errno != EINTR) return 0;
+    // For want of memory or of a local port no packet left this host.
+    if (rc < 0 && errno != EINPROGRESS && errno != EINTR) {
+        if (IsLocalConnectError(errno)) m_iLocalError = errno;
+        return 0;
+    }
 
     if (WaitFor(fd, POLLOUT, kConnectWaitMs) <= 0) {
         LOG_ERROR(LOGLINE_CONNECT_TIMED_OUT, strerror(errno));

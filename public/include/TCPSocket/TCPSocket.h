@@ -44,8 +44,11 @@ public:
 
     // The open descriptor, or kNoSocket.
     int64_t GetSocket() const { return m_socket; }
-    // The system error (errno) that kept the last Connect from trying at all:
-    // no socket could be made (no descriptor, no memory); 0 when it tried.
+    // The system error (errno) that kept the last Connect from trying at all,
+    // a cause of this process or host rather than of the screen: no socket
+    // could be made or set up (no descriptor, no memory), or the connection
+    // failed before anything was sent (no buffers, no local port); 0 when a
+    // connection was tried.
     int LocalError() const { return m_iLocalError; }
 
 private:

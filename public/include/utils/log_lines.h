@@ -55,6 +55,9 @@
 #define LOGLINE_NO_BREAK "[WARN] Device[%s] npos:[%d]iPosNext"
 
 // ---- the exchange with the screen (the transport)
+// Before the Connect line when the connection was never tried for a cause of
+// this host (no descriptor, no memory, no local port): the system's words.
+#define LOGLINE_CONNECTION_NOT_MADE "Device[%s] connection not made: %s"
 #define LOGLINE_CONNECT_FAILED "Connect[%s:%d] fail."
 #define LOGLINE_SEND_DATA_FAILED "SendData[%s:%d] fail."
 #define LOGLINE_RECV_DATA_FAILED "RecvData[%s:%d] fail."
@@ -105,6 +108,7 @@ enum class Line {
     EmptyRow,
     AlignSkipped,
     NoBreak,
+    ConnectionNotMade,
     ConnectFailed,
     SendDataFailed,
     RecvDataFailed,
@@ -159,6 +163,7 @@ inline constexpr Entry kLogLines[] = {
     {Line::EmptyRow, LOGLINE_EMPTY_ROW},
     {Line::AlignSkipped, LOGLINE_ALIGN_SKIPPED},
     {Line::NoBreak, LOGLINE_NO_BREAK},
+    {Line::ConnectionNotMade, LOGLINE_CONNECTION_NOT_MADE},
     {Line::ConnectFailed, LOGLINE_CONNECT_FAILED},
     {Line::SendDataFailed, LOGLINE_SEND_DATA_FAILED},
     {Line::RecvDataFailed, LOGLINE_RECV_DATA_FAILED},

@@ -30,6 +30,12 @@ bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, co
     const char* ip = pszDevIp != nullptr ? pszDevIp : "";
     TCPSocket sock;
     if (!sock.Connect(ip, ui16Port)) {
+        // A connection never tried says nothing of the screen: the cause goes
+        // first, as a note to the failure line, which stays the exchange's
+        // one error line.
+        if (sock.LocalError() != 0) {
+            LOG_INFO_AS(kTransportName, LOGLINE_CONNECTION_NOT_MADE, ip, strerror(sock.LocalError()));
+        }
         LOG_ERROR_AS(kTransportName, LOGLINE_CONNECT_FAILED, ip, ui16Port);
         sock.DisConnect();
         return false;

@@ -54,6 +54,7 @@ const std::map<Line, PluginEvent>& Expected() {
         {Line::EmptyRow, PluginEvent::DeviceWarning},
         {Line::AlignSkipped, PluginEvent::DeviceWarning},
         {Line::NoBreak, PluginEvent::DeviceWarning},
+        {Line::ConnectionNotMade, PluginEvent::TransportNote},
         {Line::ConnectFailed, PluginEvent::StepFailed},
         {Line::SendDataFailed, PluginEvent::StepFailed},
         {Line::RecvDataFailed, PluginEvent::StepFailed},

@@ -83,6 +83,7 @@ const Reading kReadings[] = {
     {Line::SendFailed, PluginEvent::SendFailed, {Field::Address}, 0, kNeverCut, nullptr},
     {Line::BatchDropped, PluginEvent::BatchDropped, {Field::Address}, 0, kNeverCut, nullptr},
     {Line::ThreadEnd, PluginEvent::ThreadEnd, {Field::Address}, 0, kNeverCut, nullptr},
+    {Line::ConnectionNotMade, PluginEvent::TransportNote, {Field::Address}, kBodyText, kNeverCut, nullptr},
     {Line::AddressUnusable, PluginEvent::TransportNote, {}, kBodyText, kNeverCut, nullptr},
     {Line::FcntlFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
     {Line::ConnectTimedOut, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
