@@ -222,13 +222,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenEscapes, ::testing::Values(
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
+// The outcome's log lines that contain the fragment, and the rest.
+std::vector<std::string> LinesWith(const Outcome& o, const std::string& fragment, bool with) {
+    std::vector<std::string> out;
+    for (const std::string& l : o.log) {
+        if ((l.find(fragment) != std::string::npos) == with) out.push_back(l);
+    }
+    return out;
+}
+
+// The text after the logging prefix "[function:line] - ".
+std::string Body(const std::string& line) { return line.substr(line.find("] - ") + 4); }
+
 TEST(BrokenEscapes, ALoneSurrogateIsRefusedLikeAByteThatIsNotUtf8) {
-    const Outcome lone = Take(WithText("A\\ud83dB"));
-    const Outcome byte =
-        Take(WithText("A\xFF"
-                      "B"));
+    const std::string loneDoc = WithText("A\\ud83dB");
+    const std::string byteDoc = WithText(
+        "A\xFF"
+        "B");
+    const Outcome lone = Take(loneDoc);
+    const Outcome byte = Take(byteDoc);
     EXPECT_EQ(lone.answer, byte.answer);
-    EXPECT_EQ(lone.log, byte.log);
+    // The same lines, but for the one that tells what stands where the text is cut.
+    EXPECT_EQ(LinesWith(lone, "document text cut at", false), LinesWith(byte, "document text cut at", false));
+    const std::vector<std::string> loneCut = LinesWith(lone, "document text cut at", true);
+    const std::vector<std::string> byteCut = LinesWith(byte, "document text cut at", true);
+    ASSERT_EQ(loneCut.size(), 1u);
+    ASSERT_EQ(byteCut.size(), 1u);
+    ASSERT_EQ(loneDoc.find("\\u"), byteDoc.find('\xFF'));
+    const std::string at = std::to_string(loneDoc.find("\\u"));
+    EXPECT_EQ(Body(loneCut[0]),
+              "Device[127.0.50.2] document text cut at byte " + at + ": escape of U+D83D, which is no character");
+    EXPECT_EQ(Body(byteCut[0]), "Device[127.0.50.2] document text cut at byte " + at + ": byte FF is not UTF-8");
+}
+
+// Where the conversion to GB2312 cuts the document, the parser's line says
+// where and at what; the other lines stay as they are.
+TEST(TextCutLine, NamesTheOffsetAndTheCharacterWithoutACode) {
+    const std::string doc = WithText(
+        "AB\xE2\x82\xAC"
+        "CD");
+    const Outcome o = Take(doc);
+    const std::vector<std::string> cut = LinesWith(o, "document text cut at", true);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].substr(0, std::string("driver [ParseConfig:").size()), "driver [ParseConfig:");
+    EXPECT_EQ(Body(cut[0]), "Device[127.0.50.2] document text cut at byte " + std::to_string(doc.find("\xE2")) +
+                                ": U+20AC has no GB2312 code");
+    // The cut document is no JSON: refused, with the parser's code after the cut line.
+    EXPECT_EQ(o.answer, -1);
+    const auto at = [&o](const std::string& fragment) {
+        return std::find_if(o.log.begin(), o.log.end(),
+                            [&](const std::string& l) { return l.find(fragment) != std::string::npos; }) -
+               o.log.begin();
+    };
+    ASSERT_LT(at("[errorcode=0x04335385]"), static_cast<long>(o.log.size()));
+    EXPECT_LT(at("document text cut at"), at("[errorcode=0x04335385]"));
+}
+
+TEST(TextCutLine, TheEscapeOfACharacterIsToldAsTheCharacter) {
+    const std::string doc = WithText("A\\ud83d\\ude00B");
+    const std::vector<std::string> cut = LinesWith(Take(doc), "document text cut at", true);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(Body(cut[0]), "Device[127.0.50.2] document text cut at byte " + std::to_string(doc.find("\\u")) +
+                                ": U+1F600 has no GB2312 code");
+}
+
+TEST(TextCutLine, BytesThatAreNotUtf8AreToldAsBytes) {
+    const std::string doc = WithText("A\xC3(B");
+    const std::vector<std::string> cut = LinesWith(Take(doc), "document text cut at", true);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(Body(cut[0]), "Device[127.0.50.2] document text cut at byte " + std::to_string(doc.find('\xC3')) +
+                                ": byte C3 is not UTF-8");
+}
+
+TEST(TextCutLine, IsNotWrittenOfATextThatConvertsWhole) {
+    const Outcome o = Take(WithText("\\u6b22\\u8fce"));
+    EXPECT_EQ(o.answer, 0);
+    EXPECT_TRUE(LinesWith(o, "document text cut at", true).empty());
+    EXPECT_FALSE(LinesWith(o, "current show text is", true).empty()) << "the parser's lines are there";
+}
+
+TEST(TextCutLine, IsNotWrittenOfAZeroByte) {
+    // A zero byte ends the text; it is no character without a code.
+    std::string doc = WithText("AB") + std::string(1, '\0') + "\xE2\x82\xAC";
+    CTarvelDevice dev;
+    GiveAddress(dev, "127.0.50.2");
+    host::LogCapture log;
+    EXPECT_EQ(dev.SetRemoteConfig(nullptr, &doc[0], static_cast<DEV_UINT>(doc.size())), 0);
+    EXPECT_EQ(log.Count("document text cut at"), 0u);
 }
 
 }  // namespace

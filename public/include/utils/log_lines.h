@@ -17,6 +17,11 @@
 #define LOGLINE_QUEUED "Device[%s] current showText buffer size = [%d][%d]"
 #define LOGLINE_ERROR_CODE "[errorcode=0x%08x] %s"
 #define LOGLINE_ERROR_CODE_DETAIL "[errorcode=0x%08x] %s, %s"
+// Where the conversion to GB2312 ends the document: the byte offset in the
+// document as given, then what stands there: "U+20AC has no GB2312 code",
+// "escape of U+D800, which is no character" (a lone surrogate) or "byte FF
+// is not UTF-8" (at most four bytes told).
+#define LOGLINE_TEXT_CUT "Device[%s] document text cut at byte %d: %s"
 
 // ---- a device's connection and its end
 #define LOGLINE_CONNECTING "Current connect url = [%s] "
@@ -82,6 +87,7 @@ enum class Line {
     Queued,
     ErrorCode,
     ErrorCodeDetail,
+    TextCut,
     Connecting,
     DeviceAdded,
     LeftQueued,
@@ -137,6 +143,7 @@ inline constexpr Entry kLogLines[] = {
     {Line::Queued, LOGLINE_QUEUED},
     {Line::ErrorCode, LOGLINE_ERROR_CODE},
     {Line::ErrorCodeDetail, LOGLINE_ERROR_CODE_DETAIL},
+    {Line::TextCut, LOGLINE_TEXT_CUT},
     {Line::Connecting, LOGLINE_CONNECTING},
     {Line::DeviceAdded, LOGLINE_DEVICE_ADDED},
     {Line::LeftQueued, LOGLINE_LEFT_QUEUED},

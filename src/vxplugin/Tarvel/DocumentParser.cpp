@@ -8,6 +8,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -406,6 +409,44 @@ const Json::CharReaderBuilder& DocumentReaderSettings() {
 
 namespace {
 
+// What the plugin's own intake, which watches nothing else, writes of where
+// the conversion to GB2312 ends the document: the first character without a
+// code. A zero byte, which ends the text too, is no such character.
+class CutLog : public Observer {
+public:
+    CutLog(const char* text, size_t len, const char* pszDevIp)
+        : m_text(text), m_len(len), m_pszDevIp(pszDevIp != nullptr ? pszDevIp : "") {}
+    void Cut(const DocumentReport::TextCut& cut) override {
+        if (cut.bZeroByte || cut.uiOffset >= m_len) return;
+        char szWhat[64];
+        const char* p = m_text + cut.uiOffset;
+        const size_t uiHere = std::min(cut.uiLength, m_len - cut.uiOffset);
+        if (cut.lCodePoint >= 0) {
+            snprintf(szWhat, sizeof szWhat, "U+%04lX has no GB2312 code", static_cast<unsigned long>(cut.lCodePoint));
+        } else if (cut.bEscape && uiHere == 6) {
+            // "\uD800": a lone surrogate.
+            snprintf(szWhat, sizeof szWhat, "escape of U+%04lX, which is no character",
+                     strtoul(std::string(p + 2, 4).c_str(), nullptr, 16));
+        } else {
+            // The bytes as they stand, at most four of them.
+            const size_t uiShown = std::min<size_t>(uiHere, 4);
+            int iAt = snprintf(szWhat, sizeof szWhat, "%s", uiShown == 1 ? "byte" : "bytes");
+            for (size_t k = 0; k < uiShown; ++k) {
+                iAt += snprintf(szWhat + iAt, sizeof szWhat - static_cast<size_t>(iAt), " %02X",
+                                static_cast<unsigned>(static_cast<unsigned char>(p[k])));
+            }
+            snprintf(szWhat + iAt, sizeof szWhat - static_cast<size_t>(iAt), "%s",
+                     uiShown == 1 ? " is not UTF-8" : " are not UTF-8");
+        }
+        LOG_INFO_AS(kParserName, LOGLINE_TEXT_CUT, m_pszDevIp, static_cast<int>(cut.uiOffset), szWhat);
+    }
+
+private:
+    const char* m_text;
+    size_t m_len;
+    const char* m_pszDevIp;
+};
+
 // Passes on the keys looked up, and reads on past every refusal.
 class KeysOnly : public Observer {
 public:
@@ -429,7 +470,10 @@ void ReadDocumentKeys(Observer& observer) {
 }
 
 VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Observer* pObserver, DocRecord& doc) {
-    const DocumentText converted(text, len, pObserver);
+    // Without an observer the text is read as the plugin reads it, and where
+    // it ends before its end goes into the log.
+    CutLog cutLog(text, len, pszDevIp);
+    const DocumentText converted(text, len, pObserver != nullptr ? pObserver : &cutLog);
     VXPR_INT32 iCode = Reader(pszDevIp, pObserver).Document(converted, doc);
     doc.bAnyText = HasText(doc.lines);
     // A document that could never be sent is refused rather than dropped

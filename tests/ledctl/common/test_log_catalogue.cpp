@@ -28,6 +28,7 @@ const std::map<Line, PluginEvent>& Expected() {
         {Line::Queued, PluginEvent::Queued},
         {Line::ErrorCode, PluginEvent::ErrorCode},
         {Line::ErrorCodeDetail, PluginEvent::ErrorCode},
+        {Line::TextCut, PluginEvent::Other},
         {Line::Connecting, PluginEvent::Connecting},
         {Line::DeviceAdded, PluginEvent::Connected},
         {Line::LeftQueued, PluginEvent::DeviceWarning},
