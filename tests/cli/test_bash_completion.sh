@@ -55,7 +55,7 @@ expect "show status" _ledctl ledctl s
 expect "check decode help keys log preview show status version watch" _ledctl ledctl ""
 expect "show status" _ledctl ledctl help s
 expect "" _ledctl ledctl help show ""
-expect "--help --plugin --verbose --version -h -v" _ledctl ledctl -
+expect "--color --help --plugin --quiet --verbose --version -h -q -v" _ledctl ledctl -
 expect "check" _ledctl ledctl --plugin ./libscreen.so ch
 expect "check" _ledctl ledctl -v ch
 expect "--strict" _ledctl ledctl check --st
@@ -73,7 +73,20 @@ expect "notes.txt screen.png sign.json signs spare" _ledctl ledctl decode ""
 expect "--screen --since" _ledctl ledctl log --s
 expect "--max-size" _ledctl ledctl check --m
 expect "" _ledctl ledctl watch signs --max-size ""
-expect "--help --json --plugin --port --target --verbose" _ledctl ledctl status ""
+expect "--color --help --json --plugin --port --quiet --target --verbose" _ledctl ledctl status ""
+# An option given is not offered again, but --target, which repeats.
+expect "--color --help --plugin --port --quiet --target --verbose" _ledctl ledctl status --json ""
+expect "--help --json --plugin --port --quiet --target --verbose" _ledctl ledctl --color=never status ""
+expect "--target" _ledctl ledctl show --target 127.0.64.1 --t
+expect "always auto" _ledctl ledctl --color a
+# --target and --screen: the addresses the files named on the line hold.
+printf '%s\n' "[SendByNetwork:33] - Connect[127.0.64.7:10000] fail." "Device[127.0.64.9] add suc." >host.log
+expect "127.0.64.7 127.0.64.9" _ledctl ledctl log host.log --screen ""
+expect "127.0.64.9" _ledctl ledctl show --target 127.0.64.9 host.log --target 127.0.64.9
+expect "always auto" _ledscreen_sim ledscreen-sim --color a
+expect "127.0.0.1" _ledscreen_sim ledscreen-sim --bind 127.0.0.
+expect "--port" _ledscreen_sim ledscreen-sim --png a.png --p
+expect "--png --port" _ledscreen_sim ledscreen-sim --port 1 --p
 expect "--bind" _ledscreen_sim ledscreen-sim --bi
 expect "--no-reply" _ledscreen_sim ledscreen-sim --bind 127.0.64.2 --no
 expect "screen.png signs spare" _ledscreen_sim ledscreen-sim --png ""
@@ -98,14 +111,15 @@ got=$(complete_line _ledctl ledctl "" | tr '\n' ' ' | sed 's/ $//')
 [ "$got" = "$want" ] || fail "ledctl: the completion offers the commands '$got', --help lists '$want'"
 for command in $commands; do
     want=$(options_of "$ledctl" "$command" | tr ' ' '\n' | grep -v '^-h$' | tr '\n' ' ' | sed 's/ $//')
-    got=$(complete_line _ledctl ledctl "$command" -- | grep -v -e '^--plugin$' -e '^--verbose$' | tr '\n' ' ' | sed 's/ $//')
+    got=$(complete_line _ledctl ledctl "$command" -- | grep -v -e '^--plugin$' -e '^--verbose$' -e '^--quiet$' -e '^--color$' |
+        tr '\n' ' ' | sed 's/ $//')
     [ -n "$want" ] || fail "ledctl $command --help lists no options"
     [ "$got" = "$want" ] || fail "ledctl $command: the completion offers '$got', --help lists '$want'"
 done
-want=$(options_of "$ledctl" | tr ' ' '\n' | grep -v -e '^-h$' -e '^-v$' | tr '\n' ' ' | sed 's/ $//')
+want=$(options_of "$ledctl" | tr ' ' '\n' | grep -v -e '^-h$' -e '^-v$' -e '^-q$' | tr '\n' ' ' | sed 's/ $//')
 got=$(complete_line _ledctl ledctl -- | tr '\n' ' ' | sed 's/ $//')
 [ "$got" = "$want" ] || fail "ledctl: the completion offers '$got', --help lists '$want'"
-want=$(options_of "$sim" | tr ' ' '\n' | grep -v '^-h$' | tr '\n' ' ' | sed 's/ $//')
+want=$(options_of "$sim" | tr ' ' '\n' | grep -v -e '^-h$' -e '^-q$' | tr '\n' ' ' | sed 's/ $//')
 got=$(complete_line _ledscreen_sim ledscreen-sim -- | tr '\n' ' ' | sed 's/ $//')
 [ "$got" = "$want" ] || fail "ledscreen-sim: the completion offers '$got', --help lists '$want'"
 

@@ -1,7 +1,7 @@
 // How the emulator ends where it cannot go on: its standard output piped to
 // a reader that goes away (as "ledscreen-sim | head -1" does) ends it at once
 // and quietly, its port free again; no font to draw with ends it with the
-// font's own status.
+// font's own status; -q ends its reports.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -93,6 +93,20 @@ TEST(SimClosedPipe, EndsQuietlyWhenItsReaderGoes) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
     EXPECT_EQ(said, "") << "ended quietly";
     EXPECT_FALSE(Listening(kAddress)) << "its port is closed";
+}
+
+// -q: the frame is taken and answered, and nothing is reported.
+TEST(SimQuiet, ReportsNothing) {
+    tooltest::SpawnedCommand sim(SIM_PATH, {"--bind", "127.0.120.3", "-q", "--once"});
+    ASSERT_TRUE(sim.Started());
+    const int fd = tooltest::ConnectWhenListening("127.0.120.3");
+    ASSERT_GE(fd, 0);
+    const Bytes frame = WorkedV6Frame();
+    EXPECT_EQ(send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_EQ(tooltest::ReadReply(fd, 2000).size(), 18u) << "answered";
+    close(fd);
+    EXPECT_EQ(sim.Finish(), 0);
+    EXPECT_EQ(sim.Output(), "");
 }
 
 TEST(SimNoFont, EndsWithTheFontsOwnStatus) {

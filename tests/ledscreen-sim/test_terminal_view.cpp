@@ -160,19 +160,27 @@ TEST_F(TerminalDrawing, OddHeightEndsOnTheBoardAndWidthIsCutToTheTerminal) {
     EXPECT_LE(lines[0].text.size(), 20u);
 }
 
-TEST(TerminalMode, ColourOnlyOnATerminalAndNotUnderNoColor) {
+TEST(TerminalMode, ColourAsColorSaysAndNoColorUnderAuto) {
     struct Case {
+        const char* when;
         bool terminal;
         const char* noColor;
         ledsim::TerminalMode mode;
     } cases[] = {
-        {true, nullptr, ledsim::TerminalMode::Colour}, {true, "", ledsim::TerminalMode::Colour},
-        {true, "1", ledsim::TerminalMode::Monochrome}, {true, "no", ledsim::TerminalMode::Monochrome},
-        {false, nullptr, ledsim::TerminalMode::Plain}, {false, "1", ledsim::TerminalMode::Plain},
+        {"auto", true, nullptr, ledsim::TerminalMode::Colour},
+        {"auto", true, "", ledsim::TerminalMode::Colour},
+        {"auto", true, "1", ledsim::TerminalMode::Monochrome},
+        {"auto", true, "no", ledsim::TerminalMode::Monochrome},
+        {"auto", false, nullptr, ledsim::TerminalMode::Plain},
+        {"auto", false, "1", ledsim::TerminalMode::Plain},
+        {"always", false, nullptr, ledsim::TerminalMode::Colour},
+        {"always", true, "1", ledsim::TerminalMode::Colour},
+        {"never", true, nullptr, ledsim::TerminalMode::Monochrome},
+        {"never", false, nullptr, ledsim::TerminalMode::Plain},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ledsim::ChooseTerminalMode(c.terminal, c.noColor), c.mode)
-            << "terminal " << c.terminal << ", NO_COLOR " << (c.noColor != nullptr ? c.noColor : "unset");
+        EXPECT_EQ(ledsim::ChooseTerminalMode(c.terminal, c.noColor, c.when), c.mode)
+            << c.when << ", terminal " << c.terminal << ", NO_COLOR " << (c.noColor != nullptr ? c.noColor : "unset");
     }
 }
 

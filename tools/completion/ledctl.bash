@@ -1,7 +1,37 @@
-# bash completion for ledctl: its commands, the options of each command,
-# display documents (*.json) where a command takes them, a folder for watch,
-# files for decode and log.
+# bash completion for ledctl: its commands, the options of each command
+# (none a second time but those that repeat), display documents (*.json)
+# where a command takes them, a folder for watch, files for decode and log,
+# the values of --format and --color, and for --target and --screen the
+# addresses the files named on the line hold.
 # shellcheck shell=bash
+
+# The words of COMPREPLY less the options words already has, but those given
+# as repeatable.
+_ledctl_once() {  # repeatable...
+    local -a kept=()
+    local w given
+    for w in "${COMPREPLY[@]}"; do
+        given=""
+        if [[ " $* " != *" $w "* ]]; then
+            for given in "${words[@]:1:cword-1}"; do
+                [[ ${given%%=*} == "$w" ]] && break
+                given=""
+            done
+        fi
+        [[ -z $given ]] && kept+=("$w")
+    done
+    COMPREPLY=("${kept[@]}")
+}
+
+# The IPv4 addresses the files named on the line hold (a log, a capture's
+# text, a list), each once; the first 4 MiB of each file are read.
+_ledctl_addresses() {
+    local w
+    for w in "${words[@]:1:cword-1}"; do
+        [[ $w != -* && -f $w && -r $w ]] || continue
+        head -c 4194304 -- "$w" 2>/dev/null | grep -aoE '\b([0-9]{1,3}\.){3}[0-9]{1,3}\b'
+    done | sort -u
+}
 
 _ledctl() {
     local cur prev words cword split
@@ -37,21 +67,30 @@ _ledctl() {
             mapfile -t COMPREPLY < <(compgen -W "auto raw hex pcap" -- "$cur")
             return
             ;;
+        --color)
+            mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
+            return
+            ;;
+        --target | --screen)
+            mapfile -t COMPREPLY < <(compgen -W "$(_ledctl_addresses)" -- "$cur")
+            return
+            ;;
         --gif)
             _filedir gif
             return
             ;;
-        --target | --port | --wait | --size | --since | --until | --screen | --max-size)
+        --port | --wait | --size | --since | --until | --max-size)
             return
             ;;
     esac
     $split && return
 
-    local global="--plugin --verbose --help"
+    local global="--plugin --verbose --quiet --color --help"
     local commands="version keys check show watch status preview decode log"
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "$global -v -h --version" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "$global -v -q -h --version" -- "$cur")
+            _ledctl_once
         else
             mapfile -t COMPREPLY < <(compgen -W "$commands help" -- "$cur")
         fi
@@ -70,12 +109,13 @@ _ledctl() {
         watch) options="--target --port --wait --max-size --json" operands=folder ;;
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --max-size --json" operands=documents ;;
-        decode) options="--format --png --gif --size --json" operands=files global="--help" ;;
-        log) options="--since --until --screen --png --json" operands=files global="--help" ;;
+        decode) options="--format --png --gif --size --json" operands=files global="--quiet --color --help" ;;
+        log) options="--since --until --screen --png --json" operands=files global="--quiet --color --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* || -z $operands ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options $global" -- "$cur")
+        _ledctl_once --target --screen
         return
     fi
     case $operands in

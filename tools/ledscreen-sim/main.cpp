@@ -52,7 +52,8 @@ int Run(const std::vector<std::string>& args) {
     InstallSignals();
     // The terminal view takes standard output; the reports then show in it.
     std::ostream quiet(nullptr);
-    ledsim::Emulator emulator(options, *glyphs, options.tty ? quiet : std::cout);
+    std::ostream& reports = options.tty || options.quiet ? quiet : std::cout;
+    ledsim::Emulator emulator(options, *glyphs, reports);
     if (!emulator.Start(error)) {
         std::cerr << "ledscreen-sim: " << error << "\n";
         return 3;
@@ -70,11 +71,14 @@ int Run(const std::vector<std::string>& args) {
             return 3;
         }
     }
-    emulator.PrintListening(std::cout);
-    if (server) std::cout << "ledscreen-sim: live page on " << server->Url() << std::endl;
+    if (!options.quiet) {
+        emulator.PrintListening(std::cout);
+        if (server) std::cout << "ledscreen-sim: live page on " << server->Url() << std::endl;
+    }
     std::unique_ptr<ledsim::TerminalView> terminal;
     if (options.tty) {
-        const ledsim::TerminalMode mode = ledsim::ChooseTerminalMode(isatty(STDOUT_FILENO) == 1, getenv("NO_COLOR"));
+        const ledsim::TerminalMode mode =
+            ledsim::ChooseTerminalMode(isatty(STDOUT_FILENO) == 1, getenv("NO_COLOR"), options.color);
         terminal.reset(new ledsim::TerminalView(*live, std::cout, STDOUT_FILENO, mode));
         terminal->Start();
     }
@@ -83,8 +87,10 @@ int Run(const std::vector<std::string>& args) {
 
     if (terminal) terminal->Stop();
     if (server) server->Stop();
-    std::cout << "ledscreen-sim: stopped after " << emulator.FramesSeen()
-              << (emulator.FramesSeen() == 1 ? " frame" : " frames") << std::endl;
+    if (!options.quiet) {
+        std::cout << "ledscreen-sim: stopped after " << emulator.FramesSeen()
+                  << (emulator.FramesSeen() == 1 ? " frame" : " frames") << std::endl;
+    }
     if (options.once && !good) return 1;
     return 0;
 }

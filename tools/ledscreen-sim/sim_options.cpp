@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "colour_choice.h"
 #include "help_formatter.h"
 #include "option_checks.h"
 
@@ -119,7 +120,7 @@ void Describe(CLI::App& app, SimOptions& o) {
     std::shared_ptr<cli::HelpFormatter> help = cli::UseHelpFormatter(app, 16);
     help->SetUsage(&app, {"ledscreen-sim [SCREEN OPTIONS] [--bind ADDR [SCREEN OPTIONS]]...\n"
                           "                     [--png PATH] [--gif PATH] [--http [ADDR:]PORT] [--tty]\n"
-                          "                     [--once] [--font FILE]",
+                          "                     [--color WHEN] [-q] [--once] [--font FILE]",
                           "ledscreen-sim --version",
                           "  SCREEN OPTIONS: [--port N] [--size WxH] [--no-reply | --close | --delay MS]"});
     app.allow_extras();
@@ -168,8 +169,14 @@ void Describe(CLI::App& app, SimOptions& o) {
         ->each([&o](const std::string& v) { ReadHttp(v, o.httpAddress, o.httpPort); });
     app.add_flag("--tty", o.tty,
                  "draw the screens in this terminal, updated in place, in colour\n"
-                 "unless NO_COLOR is set; plain text when standard output is no\n"
-                 "terminal");
+                 "as --color says; plain text when standard output is no\n"
+                 "terminal, unless --color=always");
+    app.add_option("--color", o.color,
+                   "colour the terminal view: auto (on a terminal, unless\n"
+                   "NO_COLOR is set), always or never (auto)")
+        ->type_name("WHEN")
+        ->check(cli::ColourWhen());
+    app.add_flag("-q,--quiet", o.quiet, "no reports on standard output, only errors on standard error");
     app.add_flag("--once", o.once, "stop after the first frame");
     app.add_option("--font", o.font, "draw text with this font first")->type_name("FILE");
     app.set_help_flag("-h,--help", "print this text");

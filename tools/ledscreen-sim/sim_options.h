@@ -48,6 +48,8 @@ struct SimOptions {
     std::string httpAddress;  // empty: no live page
     uint16_t httpPort = 0;
     bool tty = false;
+    bool quiet = false;          // -q: no reports on standard output, only errors on standard error
+    std::string color = "auto";  // --color: auto, always or never
     bool once = false;
     std::string font;
 

@@ -89,8 +89,10 @@ int TerminalColumns(int fd) {
 
 }  // namespace
 
-TerminalMode ChooseTerminalMode(bool isTerminal, const char* noColor) {
+TerminalMode ChooseTerminalMode(bool isTerminal, const char* noColor, const std::string& when) {
+    if (when == "always") return TerminalMode::Colour;
     if (!isTerminal) return TerminalMode::Plain;
+    if (when == "never") return TerminalMode::Monochrome;
     return noColor != nullptr && *noColor != '\0' ? TerminalMode::Monochrome : TerminalMode::Colour;
 }
 

@@ -28,9 +28,11 @@ namespace ledsim {
 
 enum class TerminalMode { Colour, Monochrome, Plain };
 
-// Plain unless standard output is a terminal; Monochrome when NO_COLOR is
-// set to anything but the empty text (noColor is its value, or null).
-TerminalMode ChooseTerminalMode(bool isTerminal, const char* noColor);
+// As --color says (when: auto, always or never). auto: Plain unless standard
+// output is a terminal, Monochrome when NO_COLOR is set to anything but the
+// empty text (noColor is its value, or null); always: Colour, wherever the
+// output goes; never: Monochrome on a terminal, Plain elsewhere.
+TerminalMode ChooseTerminalMode(bool isTerminal, const char* noColor, const std::string& when = "auto");
 
 // One drawing of every screen as it is at now (Plain: at rest), for a
 // terminal columns wide (0: no limit). Colour and Monochrome start at the top

@@ -52,9 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "ledctl keys"},
         UsageCase{"PluginOfACommandThatLoadsNone", {"--plugin", "x.so", "decode", "a.bin"},
                   "--plugin is not an option of decode: it reads files alone and loads no plugin", "ledctl decode"},
+        UsageCase{"ColourOfNoKind", {"--color=blue", "keys"}, "--color: expected auto, always or never, got blue",
+                  "ledctl keys"},
         UsageCase{"VerboseOfACommandThatLoadsNone", {"log", "-v"},
                   "-v/--verbose is not an option of log: it reads files alone and loads no plugin", "ledctl log"},
-        UsageCase{"UnknownOption", {"--colour", "keys"}, "unknown option: --colour", "ledctl keys"},
+        UsageCase{"UnknownOption", {"--colour", "keys"}, "unknown option: --colour (did you mean --color?)",
+                  "ledctl keys"},
         UsageCase{"UnknownOptionOfACommand", {"status", "--tagret=127.0.64.1"}, "unknown option: --tagret (did you mean --target?)",
                   "ledctl status"},
         UsageCase{"OptionOfAnotherCommand", {"check", "--wait", "3", "a.json"}, "--wait belongs to show and watch",
@@ -158,6 +161,45 @@ TEST(LedctlCommandLine, TakesBothFormsOfAValueAndGlobalOptionsAfterTheCommand) {
 }
 
 // A file that cannot be read is said on standard error; the others are checked all the same.
+// -q prints only what went wrong; --color colours the diagnostics' severity
+// where asked, and never under auto when the lines go to no terminal.
+TEST(LedctlCheck, QuietAndColourAsAsked) {
+    const tooltest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string ok = folder.Write("ok.json", tooltest::Document("AB"));
+    std::string unknownKey = tooltest::Document("AB");
+    unknownKey.replace(unknownKey.find("\"size\":16"), 9, "\"size\":16,\"szie\":1");
+    const std::string warned = folder.Write("warned.json", unknownKey);
+    const std::string bad = folder.Write("bad.json", "{\"params\": not json");
+    const tooltest::SplitResult all = tooltest::RunSplit(LEDCTL_PATH, {"check", ok, warned, bad});
+    ASSERT_NE(all.out.find(ok + ": accepted\n"), std::string::npos) << all.out;
+    ASSERT_NE(all.out.find(warned + ":"), std::string::npos) << all.out;
+    ASSERT_NE(all.out.find(": warning: "), std::string::npos) << all.out;
+
+    const tooltest::SplitResult quiet = tooltest::RunSplit(LEDCTL_PATH, {"-q", "check", ok, warned, bad});
+    EXPECT_EQ(quiet.status, all.status);
+    EXPECT_EQ(quiet.out.find(ok), std::string::npos) << "a document that passes is not told\n" << quiet.out;
+    EXPECT_EQ(quiet.out.find(warned), std::string::npos) << "nor its warnings\n" << quiet.out;
+    EXPECT_NE(quiet.out.find(bad + ":1:"), std::string::npos) << "an error is\n" << quiet.out;
+    EXPECT_NE(quiet.out.find(bad + ": refused by the plugin"), std::string::npos) << quiet.out;
+    // Warnings that refuse a document under --strict are what went wrong.
+    const tooltest::SplitResult strict = tooltest::RunSplit(LEDCTL_PATH, {"check", "--quiet", "--strict", warned});
+    EXPECT_EQ(strict.status, 5);
+    EXPECT_NE(strict.out.find(": warning: "), std::string::npos) << strict.out;
+    EXPECT_NE(strict.out.find(warned + ": refused under --strict"), std::string::npos) << strict.out;
+    // --json: the objects are written all the same.
+    const tooltest::SplitResult json = tooltest::RunSplit(LEDCTL_PATH, {"-q", "check", "--json", ok, bad});
+    EXPECT_EQ(tooltest::JsonLines(json.out).size(), 2u) << json.out;
+    EXPECT_EQ(json.err.find(ok), std::string::npos) << json.err;
+
+    EXPECT_EQ(all.out.find("\x1b["), std::string::npos) << "auto colours no pipe";
+    const tooltest::SplitResult always = tooltest::RunSplit(LEDCTL_PATH, {"--color=always", "check", warned, bad});
+    EXPECT_NE(always.out.find(": \x1b[1;35mwarning:\x1b[0m "), std::string::npos) << always.out;
+    EXPECT_NE(always.out.find(": \x1b[1;31merror:\x1b[0m "), std::string::npos) << always.out;
+    const tooltest::SplitResult never = tooltest::RunSplit(LEDCTL_PATH, {"check", "--color", "never", warned, bad});
+    EXPECT_EQ(never.out, all.out.substr(all.out.find(warned)));
+}
+
 TEST(LedctlCheck, GoesOnPastADocumentItCannotRead) {
     const tooltest::TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());

@@ -9,6 +9,7 @@
 #include "exit_codes.h"
 #include "json_line.h"
 #include "plugin_verdict.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -113,7 +114,6 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
             return kExitPlugin;
         }
     }
-    std::ostream& lines = o.json ? std::cerr : std::cout;
     int status = unreadable.empty() ? kExitOk : kExitFile;
     size_t next = 0;  // the next unreadable document, in the order given
     for (size_t i = 0; i <= docs.size(); ++i) {
@@ -124,10 +124,13 @@ int RunCheck(host::PluginLibrary& plugin, const CtlOptions& o) {
         CheckResult check = CheckDocument(docs[i].text);
         AddPluginReason(verdicts[i], check);
         const std::string label = DocumentLabel(docs[i].name);
-        for (const Diagnostic& d : check.diagnostics) lines << FormatDiagnostic(label, d) << "\n";
         std::string verdict;
         const bool passes = Verdict(verdicts[i], check, o.strict, verdict);
-        lines << label << ": " << verdict << std::endl;
+        const bool colour = ColouredLines(o);
+        for (const Diagnostic& d : check.diagnostics) {
+            LinesFor(o, d.severity == Severity::Error || !passes) << FormatDiagnostic(label, d, colour) << "\n";
+        }
+        LinesFor(o, !passes) << label << ": " << verdict << std::endl;
         if (o.json) std::cout << JsonLine(VerdictJson(docs[i], verdicts[i], check, passes)) << std::endl;
         if (!passes) status = MoreSerious(status, kExitRefused);
     }

@@ -42,7 +42,9 @@ struct Diagnostic {
 // "FILE:LINE:COL: error: PATH: MESSAGE", the control characters of path and
 // message escaped (printable_text.h); file is given as it is to be shown
 // (DocumentLabel).
-std::string FormatDiagnostic(const std::string& file, const Diagnostic& d);
+// With colour, "error:" in bold red and "warning:" in bold magenta, as
+// compilers colour theirs.
+std::string FormatDiagnostic(const std::string& file, const Diagnostic& d, bool colour = false);
 // {"severity", "path", "line", "column", "message", "code"}
 Json::Value DiagnosticJson(const Diagnostic& d);
 

@@ -6,6 +6,7 @@
 
 #include "command_table.h"
 #include "document_files.h"
+#include "colour_choice.h"
 #include "help_formatter.h"
 #include "nearest_word.h"
 #include "option_checks.h"
@@ -79,7 +80,9 @@ const char kTopFooter[] =
     "When outcomes differ, the most serious wins: 7, then 3, then 8, then 4, then\n"
     "6, then 5, then 0.";
 
-const char kCommandFooter[] = "Global options: --plugin PATH, -v/--verbose (see ledctl --help).";
+const char kCommandFooter[] =
+    "Global options: --plugin PATH, -v/--verbose, -q/--quiet, --color WHEN (see\nledctl --help).";
+const char kFilesCommandFooter[] = "Global options: -q/--quiet, --color WHEN (see ledctl --help).";
 
 // The family's own check of the option's value, when it has one.
 CLI::Validator ValueCheckOf(const CommandSpec& c, const char* option) {
@@ -204,7 +207,7 @@ std::string UnknownCommand(const CommandTable& commands, const std::string& word
 }
 
 std::string UnknownOption(const std::string& option) {
-    std::vector<std::string> names = {"--plugin", "--verbose", "--help", "--version"};
+    std::vector<std::string> names = {"--plugin", "--verbose", "--quiet", "--color", "--help", "--version"};
     for (const OptionNames& o : CommandOptions()) names.insert(names.end(), o.names.begin(), o.names.end());
     return "unknown option: " + option + DidYouMean(option, names);
 }
@@ -326,6 +329,13 @@ cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::ve
         ->type_name("PATH")
         ->check(cli::NonEmptyPath());
     app.add_flag("-v,--verbose", o.verbose, "pass the plugin's log lines to standard error");
+    app.add_flag("-q,--quiet", o.quiet,
+                 "print only what went wrong; the exit status tells the\nrest (the JSON objects of --json are written "
+                 "all the same)");
+    app.add_option("--color", o.color,
+                   "colour the diagnostics: auto (on a terminal, unless\nNO_COLOR is set), always or never (auto)")
+        ->type_name("WHEN")
+        ->check(cli::ColourWhen());
     app.set_help_flag("-h,--help", "print this text; after a command, the command's help");
     app.set_version_flag("--version", "ledctl " + version, "print ledctl's own version");
 
@@ -337,7 +347,7 @@ cli::ParseOutcome ReadCtlCommandLine(const CommandTable& commands, const std::ve
         usage.push_back(synopsis);
         CLI::App* cmd = app.add_subcommand(c.name, c.description);
         cmd->group("Commands");
-        cmd->footer(c.loadsPlugin ? std::string(c.exitStatus) + "\n\n" + kCommandFooter : std::string(c.exitStatus));
+        cmd->footer(std::string(c.exitStatus) + "\n\n" + (c.loadsPlugin ? kCommandFooter : kFilesCommandFooter));
         help->SetUsage(cmd, {synopsis});
         help->SetSummary(cmd, c.summary);
         AddCommandOptions(*cmd, c, o);

@@ -2,7 +2,7 @@
 // command of the table (command_table.h) with the options and operands it
 // takes; each command has its own --help.
 //
-//   ledctl [--plugin PATH] [-v] COMMAND [OPTIONS] [OPERANDS]
+//   ledctl [--plugin PATH] [-v] [-q] [--color WHEN] COMMAND [OPTIONS] [OPERANDS]
 //   ledctl --version
 //
 // The global options may also follow the command; "--" ends the options.
@@ -46,6 +46,8 @@ struct CtlOptions {
     bool json = false;                  // results as JSON objects on standard output, the lines on standard error
     bool strict = false;                // check: warnings refuse a document
     bool verbose = false;               // let the plugin's log lines through to standard error
+    bool quiet = false;                 // -q: only the report lines that tell what went wrong
+    std::string color = "auto";         // --color: auto, always or never
     std::vector<std::string> operands;  // documents, the folder to watch, the files to decode or read
     std::string png, gif, size;         // preview, decode: where the pictures go, the screen size; log: --png DIR
     std::string format = "auto";        // decode: the form of the files

@@ -32,6 +32,7 @@
 #include "sim_options.h"
 #include "target_sender.h"
 #include "Tarvel/FrameLimits.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -148,7 +149,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     const int prepared = PrepareDocuments(plugin, o.operands, o.maxSize, docs);
     if (prepared != kExitOk) return prepared;
     const Document& doc = docs.front();
-    std::ostream& lines = o.json ? std::cerr : std::cout;
+    std::ostream& lines = ReportLines(o);
 
     std::string error;
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
@@ -184,7 +185,7 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
     if (p.sent.outcome != Delivery::Answered) {
         // Nothing drawn: said as show says it.
         p.check = &check;
-        SendReport said(false, o.waitSeconds, lines, std::cerr);
+        SendReport said(false, o.quiet, o.waitSeconds, ProblemLines(o), std::cerr);
         said.Add(p.sent, &check);
         status = said.ExitStatus();
     } else if (!emulator->ReportNext(std::chrono::seconds(5))) {
@@ -204,12 +205,13 @@ int RunPreview(host::PluginLibrary& plugin, const CtlOptions& o) {
             std::string told = p.report;
             if (!told.empty() && told.back() == '\n') told.pop_back();
             const size_t last = told.rfind('\n');
-            lines << told.substr(0, last == std::string::npos ? 0 : last + 1);
+            ProblemLines(o) << told.substr(0, last == std::string::npos ? 0 : last + 1);
             const std::string why = told.substr(last == std::string::npos ? 0 : last + 1);
             std::cerr << "ledctl: " << why.substr(std::min(why.find_first_not_of(' '), why.size())) << "\n";
             status = kExitFile;
         }
         lines << std::flush;
+        ProblemLines(o) << std::flush;
     }
     if (o.json) std::cout << JsonLine(PreviewJson(p)) << std::endl;
     return status;

@@ -33,7 +33,7 @@ int RunShow(host::PluginLibrary& plugin, const CtlOptions& o) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitPlugin;
     }
-    SendReport report(o.json, o.waitSeconds, std::cout, std::cerr);
+    SendReport report(o.json, o.quiet, o.waitSeconds, std::cout, std::cerr);
     fleet.ForEach([&](TargetSender& screen) {
         for (size_t i = 0; i < docs.size(); ++i) report.Add(screen.Send(docs[i], o.waitSeconds), &checks[i]);
         screen.Close();

@@ -34,6 +34,7 @@
 #include "screen_fleet.h"
 #include "send_report.h"
 #include "stop_signals.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -231,10 +232,13 @@ void Watcher::Send(const std::string& name, bool always) {
     m_files[name] = now;
 
     const CheckResult check = CheckDocument(doc.text);
-    std::ostream& lines = m_options.json ? std::cerr : std::cout;
+    std::ostream& lines = ProblemLines(m_options);
     const std::string label = DocumentLabel(path);
-    for (const Diagnostic& d : check.diagnostics) lines << FormatDiagnostic(label, d) << "\n";
-    SendReport report(false, m_options.waitSeconds, lines, std::cerr);
+    const bool colour = ColouredLines(m_options);
+    for (const Diagnostic& d : check.diagnostics) {
+        LinesFor(m_options, d.severity == Severity::Error) << FormatDiagnostic(label, d, colour) << "\n";
+    }
+    SendReport report(false, m_options.quiet, m_options.waitSeconds, lines, std::cerr);
     std::mutex lock;
     std::vector<SendRecord> sends;
     m_fleet.ForEach([&](TargetSender& screen) {
@@ -287,7 +291,7 @@ int RunWatch(host::PluginLibrary& plugin, const CtlOptions& o) {
     Watcher watcher(o, fleet, dir);
     // After the watch is set: a file written meanwhile has its event.
     watcher.Survey();
-    std::ostream& lines = o.json ? std::cerr : std::cout;
+    std::ostream& lines = ReportLines(o);
     lines << "watching " << shown << ": each .json file written there goes to " << TargetList(o.targets)
           << "; Ctrl-C stops" << std::endl;
     int status = kExitOk;

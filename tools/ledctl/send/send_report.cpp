@@ -67,8 +67,8 @@ const Diagnostic* RefusalOf(const SendRecord& rec, const CheckResult* check) {
     return check->IntakeRefusal();
 }
 
-SendReport::SendReport(bool json, int waitSeconds, std::ostream& out, std::ostream& err)
-    : m_json(json), m_wait(waitSeconds), m_out(out), m_lines(json ? err : out) {}
+SendReport::SendReport(bool json, bool quiet, int waitSeconds, std::ostream& out, std::ostream& err)
+    : m_json(json), m_quiet(quiet), m_wait(waitSeconds), m_out(out), m_lines(json ? err : out) {}
 
 std::string SendReport::Line(const SendRecord& rec, const CheckResult* check) const {
     std::string s = DocumentLabel(rec.document) + " -> " + rec.target + ": ";
@@ -136,12 +136,12 @@ Json::Value SendJson(const SendRecord& rec, const CheckResult* check) {
 void SendReport::Add(const SendRecord& rec, const CheckResult* check) {
     const std::string line = Line(rec, check);
     const std::string object = m_json ? JsonLine(SendJson(rec, check)) : std::string();
+    const int status = StatusOf(rec.outcome);
     std::lock_guard<std::mutex> guard(m_lock);
-    m_lines << line << std::endl;
+    if (!m_quiet || status != kExitOk) m_lines << line << std::endl;
     if (m_json) m_out << object << std::endl;
     ++m_counts[rec.outcome];
     if (rec.late) ++m_late;
-    const int status = StatusOf(rec.outcome);
     m_status = MoreSerious(m_status, status);
 }
 
@@ -157,6 +157,7 @@ void SendReport::Summary() {
         {Delivery::PluginFailed, "not sent"},
     };
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_quiet) return;
     size_t total = 0;
     std::vector<std::string> parts;
     for (const auto& o : kOrder) {

@@ -19,8 +19,9 @@ namespace ledctl {
 
 class SendReport {
 public:
-    // json: objects to out, lines to err; otherwise lines to out.
-    SendReport(bool json, int waitSeconds, std::ostream& out, std::ostream& err);
+    // json: objects to out, lines to err; otherwise lines to out. quiet: only
+    // the lines of sends that went wrong, and no summary.
+    SendReport(bool json, bool quiet, int waitSeconds, std::ostream& out, std::ostream& err);
 
     // Reports one send; check, when given, says where the document is wrong.
     // May be called from several threads.
@@ -33,6 +34,7 @@ private:
     std::string Line(const SendRecord& rec, const CheckResult* check) const;
 
     bool m_json;
+    bool m_quiet;
     int m_wait;
     std::ostream& m_out;
     std::ostream& m_lines;
