@@ -34,9 +34,10 @@ rest=(
   # the test of the tools' bash completion
   bash-completion
   # manual pages and Debian packages: scdoc (the tools' manual pages; the
-  # demo builds the tools without them), dpkg-shlibdeps and dpkg-buildflags,
-  # the file type test CPack runs before it, lintian
-  scdoc dpkg-dev file lintian
+  # demo builds the tools without them), dpkg-buildpackage and
+  # dpkg-buildflags, debhelper (debian/rules), lintian, and reprotest with
+  # faketime (its time variation) for the twice-built comparison
+  scdoc dpkg-dev debhelper lintian reprotest faketime
   # the test of the emulator's live page in a real browser
   chromium
   # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with
