@@ -35,9 +35,11 @@ rest=(
   bash-completion
   # manual pages and Debian packages: scdoc (the tools' manual pages; the
   # demo builds the tools without them), dpkg-buildpackage and
-  # dpkg-buildflags, debhelper (debian/rules), lintian, and reprotest with
-  # faketime (its time variation) for the twice-built comparison
-  scdoc dpkg-dev debhelper lintian reprotest faketime
+  # dpkg-buildflags, debhelper (debian/rules), lintian, and reprotest for the
+  # twice-built comparison with what its variations need: faketime (the
+  # time), disorderfs (the order of a folder's files), locales-all (the
+  # locale, which must exist to take effect)
+  scdoc dpkg-dev debhelper lintian reprotest faketime disorderfs locales-all
   # the test of the emulator's live page in a real browser
   chromium
   # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with
