@@ -5,10 +5,11 @@
 # make tsan   the concurrency tests under ThreadSanitizer (gcc, build-hard-tsan/)
 # make fuzz-smoke   each fuzz target for FUZZ_SECONDS from its seeds (clang, build-hard-fuzz/)
 # make valgrind     the end-to-end tests under valgrind's memcheck
-# make packages     the plugin alone in a clean folder, installed into a staging folder, the C
-#                   example host built and run against it; the Debian packages and their
-#                   -dbgsym packages with Debian's hardening flags, checked by lintian, their
-#                   contents checked, built twice and compared byte for byte (build-packages/)
+# make packages     the plugin alone in a clean folder, installed into a staging folder; the
+#                   Debian source and binary packages and their -dbgsym packages built by
+#                   dpkg-buildpackage (debian/, Debian's hardening flags), checked by lintian,
+#                   their contents checked, the example hosts built and run against them, and
+#                   reprotest's two builds compared byte for byte (build-deb/)
 # make bench        the benchmarks; the report goes to $(BUILD)/benchmarks.md
 # make format-check every C and C++ source laid out as .clang-format says (make format lays them out)
 # make mutants      the slips of tools/ci/mutants.list (or MUTANTS=) tried on a copy of the tree; fails on one no test catches

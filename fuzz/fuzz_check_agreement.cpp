@@ -2,7 +2,9 @@
 // frame goes to a capture link: check's verdict must be the device's answer,
 // and what check says of the frame (lines dropped or cut for want of room,
 // texts left out for the text budget or cut at a section's limit) must be
-// what the frame carries.
+// what the frame carries. Of the line where the text budget runs out check
+// says whether the frame sends it without text, drops it or carries none of
+// it, and how many lines follow it so; each must be what the frame does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,16 @@ long LineOf(const ledctl::Diagnostic& d) {
 }
 
 bool Says(const ledctl::Diagnostic& d, const char* words) { return d.message.find(words) != std::string::npos; }
+
+// The N of "... and the N after it ..." in a diagnostic, or 0.
+long AfterIt(const ledctl::Diagnostic& d) {
+    const size_t end = d.message.find(" after it");
+    const size_t at = end == std::string::npos ? end : d.message.rfind(" and the ", end);
+    return at == std::string::npos ? 0 : strtol(d.message.c_str() + at + 9, nullptr, 10);
+}
+
+// What check says the frame does with the line where the text budget runs out.
+enum class AtBudget { None, WithoutText, Dropped, NotReached };
 
 }  // namespace
 
@@ -59,14 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<screen::SectionInfo>& sections = decoded.frame.program.sections;
     const long lines = static_cast<long>(batch.lines.size());
 
-    long dropped = -1, cut = -1, budget = -1;
+    long dropped = -1, cut = -1, budget = -1, budgetAfter = 0;
+    AtBudget atBudget = AtBudget::None;
     std::vector<long> atMost;
     for (const ledctl::Diagnostic& d : check.diagnostics) {
         const long line = LineOf(d);
         if (line < 0) continue;
         if (Says(d, "the plugin drops it")) dropped = line;
         if (Says(d, "the frame has room for")) cut = line;
-        if (Says(d, "text budget")) budget = line;
+        if (Says(d, "text budget")) {
+            budget = line;
+            budgetAfter = AfterIt(d);
+            atBudget = Says(d, "without text")          ? AtBudget::WithoutText
+                       : Says(d, "the plugin drops it") ? AtBudget::Dropped
+                       : Says(d, "gets none of")        ? AtBudget::NotReached
+                                                        : AtBudget::None;
+            if (atBudget == AtBudget::None) fuzz::Fail("check's budget finding says nothing of the line", data, size);
+        }
         if (Says(d, "a section carries at most")) atMost.push_back(line);
     }
     const long carried = static_cast<long>(sections.size());
@@ -89,6 +110,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (budget >= 0 && i >= budget && s.textLength != 0) {
             fuzz::Fail("check says line " + std::to_string(i) + " goes without text; its section has some", data, size);
         }
+    }
+    // The line where the budget runs out, and those check counts after it, as
+    // the frame carries them: each present, whole and without text, and the
+    // line after the last of them not carried whole; or absent (dropped), or
+    // at most a section cut short (none of it reaches the screen).
+    if (atBudget == AtBudget::WithoutText) {
+        const long last = budget + budgetAfter;
+        if (last >= lines) fuzz::Fail("check counts more lines past the budget than there are", data, size);
+        for (long i = budget; i <= last; ++i) {
+            if (i >= carried) {
+                fuzz::Fail("check says line " + std::to_string(i) + " is sent without text; the frame drops it", data,
+                           size);
+            }
+            if (sections[static_cast<size_t>(i)].cut) {
+                fuzz::Fail("check says line " + std::to_string(i) + " is sent without text; the frame cuts it", data,
+                           size);
+            }
+        }
+        if (last + 1 < carried && !sections[static_cast<size_t>(last + 1)].cut) {
+            fuzz::Fail("check says " + std::to_string(budgetAfter) + " lines follow line " + std::to_string(budget) +
+                           " without text; the frame carries more of them",
+                       data, size);
+        }
+    }
+    if (atBudget == AtBudget::Dropped && carried > budget) {
+        fuzz::Fail("check says line " + std::to_string(budget) + " is dropped at the budget; the frame carries it",
+                   data, size);
+    }
+    if (atBudget == AtBudget::NotReached &&
+        (carried > budget + 1 || (carried == budget + 1 && !sections[static_cast<size_t>(budget)].cut))) {
+        fuzz::Fail("check says none of line " + std::to_string(budget) + " reaches the screen; the frame carries it",
+                   data, size);
+    }
+    if ((atBudget == AtBudget::Dropped || atBudget == AtBudget::NotReached) && budget + budgetAfter != lines - 1) {
+        fuzz::Fail("check's count of the lines after the budget's line is not the rest of the document", data, size);
     }
     for (long i : atMost) {
         if (i < carried && !sections[static_cast<size_t>(i)].cut &&

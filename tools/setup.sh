@@ -34,9 +34,12 @@ rest=(
   # the test of the tools' bash completion
   bash-completion
   # manual pages and Debian packages: scdoc (the tools' manual pages; the
-  # demo builds the tools without them), dpkg-shlibdeps and dpkg-buildflags,
-  # the file type test CPack runs before it, lintian
-  scdoc dpkg-dev file lintian
+  # demo builds the tools without them), dpkg-buildpackage and
+  # dpkg-buildflags, debhelper (debian/rules), lintian, and reprotest for the
+  # twice-built comparison with what its variations need: faketime (the
+  # time), disorderfs (the order of a folder's files), locales-all (the
+  # locale, which must exist to take effect)
+  scdoc dpkg-dev debhelper lintian reprotest faketime disorderfs locales-all
   # the test of the emulator's live page in a real browser
   chromium
   # the Wireshark dissector's tests: tshark (with text2pcap) reads captures with

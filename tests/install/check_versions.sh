@@ -3,14 +3,14 @@
 # the plugin's file version text ("V" and the number, read through the
 # installed ledctl, which also shows that it finds the installed plugin), both
 # tools' --version, the pkg-config file, the CMake package, the packages'
-# changelogs, CPack's configuration, the top entry of CHANGELOG.md and, when
-# given, the Debian packages.
+# changelogs, the top entry of debian/changelog (the Debian packages'
+# version), the top entry of CHANGELOG.md and, when given, the Debian packages.
 #
-#   check_versions.sh PREFIX VERSION CPACK_CONFIG CHANGELOG_MD [PACKAGE.deb...]
+#   check_versions.sh PREFIX VERSION DEBIAN_CHANGELOG CHANGELOG_MD [PACKAGE.deb...]
 set -eu
 prefix=$1
 version=$2
-cpack_config=$3
+debian_changelog=$3
 changelog=$4
 shift 4
 fail=0
@@ -39,7 +39,7 @@ expect "the CMake package version" "$(cmake -P "$script" 2>&1)" "$version"
 for log in "$prefix"/share/doc/*/changelog.gz; do
     expect "the first entry of $log" "$(gzip -dc "$log" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')" "$version"
 done
-expect "CPack's package version" "$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$cpack_config")" "$version"
+expect "the top entry of debian/changelog" "$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$debian_changelog")" "$version"
 expect "the top entry of CHANGELOG.md" "$(sed -n 's/^## \([0-9][0-9.]*\).*/\1/p' "$changelog" | head -n 1)" "$version"
 
 for deb in "$@"; do

@@ -251,6 +251,17 @@ def run(command, cwd=None, log=None):
     return result.returncode, result.stdout.decode(errors="replace")
 
 
+# gtest_discover_tests names a parameterised test whose parameter prints as
+# bytes with those bytes after the name ("Suite/Test/Case  # GetParam() =
+# 64-byte object <...>"); they hold addresses, which change with each build
+# of the program, so a test is known by its name without them.
+PARAM_SUFFIX = "  # GetParam\\(\\) = "
+
+
+def test_name(ctest_name):
+    return ctest_name.split("  # GetParam() = ", 1)[0]
+
+
 def cmake_escape(name):
     return "".join("\\" + c if c in CMAKE_REGEX_SPECIAL else c for c in name)
 
@@ -282,7 +293,7 @@ class Runner:
         self.programs = {}
         for test in json.loads(out).get("tests", []):
             command = test.get("command") or [""]
-            self.programs[test["name"]] = os.path.basename(command[0])
+            self.programs[test_name(test["name"])] = os.path.basename(command[0])
 
     def selection(self, slip):
         """The names of the slip's tests, or a regular expression for ctest."""
@@ -310,7 +321,9 @@ class Runner:
         names, regex = self.selection(slip)
         if names is not None:
             groups = [names[i : i + NAMES_PER_CTEST] for i in range(0, len(names), NAMES_PER_CTEST)]
-            regexes = ["^(" + "|".join(cmake_escape(n) for n in group) + ")$" for group in groups]
+            regexes = [
+                "^(" + "|".join(cmake_escape(n) for n in group) + ")(" + PARAM_SUFFIX + ".*)?$" for group in groups
+            ]
         else:
             regexes = [regex]
         failed = total = 0

@@ -462,6 +462,49 @@ TEST(DocumentCheckFrame, TextBudgetRunsOutAtTheLineThatSpendsIt) {
               "out here; the plugin sends this line without text");
 }
 
+// The document of ManyLines with the last line's text replaced.
+std::string WithLastText(const std::string& doc, const std::string& was, const std::string& text) {
+    const size_t at = doc.rfind(was);
+    return doc.substr(0, at) + text + doc.substr(at + was.size());
+}
+
+TEST(DocumentCheckFrame, TheLinesPastTheBudgetAreCountedAsFarAsTheRoomCarriesThem) {
+    // 25 x 20 + 1 = 501: the budget is spent before the first text. The empty
+    // sections take 26 bytes each; the 19th finds fewer than 28 left.
+    EXPECT_EQ(
+        Messages(ManyLines(25, "A", false)),
+        (std::vector<std::string>{"params.contents[0]: the frame's text budget (20 bytes a line and the text, 486 "
+                                  "in all) runs out here; the plugin sends this line and the 17 after it without "
+                                  "text",
+                                  "params.contents[18]: the V5 frame has no room left for this line (its "
+                                  "sections share 487 bytes); the plugin drops it and the 6 after it"}));
+}
+
+TEST(DocumentCheckFrame, ALineCutAtTheBudgetThatFindsNoRoomIsDropped) {
+    // 20 x 2 + 1 + 445 = 486 holds the first text; the second passes the
+    // budget, and its empty section finds 487 - 471 = 16 bytes, fewer than 28.
+    const std::string x(445, 'x');
+    EXPECT_EQ(
+        Messages(WithLastText(ManyLines(2, x, false), x, "y")),
+        (std::vector<std::string>{"params.contents[1]: the frame's text budget (20 bytes a line and the text, 486 "
+                                  "in all) runs out here, where the V5 frame has no room left for the line (its "
+                                  "sections share 487 bytes); the plugin drops it",
+                                  "params.contents[1]: the V5 frame has no room left for this line (its sections "
+                                  "share 487 bytes); the plugin drops it"}));
+}
+
+TEST(DocumentCheckFrame, AV6LineCutAtTheBudgetPastTheRoomDoesNotReachTheScreen) {
+    // The first section (471 bytes) already passes the 457 the V6 frame carries.
+    const std::string x(445, 'x');
+    EXPECT_EQ(
+        Messages(WithLastText(ManyLines(2, x, true), x, "y")),
+        (std::vector<std::string>{"params.contents[0]: the frame has room for 431 of this line's 445 text bytes "
+                                  "(its sections share 457 bytes); the lines after it do not reach the screen",
+                                  "params.contents[1]: the frame's text budget (20 bytes a line and the text, 486 "
+                                  "in all) runs out here, past the room of the frame's sections (they share 457 "
+                                  "bytes); the screen gets none of this line"}));
+}
+
 TEST(DocumentCheckFrame, ASectionCarriesAtMost461TextBytes) {
     EXPECT_EQ(Messages(ManyLines(1, std::string(463, 'x'), false)),
               std::vector<std::string>{"params.contents[0].triggerShow.tagTexts: the text is 463 bytes; a section "

@@ -653,20 +653,43 @@ void Wording::Frame() {
                                                    " lines; the frame counts its sections in 8 bits and says " +
                                                    N(m_r.sectionCount.told));
     }
+    // The first line the frame does not carry whole: from it on the room of
+    // the sections decides, whatever the text budget left them.
+    const DocumentReport::SectionRoomFit* room =
+        m_r.sectionRooms.empty()
+            ? nullptr
+            : &*std::min_element(m_r.sectionRooms.begin(), m_r.sectionRooms.end(),
+                                 [](const DocumentReport::SectionRoomFit& a, const DocumentReport::SectionRoomFit& b) {
+                                     return a.line < b.line;
+                                 });
+    const size_t whole = room != nullptr ? static_cast<size_t>(room->line) : n;
     for (const DocumentReport::SectionTextFit& t : m_r.sectionTexts) {
         if (!t.budget) continue;
-        m_found.Warning(At(LinePath(t.line)), "the frame's text budget (" + N(FrameLimits::kBudgetPerLine) +
-                                                  " bytes a line and the text, " + N(FrameLimits::kTextBudget) +
-                                                  " in all) runs out here; the plugin sends this line" +
-                                                  AndTheRest(n - 1 - static_cast<size_t>(t.line)) + " without text");
+        // Past the budget a line's section goes without text, and so does
+        // every later one, as far as the sections' room carries them.
+        const size_t line = static_cast<size_t>(t.line);
+        const std::string budget = "the frame's text budget (" + N(FrameLimits::kBudgetPerLine) +
+                                   " bytes a line and the text, " + N(FrameLimits::kTextBudget) +
+                                   " in all) runs out here";
+        if (line < whole) {
+            m_found.Warning(At(LinePath(t.line)),
+                            budget + "; the plugin sends this line" + AndTheRest(whole - 1 - line) + " without text");
+        } else if (room->dropped) {
+            m_found.Warning(At(LinePath(t.line)), budget +
+                                                      ", where the V5 frame has no room left for the line (its "
+                                                      "sections share " +
+                                                      N(static_cast<long long>(room->room)) +
+                                                      " bytes); the plugin drops it" + AndTheRest(n - 1 - line));
+        } else {
+            m_found.Warning(At(LinePath(t.line)), budget + ", past the room of the frame's sections (they share " +
+                                                      N(static_cast<long long>(room->room)) +
+                                                      " bytes); the screen gets none of this line" +
+                                                      AndTheRest(n - 1 - line));
+        }
         break;
     }
-    if (!m_r.sectionRooms.empty()) {
-        const DocumentReport::SectionRoomFit& s =
-            *std::min_element(m_r.sectionRooms.begin(), m_r.sectionRooms.end(),
-                              [](const DocumentReport::SectionRoomFit& a, const DocumentReport::SectionRoomFit& b) {
-                                  return a.line < b.line;
-                              });
+    if (room != nullptr) {
+        const DocumentReport::SectionRoomFit& s = *room;
         const size_t after = n - 1 - static_cast<size_t>(s.line);
         if (s.dropped) {
             m_found.Warning(At(LinePath(s.line)), "the V5 frame has no room left for this line (its sections share " +
