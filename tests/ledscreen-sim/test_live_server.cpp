@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bounded_http_server.h"
 #include "live_server.h"
 #include "live_state.h"
 
@@ -330,26 +331,200 @@ TEST(LiveServerLimits, EventStreamsPastTheLimitAreRefusedAndThePageStillAnswers)
     for (size_t i = 1; i < streams.size(); ++i) close(streams[i]);
 }
 
-// Past the limit of open connections, a new one is answered 503 at once and
-// closed; those that were open are closed in their time and nothing is kept.
-TEST(LiveServerLimits, ConnectionsPastTheLimitAreRefusedAtOnce) {
+// Past the limit of open connections a new one takes the place of the one
+// that has waited longest for its request, which is answered 408 and closed;
+// when every open connection is past its request (event streams), a new one
+// is answered 503 at once and closed. Nothing is kept.
+TEST(LiveServerLimits, ConnectionsPastTheLimitTakeTheOldestWaitingPlaceOrAreRefusedAtOnce) {
     ledsim::LiveLimits limits;
     limits.http.connections = 4;
+    limits.eventClients = 4;
     RunningServer live("127.0.61.33", limits);
     ASSERT_TRUE(live.started);
     std::vector<int> idle;
-    for (int i = 0; i < 4; ++i) idle.push_back(ConnectTo(live.address, live.server.Port()));
-    ASSERT_TRUE(WaitUntil([&] { return live.server.OpenConnections() == 4; }, 3000)) << live.server.OpenConnections();
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(ConnectTo(live.address, live.server.Port()));
+        ASSERT_GE(idle.back(), 0);
+        ASSERT_TRUE(SendAll(idle.back(), "GET / HTTP/1.1\r\n"));
+        ASSERT_TRUE(WaitUntil([&] { return live.server.OpenConnections() == idle.size(); }, 3000))
+            << live.server.OpenConnections();
+    }
+    EXPECT_EQ(live.Status("/state"), 200);
+    bool closed = false;
+    const std::string evicted = Receive(idle[0], 2000, closed);
+    EXPECT_EQ(evicted.compare(0, 13, "HTTP/1.1 408 "), 0) << evicted;
+    EXPECT_TRUE(closed);
+    for (size_t i = 1; i < idle.size(); ++i) {
+        pollfd p = {idle[i], POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 0), 0) << "connection " << i << " was not the oldest";
+    }
+    for (int fd : idle) close(fd);
+    ASSERT_TRUE(WaitUntil([&] { return live.server.OpenConnections() == 0; }, 3000)) << live.server.OpenConnections();
+
+    std::vector<int> streams;
+    for (int i = 0; i < 4; ++i) {
+        streams.push_back(ConnectTo(live.address, live.server.Port()));
+        ASSERT_GE(streams.back(), 0);
+        ASSERT_TRUE(SendAll(streams.back(), "GET /events HTTP/1.1\r\n" + live.HostLine() + "\r\n"));
+        const std::string first = Receive(streams.back(), 3000, closed, "event: state\n");
+        ASSERT_NE(first.find("event: state\n"), std::string::npos) << first.substr(0, 200);
+    }
     const int extra = ConnectTo(live.address, live.server.Port());
     ASSERT_GE(extra, 0);
-    bool closed = false;
+    const Clock::time_point asked = Clock::now();
     const std::string refused = Receive(extra, 2000, closed);
+    EXPECT_LT(MsSince(asked), 500);
     close(extra);
     EXPECT_EQ(refused.compare(0, 13, "HTTP/1.1 503 "), 0) << refused;
     EXPECT_TRUE(closed);
-    for (int fd : idle) close(fd);
+    for (int fd : streams) close(fd);
     EXPECT_TRUE(WaitUntil([&] { return live.server.OpenConnections() == 0; }, 3000)) << live.server.OpenConnections();
     EXPECT_EQ(live.Status("/state"), 200);
+}
+
+// 128 hostile connections at once, of every kind that holds a connection
+// without finishing a request: the event streams the server allows, request
+// heads that never end, and heads that promise a body that never comes. The
+// page and /state still answer, each within a second.
+TEST(LiveServerLimits, ThePageAndStateAnswerWithinASecondWhatever128OtherClientsDo) {
+    const ledsim::LiveLimits limits;
+    RunningServer live("127.0.61.34", limits);
+    ASSERT_TRUE(live.started);
+    const std::string host = live.HostLine();
+    std::vector<int> hostile;
+    for (size_t i = 0; i < limits.eventClients; ++i) {
+        const int fd = ConnectTo(live.address, live.server.Port());
+        ASSERT_GE(fd, 0);
+        hostile.push_back(fd);
+        ASSERT_TRUE(SendAll(fd, "GET /events HTTP/1.1\r\n" + host + "\r\n"));
+        bool closed = false;
+        const std::string first = Receive(fd, 3000, closed, "event: state\n");
+        ASSERT_NE(first.find("event: state\n"), std::string::npos) << "stream " << i << ": " << first.substr(0, 200);
+    }
+    const std::string slowHead = "GET / HTTP/1.1\r\n" + host + "X-Slow: ";
+    const std::string slowBody =
+        "POST / HTTP/1.1\r\n" + host + "Content-Type: text/plain\r\nContent-Length: 1000\r\n\r\n";
+    for (size_t i = hostile.size(); i < limits.http.connections; ++i) {
+        const int fd = ConnectTo(live.address, live.server.Port());
+        ASSERT_GE(fd, 0);
+        hostile.push_back(fd);
+        ASSERT_TRUE(SendAll(fd, i % 2 == 0 ? slowHead : slowBody));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return live.server.OpenConnections() == limits.http.connections; }, 900))
+        << live.server.OpenConnections() << " connections open";
+
+    for (const char* path : {"/", "/state", "/", "/state"}) {
+        const Clock::time_point asked = Clock::now();
+        httplib::Client client(live.address, live.server.Port());
+        client.set_connection_timeout(1);
+        client.set_read_timeout(1);
+        httplib::Result r = client.Get(path);
+        const long long ms = MsSince(asked);
+        EXPECT_TRUE(r && r->status == 200) << path << ": " << (r ? std::to_string(r->status) : "no answer");
+        EXPECT_LT(ms, 1000) << path;
+    }
+    for (int fd : hostile) close(fd);
+}
+
+// No route of the live server takes a body: a request that announces one is
+// answered 413 at once, its body unread, and closed.
+TEST(LiveServerLimits, ARequestBodyIsRefusedWith413AtOnce) {
+    RunningServer live("127.0.61.35");
+    ASSERT_TRUE(live.started);
+    const std::string host = live.HostLine();
+    const std::string cases[] = {
+        "POST / HTTP/1.1\r\n" + host + "Content-Length: 1000\r\n\r\n",
+        "POST /state HTTP/1.1\r\n" + host + "Content-Length: 10\r\n\r\n0123",
+        "GET /state HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n",
+        "GET / HTTP/1.1\r\n" + host + "content-length: 1\r\n\r\n",
+    };
+    for (const std::string& request : cases) {
+        SCOPED_TRACE(request);
+        const int fd = ConnectTo(live.address, live.server.Port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, request));
+        const Clock::time_point asked = Clock::now();
+        bool closed = false;
+        const std::string answer = Receive(fd, 3000, closed, "takes no request body");
+        EXPECT_LT(MsSince(asked), 500);
+        EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 413 "), 0) << answer;
+        EXPECT_NE(answer.find("takes no request body"), std::string::npos) << answer;
+        Receive(fd, 3000, closed);
+        EXPECT_TRUE(closed);
+        close(fd);
+    }
+    const int fd = ConnectTo(live.address, live.server.Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /state HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n"));
+    bool closed = false;
+    const std::string answer = Receive(fd, 3000, closed);
+    close(fd);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 200 "), 0) << answer.substr(0, 200);
+}
+
+// On a route that takes a body, the body is read by the server's reading
+// thread, not a worker, within its size and its own time: the one worker
+// answers others while a body trickles in.
+TEST(BoundedHttp, ABodyIsReadWithinItsSizeAndTimeWithoutAWorker) {
+    ledsim::HttpLimits limits;
+    limits.bodyBytes = 1024;
+    limits.bodyMsFloor = 300;
+    limits.bodyMsPerKiB = 200;
+    limits.workers = 1;
+    ledsim::BoundedHttpServer server(limits);
+    server.AcceptBody("POST", "/echo");
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("got " + std::to_string(req.body.size()) + " bytes", "text/plain");
+    });
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+    const std::string address = "127.0.61.36";
+    const int port = server.bind_to_any_port(address);
+    ASSERT_GT(port, 0);
+    server.WidenListenQueue();
+    std::thread serving([&] { server.listen_after_bind(); });
+    auto ask = [&](const std::string& request, int timeoutMs, bool& closed) {
+        const int fd = ConnectTo(address, static_cast<uint16_t>(port));
+        EXPECT_GE(fd, 0);
+        EXPECT_TRUE(SendAll(fd, request));
+        const std::string answer = Receive(fd, timeoutMs, closed);
+        close(fd);
+        return answer;
+    };
+    auto post = [](size_t length, const std::string& body) {
+        return "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" + body;
+    };
+    bool closed = false;
+    std::string answer = ask(post(1024, std::string(1024, 'b')), 3000, closed);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 200 "), 0) << answer;
+    EXPECT_NE(answer.find("got 1024 bytes"), std::string::npos) << answer;
+
+    Clock::time_point asked = Clock::now();
+    answer = ask(post(1025, ""), 3000, closed);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 413 "), 0) << answer;
+    EXPECT_NE(answer.find("at most 1024 bytes"), std::string::npos) << answer;
+    EXPECT_LT(MsSince(asked), 1500);  // the answer at once, then the close after drainMs
+
+    answer = ask("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", 3000, closed);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 411 "), 0) << answer;
+    answer = ask("POST /ping HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nping", 3000, closed);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 413 "), 0) << answer;
+
+    const int slow = ConnectTo(address, static_cast<uint16_t>(port));
+    ASSERT_GE(slow, 0);
+    asked = Clock::now();
+    ASSERT_TRUE(SendAll(slow, post(1000, "0123456789")));
+    answer = ask("GET /ping HTTP/1.1\r\nHost: x\r\n\r\n", 3000, closed);
+    EXPECT_NE(answer.find("pong"), std::string::npos) << answer;
+    EXPECT_LT(MsSince(asked), 250) << "the worker waited for the body";
+    answer = Receive(slow, 3000, closed, "\r\n\r\n");
+    const long long ms = MsSince(asked);
+    close(slow);
+    EXPECT_EQ(answer.compare(0, 13, "HTTP/1.1 408 "), 0) << answer;
+    EXPECT_GE(ms, 280);
+    EXPECT_LT(ms, 2000);
+
+    server.stop();
+    serving.join();
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
@@ -62,40 +64,25 @@ void Address(const struct sockaddr_storage& a, std::string& ip, int& port) {
 }
 
 // One connection as the server's request handling reads and writes it: the
-// request head the gate read first, then the socket, every wait bounded and
-// ended at once when the server stops.
+// whole request, as the gate read it, then the socket for the answer, every
+// wait bounded and ended at once when the server stops.
 class BoundedStream : public httplib::Stream {
 public:
-    BoundedStream(int fd, std::string head, Clock::time_point requestDeadline, size_t bodyBytes, int writeMs,
-                  int stopFd)
-        : m_fd(fd),
-          m_head(std::move(head)),
-          m_requestDeadline(requestDeadline),
-          m_bodyBytes(bodyBytes),
-          m_writeMs(writeMs),
-          m_stopFd(stopFd) {}
+    BoundedStream(int fd, std::string request, int writeMs, int stopFd)
+        : m_fd(fd), m_request(std::move(request)), m_writeMs(writeMs), m_stopFd(stopFd) {}
 
-    bool is_readable() const override { return m_at < m_head.size() || WaitFor(POLLIN, m_requestDeadline); }
+    bool is_readable() const override { return m_at < m_request.size(); }
     // Asked before each piece of a streamed answer: a client that closed its
     // end is found here, before the server waits to write to it.
     bool is_writable() const override { return !PeerClosed() && WaitFor(POLLOUT, After(Clock::now(), m_writeMs)); }
 
+    // Past the request there is nothing more to read: a worker never waits
+    // for a client to send.
     ssize_t read(char* ptr, size_t size) override {
-        if (m_at < m_head.size()) {
-            const size_t n = std::min(size, m_head.size() - m_at);
-            memcpy(ptr, m_head.data() + m_at, n);
-            m_at += n;
-            return static_cast<ssize_t>(n);
-        }
-        // Past the head, a body: within its size and the request's time.
-        if (m_bodyRead >= m_bodyBytes) return -1;
-        for (;;) {
-            if (!WaitFor(POLLIN, m_requestDeadline)) return -1;
-            const ssize_t n = recv(m_fd, ptr, std::min(size, m_bodyBytes - m_bodyRead), MSG_DONTWAIT);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-            if (n > 0) m_bodyRead += static_cast<size_t>(n);
-            return n;
-        }
+        const size_t n = std::min(size, m_request.size() - m_at);
+        memcpy(ptr, m_request.data() + m_at, n);
+        m_at += n;
+        return static_cast<ssize_t>(n);
     }
 
     // All of it within the write time, or the connection is given up.
@@ -150,14 +137,74 @@ private:
     }
 
     const int m_fd;
-    const std::string m_head;
+    const std::string m_request;
     size_t m_at = 0;
-    const Clock::time_point m_requestDeadline;
-    const size_t m_bodyBytes;
-    size_t m_bodyRead = 0;
     const int m_writeMs;
     const int m_stopFd;
 };
+
+bool SameLetters(const std::string& a, const char* b) {
+    return a.size() == strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t from = text.find_first_not_of(" \t\r");
+    if (from == std::string::npos) return std::string();
+    return text.substr(from, text.find_last_not_of(" \t\r") + 1 - from);
+}
+
+// What a request head says of itself and its body.
+struct HeadFacts {
+    std::string method;
+    std::string path;         // the target, its query aside
+    bool hasLength = false;   // a Content-Length header
+    bool lengthValid = true;  // every Content-Length the same number
+    size_t length = 0;
+    bool hasEncoding = false;  // a Transfer-Encoding header
+    bool continues = false;    // Expect: 100-continue
+};
+
+HeadFacts ReadHead(const std::string& head) {
+    HeadFacts facts;
+    size_t at = 0;
+    bool first = true;
+    while (at < head.size()) {
+        size_t end = head.find('\n', at);
+        if (end == std::string::npos) end = head.size();
+        const std::string line = Trimmed(head.substr(at, end - at));
+        at = end + 1;
+        if (first) {
+            first = false;
+            const size_t space = line.find(' ');
+            facts.method = line.substr(0, space);
+            if (space == std::string::npos) continue;
+            const size_t next = line.find(' ', space + 1);
+            const std::string target = line.substr(space + 1, next == std::string::npos ? next : next - space - 1);
+            facts.path = target.substr(0, target.find('?'));
+            continue;
+        }
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string name = line.substr(0, colon);
+        const std::string value = Trimmed(line.substr(colon + 1));
+        if (SameLetters(name, "Expect")) {
+            facts.continues = SameLetters(value, "100-continue");
+        } else if (SameLetters(name, "Transfer-Encoding")) {
+            facts.hasEncoding = true;
+        } else if (SameLetters(name, "Content-Length")) {
+            size_t length = 0;
+            bool valid = !value.empty() && value.size() <= 18;
+            for (char c : value) {
+                valid = valid && c >= '0' && c <= '9';
+                if (valid) length = length * 10 + static_cast<size_t>(c - '0');
+            }
+            if (!valid || (facts.hasLength && length != facts.length)) facts.lengthValid = false;
+            facts.hasLength = true;
+            facts.length = length;
+        }
+    }
+    return facts;
+}
 
 }  // namespace
 
@@ -165,7 +212,9 @@ private:
 // to the workers and refuses the others.
 class BoundedHttpServer::Gate {
 public:
-    Gate(BoundedHttpServer& server, const HttpLimits& limits) : m_server(server), m_limits(limits) {}
+    Gate(BoundedHttpServer& server, const HttpLimits& limits,
+         const std::set<std::pair<std::string, std::string>>& bodyRoutes)
+        : m_server(server), m_limits(limits), m_bodyRoutes(bodyRoutes) {}
     ~Gate() { Stop(); }
 
     void Start() {
@@ -201,21 +250,31 @@ public:
             incoming.swap(m_incoming);
         }
         for (int fd : incoming) Close(fd);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_inGate = 0;
+            m_evictions = 0;
+        }
         ClosePipe(m_stop);
         ClosePipe(m_notify);
     }
 
-    // From the server's accept loop: never waits.
+    // From the server's accept loop: never waits. Past the limit a connection
+    // still being read makes room, when there is one the gate has not been
+    // asked to close already.
     void Admit(int fd) {
         fcntl(fd, F_SETFD, FD_CLOEXEC);
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_running || m_open >= m_limits.connections) {
+        const bool full = m_open >= m_limits.connections;
+        if (!m_running || (full && m_inGate <= m_evictions)) {
             SendNow(fd, Refusal("503 Service Unavailable", "too many connections at once; try again\n"));
             shutdown(fd, SHUT_RDWR);
             close(fd);
             return;
         }
+        if (full) ++m_evictions;
         ++m_open;
+        ++m_inGate;
         m_incoming.push_back(fd);
         char c = 1;
         ssize_t r = write(m_notify[1], &c, 1);  // a full pipe has a wake-up pending already
@@ -227,10 +286,14 @@ public:
 private:
     struct Pending {
         int fd = -1;
-        std::string head;
+        std::string head;      // the head, then its body after it
         size_t scanned = 0;    // bytes of head looked at for line ends
         size_t lineStart = 0;  // where the line being read starts
         size_t lines = 0;      // whole lines so far, the request line included
+        size_t headEnd = 0;    // the head's length once it is whole: its body is read
+        size_t wanted = 0;     // then the length of head and body together
+        int bodyMs = 0;        // the time the body has
+        Clock::time_point accepted;
         Clock::time_point deadline;
         bool draining = false;  // refused: what still comes is dropped until the deadline
         bool ended = false;     // left the gate
@@ -247,6 +310,11 @@ private:
         shutdown(fd, SHUT_RDWR);
         close(fd);
         --m_open;
+    }
+
+    void LeaveGate() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_inGate;
     }
 
     void Loop() {
@@ -271,12 +339,14 @@ private:
                 if (n > 0 && polled[i + 2].revents != 0) Read(p, now);
                 if (!p.ended && now >= p.deadline) Expire(p, now);
             }
+            if (n > 0 && polled[1].revents != 0) TakeIncoming(now);
             m_pending.erase(
                 std::remove_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.ended; }),
                 m_pending.end());
-            if (n > 0 && polled[1].revents != 0) TakeIncoming(now);
         }
-        for (Pending& p : m_pending) Close(p.fd);
+        for (Pending& p : m_pending) {
+            if (!p.ended) End(p);
+        }
         m_pending.clear();
     }
 
@@ -285,16 +355,44 @@ private:
         while (read(m_notify[0], buf, sizeof buf) > 0) {
         }
         std::vector<int> incoming;
+        size_t evictions = 0;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             incoming.swap(m_incoming);
+            std::swap(evictions, m_evictions);
         }
         for (int fd : incoming) {
             Pending p;
             p.fd = fd;
+            p.accepted = now;
             p.deadline = After(now, m_limits.requestMs);
             m_pending.push_back(std::move(p));
         }
+        for (; evictions > 0; --evictions) Evict();
+    }
+
+    // Closes a connection to make room for a new one: one already refused,
+    // else the one that has been read longest. The newest are last, so that
+    // one of them goes only when the others left the gate meanwhile.
+    void Evict() {
+        Pending* victim = nullptr;
+        for (Pending& p : m_pending) {
+            if (p.ended) continue;
+            if (victim == nullptr || (p.draining && !victim->draining) ||
+                (p.draining == victim->draining && p.accepted < victim->accepted)) {
+                victim = &p;
+            }
+        }
+        if (victim == nullptr) return;
+        if (victim->draining) {
+            // refused already
+        } else if (victim->head.empty()) {
+            SendNow(victim->fd, Refusal("503 Service Unavailable", "too many connections at once; try again\n"));
+        } else {
+            SendNow(victim->fd, Refusal("408 Request Timeout",
+                                        "the request was not whole when its place was needed for another\n"));
+        }
+        End(*victim);
     }
 
     void Read(Pending& p, Clock::time_point now) {
@@ -309,8 +407,13 @@ private:
                 return;
             }
             if (p.draining) continue;
-            p.head.append(buf, static_cast<size_t>(got));
-            Scan(p, now);
+            if (p.headEnd == 0) {
+                p.head.append(buf, static_cast<size_t>(got));
+                Scan(p, now);
+            } else {
+                p.head.append(buf, std::min(static_cast<size_t>(got), p.wanted - p.head.size()));
+                if (p.head.size() == p.wanted) HandOver(p);
+            }
         }
     }
 
@@ -323,7 +426,7 @@ private:
             const size_t length = p.scanned + 1 - p.lineStart;
             const bool empty = length == 1 || (length == 2 && p.head[p.lineStart] == '\r');
             if (empty && p.lines > 0) {
-                HandOver(p);
+                HeadRead(p, p.scanned + 1, now);
                 return;
             }
             ++p.lines;
@@ -339,9 +442,57 @@ private:
         }
     }
 
+    // A whole head: on to its body, if it announces one the route takes.
+    void HeadRead(Pending& p, size_t headEnd, Clock::time_point now) {
+        const HeadFacts facts = ReadHead(p.head.substr(0, headEnd));
+        const bool announced = facts.hasEncoding || (facts.hasLength && facts.length > 0) || !facts.lengthValid;
+        if (!announced) {
+            p.head.resize(headEnd);
+            HandOver(p);
+            return;
+        }
+        if (m_bodyRoutes.count({facts.method, facts.path}) == 0) {
+            Refuse(p,
+                   Refusal("413 Payload Too Large", "this route takes no request body; send the request without one\n"),
+                   now);
+        } else if (!facts.lengthValid) {
+            Refuse(p, Refusal("400 Bad Request", "the request's Content-Length is not one number\n"), now);
+        } else if (facts.hasEncoding) {
+            Refuse(p, Refusal("411 Length Required", "send the body with a Content-Length, not a Transfer-Encoding\n"),
+                   now);
+        } else if (facts.length > m_limits.bodyBytes) {
+            Refuse(p,
+                   Refusal("413 Payload Too Large",
+                           "a request body may have at most " + std::to_string(m_limits.bodyBytes) + " bytes\n"),
+                   now);
+        } else {
+            // The body has a time of its own, from now, by the size it announces.
+            const long long kib = static_cast<long long>((facts.length + 1023) / 1024);
+            p.bodyMs = static_cast<int>(std::max<long long>(m_limits.bodyMsFloor, kib * m_limits.bodyMsPerKiB));
+            p.headEnd = headEnd;
+            p.wanted = headEnd + facts.length;
+            p.deadline = After(now, p.bodyMs);
+            // A client that waits for leave to send its body gets it now; the
+            // request handling may send another 100 later, which clients skip
+            // like any interim answer.
+            if (facts.continues) SendNow(p.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+            if (p.head.size() >= p.wanted) {
+                p.head.resize(p.wanted);
+                HandOver(p);
+            }
+        }
+    }
+
     void Expire(Pending& p, Clock::time_point now) {
         if (p.draining || p.head.empty()) {
             End(p);
+            return;
+        }
+        if (p.headEnd > 0) {
+            Refuse(p,
+                   Refusal("408 Request Timeout",
+                           "the request's body did not arrive whole within " + std::to_string(p.bodyMs) + " ms\n"),
+                   now);
             return;
         }
         Refuse(p,
@@ -360,17 +511,18 @@ private:
 
     void End(Pending& p) {
         Close(p.fd);
+        LeaveGate();
         p.ended = true;
     }
 
     void HandOver(Pending& p) {
         const int fd = p.fd;
-        const Clock::time_point deadline = p.deadline;
-        std::string head;
-        head.swap(p.head);
+        std::string request;
+        request.swap(p.head);
         p.ended = true;
-        m_pool->enqueue([this, fd, head = std::move(head), deadline] {
-            BoundedStream stream(fd, head, deadline, m_limits.bodyBytes, m_limits.writeMs, m_stop[0]);
+        LeaveGate();
+        m_pool->enqueue([this, fd, request = std::move(request)] {
+            BoundedStream stream(fd, request, m_limits.writeMs, m_stop[0]);
             bool closed = false;
             m_server.process_request(stream, true, closed, nullptr);
             Close(fd);
@@ -379,8 +531,9 @@ private:
 
     BoundedHttpServer& m_server;
     const HttpLimits& m_limits;
-    int m_stop[2] = {-1, -1};    // written once, when the gate stops; never read
-    int m_notify[2] = {-1, -1};  // a byte per admitted connection
+    const std::set<std::pair<std::string, std::string>>& m_bodyRoutes;  // fixed before the gate starts
+    int m_stop[2] = {-1, -1};                                           // written once, when the gate stops; never read
+    int m_notify[2] = {-1, -1};                                         // a byte per admitted connection
     std::thread m_thread;
     std::unique_ptr<httplib::ThreadPool> m_pool;
 
@@ -388,6 +541,8 @@ private:
     bool m_running = false;
     std::vector<int> m_incoming;
     std::atomic<size_t> m_open{0};
+    size_t m_inGate = 0;     // admitted and not yet handed over or closed
+    size_t m_evictions = 0;  // connections the gate is to close for new ones
 
     std::vector<Pending> m_pending;  // the gate's thread alone
 };
@@ -408,7 +563,8 @@ private:
 
 }  // namespace
 
-BoundedHttpServer::BoundedHttpServer(const HttpLimits& limits) : m_limits(limits), m_gate(new Gate(*this, m_limits)) {
+BoundedHttpServer::BoundedHttpServer(const HttpLimits& limits)
+    : m_limits(limits), m_gate(new Gate(*this, m_limits, m_bodyRoutes)) {
     set_payload_max_length(m_limits.bodyBytes);
     new_task_queue = [this] {
         m_gate->Start();
@@ -421,6 +577,10 @@ BoundedHttpServer::~BoundedHttpServer() { m_gate->Stop(); }
 void BoundedHttpServer::WidenListenQueue() {
     const socket_t sock = svr_sock_;
     if (sock != INVALID_SOCKET) ::listen(sock, static_cast<int>(std::min<size_t>(m_limits.connections, SOMAXCONN)));
+}
+
+void BoundedHttpServer::AcceptBody(const std::string& method, const std::string& path) {
+    m_bodyRoutes.insert({method, path});
 }
 
 size_t BoundedHttpServer::OpenConnections() const { return m_gate->Open(); }

@@ -24,8 +24,11 @@ void Serve(httplib::Response& res, const char* body, const char* type) {
     res.set_content(body, type);
 }
 
-HttpLimits WithWorkers(HttpLimits http, size_t eventClients) {
+// No route takes a request body: one that announces a body is refused at
+// once (bounded_http_server.h), and no body is ever read.
+HttpLimits LiveHttpLimits(HttpLimits http, size_t eventClients) {
     http.workers = eventClients + LiveServer::kSpareWorkers;
+    http.bodyBytes = 0;
     return http;
 }
 
@@ -47,7 +50,7 @@ struct LiveServer::Impl {
 LiveServer::LiveServer(LiveState& state, const LiveLimits& limits)
     : m_state(state),
       m_eventClientsLimit(limits.eventClients),
-      m_impl(new Impl(WithWorkers(limits.http, limits.eventClients))) {}
+      m_impl(new Impl(LiveHttpLimits(limits.http, limits.eventClients))) {}
 
 LiveServer::~LiveServer() { Stop(); }
 

@@ -13,9 +13,12 @@
 // points a host name of its own at this address gets 421, not the state.
 //
 // Clients cannot take the server's memory or threads (bounded_http_server.h):
-// requests are read within limits of size and time, and at most eventClients
-// event streams run at once (more get 503), each on a worker of its own, with
-// workers to spare so that the page and /state always answer.
+// requests are read within limits of size and time by one thread, no route
+// takes a body (a request that announces one gets 413 at once), a connection
+// still sending its request gives its place to a new one when all are taken,
+// and at most eventClients event streams run at once (more get 503), each on
+// a worker of its own, with workers to spare so that the page and /state
+// always answer.
 #ifndef LEDSCREEN_SIM_LIVE_SERVER_H
 #define LEDSCREEN_SIM_LIVE_SERVER_H
 
@@ -31,7 +34,7 @@
 namespace ledsim {
 
 struct LiveLimits {
-    HttpLimits http;           // its workers are eventClients + kSpareWorkers
+    HttpLimits http;           // its workers are eventClients + kSpareWorkers; bodyBytes 0
     size_t eventClients = 16;  // /events streams at once
 };
 
