@@ -102,6 +102,11 @@ TEST_F(LocalFailures, ASendWithoutADescriptorSaysWhyBeforeTheConnectFailure) {
     ASSERT_EQ(dev.Connect(UrlFor("127.0.50.18")), 0);
     ASSERT_EQ(Status(dev), kReachable);
 
+    // One document sent first, with descriptors to spare: the sanitizers'
+    // checks of the calls on the way need a descriptor the first time they
+    // meet each call, and only then.
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("XY")})), 0);
+    ASSERT_TRUE(s.WaitForFrames(1, std::chrono::seconds(5)));
     host::LogCapture log;
     {
         NoDescriptorLeft full;
@@ -121,13 +126,13 @@ TEST_F(LocalFailures, ASendWithoutADescriptorSaysWhyBeforeTheConnectFailure) {
     EXPECT_LT(cause, fail) << "the cause goes before the failure";
     EXPECT_EQ(log.Count("Connect[127.0.50.18:10000] fail."), 1u);
     EXPECT_EQ(CountLines(log, {"] [0x0190003e] - send led 127.0.50.18 failed"}), 1u);
-    EXPECT_EQ(s.Frames().size(), 0u) << "nothing reached the screen";
+    EXPECT_EQ(s.Frames().size(), 1u) << "nothing more reached the screen";
 
     // With descriptors again the next document goes out, and nothing is said of a cause.
     ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("CD")})), 0);
     ASSERT_TRUE(WaitForLine(log, {"send led 127.0.50.18", "success"}, std::chrono::seconds(10)));
     EXPECT_EQ(log.Count("connection not made"), 1u);
-    EXPECT_TRUE(s.WaitForFrames(1, std::chrono::seconds(5)));
+    EXPECT_TRUE(s.WaitForFrames(2, std::chrono::seconds(5)));
     EXPECT_EQ(dev.DisConnect(), 0);
 }
 
