@@ -9,6 +9,8 @@
 #include <string>
 
 #include "connection_judge.h"
+#include "frame_client.h"
+#include "standin_screen.h"
 #include "wire_bytes.h"
 
 namespace {
@@ -205,5 +207,32 @@ TEST_P(TransferSplit, CutsAtEachHeadBehindAFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Files, TransferSplit, ::testing::ValuesIn(kSplits),
                          [](const ::testing::TestParamInfo<SplitCase>& i) { return std::string(i.param.name); });
+
+// The stand-in screen reads its connections with the judge: it answers a V5
+// frame sent without padding at once, keeps a V6 frame's followers as bytes
+// after it, and tells a V5 transfer with padding that is not zero malformed.
+TEST(ConnectionJudge, IsTheStandinScreensReading) {
+    const std::string addr = "127.0.133.1";
+    screen::StandinScreen standin(addr);
+    ASSERT_TRUE(standin.Start()) << standin.LastError();
+    const std::vector<Bytes> sent = {WorkedV5Frame(), Cat({V6(), V6()}), Set(V5(), 300, 0x07)};
+    for (const Bytes& b : sent) {
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(tooltest::SendFrame(addr, b, 2000), screen::DefaultReply());
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
+    }
+    ASSERT_TRUE(standin.WaitForFrames(sent.size(), std::chrono::seconds(5)));
+    const std::vector<screen::ReceivedFrame> got = standin.Frames();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const screen::ConnectionReading r = screen::JudgeConnection(sent[i]);
+        EXPECT_EQ(got[i].raw, First(sent[i], r.TransferBytes())) << i;
+        EXPECT_EQ(got[i].bytesAfterFrame, r.afterBytes) << i;
+        EXPECT_EQ(got[i].decoded.ok, r.verdict == Verdict::Whole) << i;
+        EXPECT_EQ(got[i].decoded.error, r.reason) << i;
+    }
+    EXPECT_TRUE(got[0].decoded.ok) << got[0].decoded.error;
+    EXPECT_EQ(got[1].bytesAfterFrame, 107u);
+    EXPECT_FALSE(got[2].decoded.ok);
+}
 
 }  // namespace

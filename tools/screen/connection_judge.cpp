@@ -46,7 +46,10 @@ size_t BytesBeforeAnswer(const uint8_t* data, size_t len) {
 
 ConnectionReading JudgeConnection(const uint8_t* data, size_t len, bool capturePartly) {
     ConnectionReading r;
-    if (data == nullptr || len == 0) return r;
+    if (data == nullptr || len == 0) {
+        r.decoded = DecodeFrame(data, 0);
+        return r;
+    }
     const size_t announced = len < kFrameHeaderBytes ? 0 : FrameBytesFromHeader(data, len);
     size_t transfer;
     if (len < kFrameHeaderBytes) {
