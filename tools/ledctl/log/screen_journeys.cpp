@@ -468,7 +468,7 @@ void ScreenJourneys::OnDestroyedQueued(const PluginLine& l, const LogRecord& r) 
         for (long i = 0; i < missing; ++i) {
             std::unique_ptr<Journey> j(new Journey());
             j->screen = addr;
-            dropped.insert(dropped.begin(), std::move(j));
+            dropped.push_back(std::move(j));
         }
     }
     for (std::unique_ptr<Journey>& j : dropped) {
@@ -547,7 +547,8 @@ void ScreenJourneys::OnSendStart(const PluginLine& l, const LogRecord& r) {
     if (shared) {
         std::string threads;
         for (long f : s->flushThreads) threads += (threads.empty() ? "" : ", ") + std::to_string(f);
-        j->caveat = "more than one device at " + addr + " (flush threads " + threads +
+        j->caveat = "more than one device at " + addr + " (" + std::to_string(s->connected) +
+                    " connected, flush threads seen: " + threads +
                     "): the lines do not tell which of them this document was handed to";
     }
     j->stage = "sending";
