@@ -39,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     close(fd);
     journeys.End();
     for (const ledctl::ScreenSummary& s : journeys.Summaries()) {
-        const size_t outcomes = s.shown + s.refused + s.failed + s.unfinished;
+        size_t outcomes = 0;
+        for (size_t n : s.outcomes) outcomes += n;
+        if (s.wellFormedAnswers > s.Count(ledctl::JourneyOutcome::Shown) ||
+            s.malformedAnswers != s.Count(ledctl::JourneyOutcome::MalformedAnswer)) {
+            fuzz::Fail("screen [" + s.screen + "]: answers counted apart from their outcomes", data, size);
+        }
         if (outcomes != s.documents || told[s.screen] != s.documents) {
             fuzz::Fail("screen [" + s.screen + "]: " + std::to_string(s.documents) + " documents, " +
                            std::to_string(outcomes) + " outcomes, " + std::to_string(told[s.screen]) + " told",

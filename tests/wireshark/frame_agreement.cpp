@@ -8,7 +8,7 @@ namespace wiretest {
 
 std::string Describe(const std::vector<ExpertNote>& notes) {
     std::string out;
-    for (const ExpertNote& n : notes) out += "  " + n.name + ": " + n.message + "\n";
+    for (const ExpertNote& n : notes) out += "  " + n.name + ": " + n.detail + "\n";
     return out.empty() ? "  (none)\n" : out;
 }
 

@@ -25,7 +25,7 @@ struct LimitCase {
     std::function<Bytes()> bytes;
     std::vector<std::string> texts;  // the sections' texts as shown
     const char* note;                // the name of a note that must be given, or nullptr for none at all
-    const char* message;             // its message, or nullptr for any
+    const char* message;             // what it found (its ledscreen.note), or nullptr for any
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
@@ -76,7 +76,7 @@ TEST_P(DissectorLimits, ReadAsTheDecoderReadsThem) {
     } else {
         bool found = false;
         for (const wiretest::ExpertNote& n : m.experts) {
-            if (n.name == c.note && (c.message == nullptr || n.message == c.message)) found = true;
+            if (n.name == c.note && (c.message == nullptr || n.detail == c.message)) found = true;
         }
         EXPECT_TRUE(found) << c.note << " not among: " << wiretest::Describe(m.experts);
         EXPECT_FALSE(decoded.ok) << "the decoder accepts what the dissector notes";

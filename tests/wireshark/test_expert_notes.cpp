@@ -27,7 +27,7 @@ struct NoteCase {
     const char* name;
     std::function<Bytes()> transfer;
     const char* expert;   // ledscreen.expert.<this>
-    const char* message;  // contained in the note's message
+    const char* message;  // contained in what the note found (its ledscreen.note)
     long severity;
 };
 
@@ -92,8 +92,8 @@ TEST_P(ExpertNotes, NamedByTheDissectorAndJudgedAlikeByTheDecoder) {
     for (const wiretest::ExpertNote& n : notes) {
         if (n.name != wanted) continue;
         found = true;
-        EXPECT_NE(n.message.find(c.message), std::string::npos) << n.message;
-        EXPECT_EQ(n.severity, c.severity) << n.message;
+        EXPECT_NE(n.detail.find(c.message), std::string::npos) << n.detail;
+        EXPECT_EQ(n.severity, c.severity) << n.detail;
     }
     EXPECT_TRUE(found) << "no " << wanted << "; the notes are:\n" << wiretest::Describe(notes);
 

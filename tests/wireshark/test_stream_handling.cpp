@@ -92,7 +92,7 @@ TEST(LaterPadding, NotZeroIsNamed) {
     ASSERT_EQ(padding.size(), 1u);
     ASSERT_EQ(padding[0].experts.size(), 1u);
     EXPECT_EQ(padding[0].experts[0].name, "ledscreen.expert.padding_not_zero");
-    EXPECT_EQ(padding[0].experts[0].message, "1 of the 459 padding bytes is not zero");
+    EXPECT_EQ(padding[0].experts[0].detail, "1 of the 459 padding bytes is not zero");
 }
 
 TEST(WithoutReassembly, TheFrameIsReadAsFarAsItGoesAndNamedTruncated) {
@@ -108,7 +108,7 @@ TEST(WithoutReassembly, TheFrameIsReadAsFarAsItGoesAndNamedTruncated) {
     EXPECT_EQ(run.messages[0].Field("ledscreen.param.width"), "64");
     ASSERT_FALSE(run.messages[0].experts.empty());
     EXPECT_EQ(run.messages[0].experts[0].name, "ledscreen.expert.truncated");
-    EXPECT_EQ(run.messages[0].experts[0].message, "The frame ends after 60 of its 107 bytes");
+    EXPECT_EQ(run.messages[0].experts[0].detail, "The frame ends after 60 of its 107 bytes");
     EXPECT_EQ(run.messages[1].kind, Message::Kind::Stray);
 }
 

@@ -34,7 +34,7 @@ struct UnsentCase {
     Changes changes;  // {offset, value}...
     FieldValues frameFields;
     FieldValues sectionFields;  // of its one section
-    const char* warning;        // the message of the one unexpected_value note, or nullptr
+    const char* warning;        // what the one unexpected_value note found, or nullptr
 };
 
 void PrintTo(const UnsentCase& c, std::ostream* os) { *os << c.name; }
@@ -85,7 +85,7 @@ TEST_P(UnsentFields, AreShownAsTheBytesHoldThem) {
     }
     ASSERT_EQ(m.experts.size(), 1u) << wiretest::Describe(m.experts);
     EXPECT_EQ(m.experts[0].name, "ledscreen.expert.unexpected_value");
-    EXPECT_EQ(m.experts[0].message, c.warning);
+    EXPECT_EQ(m.experts[0].detail, c.warning);
     EXPECT_EQ(m.experts[0].severity, kSeverityWarn);
     EXPECT_FALSE(decoded.ok) << "the decoder accepts what the dissector warns of";
 }
@@ -182,7 +182,7 @@ TEST_P(CutFrames, AreReadAsFarAsTheyGoAndToldTruncated) {
     EXPECT_FALSE(m.Has("ledscreen.tail")) << "a tail cut short is no tail";
     ASSERT_EQ(m.experts.size(), 1u) << wiretest::Describe(m.experts);
     EXPECT_EQ(m.experts[0].name, "ledscreen.expert.truncated");
-    EXPECT_EQ(m.experts[0].message,
+    EXPECT_EQ(m.experts[0].detail,
               "The frame ends after " + std::to_string(c.keep) + " of its " + std::to_string(frame.size()) + " bytes");
     EXPECT_EQ(m.experts[0].severity, kSeverityError);
     EXPECT_FALSE(screen::DecodeFrame(wiretest::Head(frame, c.keep)).ok);

@@ -14,10 +14,12 @@ namespace {
 
 const char kSection[] = "ledscreen.section";  // a subtree of its own (no value), one per section
 const char kExpert[] = "_ws.expert";
+const char kNote[] = "ledscreen.note";  // what a note found: its expert info hangs under it
+const char kNoteTree[] = "ledscreen.note_tree";
 
-void AddExpert(const Json::Value& v, std::vector<ExpertNote>& out) {
+void AddExpert(const Json::Value& v, std::vector<ExpertNote>& out, const std::string& detail) {
     if (v.isArray()) {
-        for (const Json::Value& e : v) AddExpert(e, out);
+        for (const Json::Value& e : v) AddExpert(e, out, detail);
         return;
     }
     if (!v.isObject()) return;
@@ -26,17 +28,31 @@ void AddExpert(const Json::Value& v, std::vector<ExpertNote>& out) {
         if (key.rfind("ledscreen.expert.", 0) == 0) note.name = key;
     }
     note.message = v["_ws.expert.message"].asString();
+    note.detail = detail;
     note.severity = std::stol(v.get("_ws.expert.severity", "0").asString());
     out.push_back(note);
 }
 
 // Walks a tree of the layer: plain values into fields, each section tree into
-// a fields map of its own, expert notes into experts.
-void Walk(const Json::Value& tree, Fields& fields, std::vector<Fields>& sections, std::vector<ExpertNote>& experts) {
+// a fields map of its own, expert notes into experts (with the text of the
+// ledscreen.note they hang under, detail).
+void Walk(const Json::Value& tree, Fields& fields, std::vector<Fields>& sections, std::vector<ExpertNote>& experts,
+          const std::string& detail = std::string()) {
     for (const std::string& key : tree.getMemberNames()) {
         const Json::Value& v = tree[key];
         if (key == kExpert) {
-            AddExpert(v, experts);
+            AddExpert(v, experts, detail);
+        } else if (key == kNoteTree) {
+            // One note, or (--no-duplicate-keys) a list of them beside a list of their texts.
+            const Json::Value& texts = tree[kNote];
+            if (v.isArray()) {
+                for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+                    const std::string text = texts.isArray() && i < texts.size() ? texts[i].asString() : "";
+                    if (v[i].isObject()) Walk(v[i], fields, sections, experts, text);
+                }
+            } else if (v.isObject()) {
+                Walk(v, fields, sections, experts, texts.isArray() ? texts[0].asString() : texts.asString());
+            }
         } else if (key == kSection) {
             Json::Value list = v;
             if (!v.isArray()) {
@@ -47,14 +63,14 @@ void Walk(const Json::Value& tree, Fields& fields, std::vector<Fields>& sections
                 if (!s.isObject()) continue;
                 Fields section;
                 std::vector<Fields> nested;
-                Walk(s, section, nested, experts);
+                Walk(s, section, nested, experts, detail);
                 sections.push_back(section);
             }
         } else if (v.isObject()) {
-            Walk(v, fields, sections, experts);
+            Walk(v, fields, sections, experts, detail);
         } else if (v.isArray()) {
             for (const Json::Value& item : v) {
-                if (item.isObject()) Walk(item, fields, sections, experts);
+                if (item.isObject()) Walk(item, fields, sections, experts, detail);
             }
             if (!v.empty() && v[0].isString()) fields[key] = v[0].asString();
         } else {

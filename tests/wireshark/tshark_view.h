@@ -22,8 +22,9 @@ constexpr long kSeverityWarn = 0x00600000;
 constexpr long kSeverityError = 0x00800000;
 
 struct ExpertNote {
-    std::string name;  // ledscreen.expert.*
-    std::string message;
+    std::string name;     // ledscreen.expert.*
+    std::string message;  // the summary: one per kind of note
+    std::string detail;   // what it found, with the values (the ledscreen.note it hangs under)
     long severity = 0;
 };
 

@@ -49,12 +49,16 @@ source=$(dpkg-parsechangelog -l debian/changelog -S Source)
 
 # A copy of the tree as git sees it (the files it tracks and those it would
 # track, as they are in the working tree), for dpkg-buildpackage, which puts
-# its results in the folder above the sources.
+# its results in the folder above the sources. Its modes are git's (0644,
+# 0755, folders 0755) whatever the umask, and so are the source package's.
 copy_tree() {  # folder
-    mkdir -p "$1"
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-        tar -c --null -T - | tar -x -C "$1"
+    (
+        umask 022
+        mkdir -p "$1"
+        git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+            tar -c --null -T - --mode=go-w | tar -x -C "$1"
+    )
 }
 
 # The twice-built comparison, started first since it takes longest. Varied

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "connection_judge.h"
+
 namespace screen {
 namespace {
 
@@ -53,8 +55,9 @@ struct StandinScreen::Connection {
     ReceivedFrame rec;
     Phase phase = Phase::Reading;
     Clock::time_point deadline;
-    size_t want = kFrameHeaderBytes;  // bytes of the frame to read, known once its header is in
+    size_t want = kFrameHeaderBytes;  // bytes to read before the answer, known once the header is in
     bool headerSeen = false;
+    size_t beyond = 0;   // bytes after the first 536, counted but not kept: no transfer is longer
     size_t replyAt = 0;  // the next answer byte to send
     bool hasTurn = false;
     uint64_t turn = 0;  // its place in the order of hand-over
@@ -173,10 +176,7 @@ void StandinScreen::Loop() {
         HandOver();
     }
     // Stopping: every connection ends as it stands, in accept order.
-    for (std::unique_ptr<Connection>& c : m_open) {
-        if (c->phase == Connection::Phase::Reading) c->rec.decoded = DecodeFrame(c->rec.raw);
-        Finish(*c);
-    }
+    for (std::unique_ptr<Connection>& c : m_open) Finish(*c);
     m_open.clear();
     HandOver();
 }
@@ -211,29 +211,23 @@ bool StandinScreen::Advance(Connection& c, bool readable) {
                     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
                     if (got <= 0) {
                         c.rec.peerClosed = true;
-                        c.rec.decoded = DecodeFrame(c.rec.raw);
                         Finish(c);
                         return true;
                     }
                     c.rec.raw.insert(c.rec.raw.end(), buf, buf + got);
                     if (!c.headerSeen && c.rec.raw.size() >= kFrameHeaderBytes) {
+                        // The answer goes once the frame is whole; a V5 frame's padding is read after it.
                         c.headerSeen = true;
-                        c.want = FrameBytesFromHeader(c.rec.raw.data(), c.rec.raw.size());
-                        if (c.want == 0) {
-                            c.want = kV5TransferBytes;  // unrecognised header: take what comes, up to a whole transfer
-                        } else if (DetectGeneration(c.rec.raw.data(), c.rec.raw.size()) == Generation::V5) {
-                            c.want = std::max(c.want, kV5TransferBytes);  // the zero padding behind a V5 frame
-                        }
+                        c.want = BytesBeforeAnswer(c.rec.raw.data(), c.rec.raw.size());
                     }
                 }
                 if (c.rec.raw.size() >= c.want) {
                     EndFrame(c);
-                    readable = true;  // whatever followed the frame is counted while holding
+                    readable = true;  // whatever followed the frame is read while holding
                     continue;
                 }
                 if (now < c.deadline) return false;
                 c.rec.frameDeadlinePassed = true;
-                c.rec.decoded = DecodeFrame(c.rec.raw);
                 Finish(c);
                 return true;
             }
@@ -264,7 +258,11 @@ bool StandinScreen::Advance(Connection& c, bool readable) {
                         Finish(c);
                         return true;
                     }
-                    c.rec.bytesAfterFrame += static_cast<size_t>(got);
+                    // Kept up to a whole transfer (a V5 frame's padding), counted beyond.
+                    const size_t keep = std::min(static_cast<size_t>(got),
+                                                 kV5TransferBytes - std::min(kV5TransferBytes, c.rec.raw.size()));
+                    c.rec.raw.insert(c.rec.raw.end(), buf, buf + keep);
+                    c.beyond += static_cast<size_t>(got) - keep;
                 }
                 if (now < c.deadline) return false;
                 c.rec.closeDeadlinePassed = true;
@@ -277,7 +275,6 @@ bool StandinScreen::Advance(Connection& c, bool readable) {
 
 void StandinScreen::EndFrame(Connection& c) {
     const Clock::time_point now = Clock::now();
-    c.rec.decoded = DecodeFrame(c.rec.raw);
     c.hasTurn = true;
     c.turn = m_nextTurn++;
     switch (c.b.mode) {
@@ -300,6 +297,12 @@ void StandinScreen::EndFrame(Connection& c) {
 void StandinScreen::Finish(Connection& c) {
     close(c.fd);
     c.fd = -1;
+    // What the connection carried, read as a screen reads it: the frame with
+    // its padding, and the bytes after them.
+    const ConnectionReading reading = JudgeConnection(c.rec.raw);
+    c.rec.decoded = reading.decoded;
+    c.rec.bytesAfterFrame = reading.afterBytes + c.beyond;
+    c.rec.raw.resize(reading.TransferBytes());
     if (!c.hasTurn) {
         c.hasTurn = true;
         c.turn = m_nextTurn++;

@@ -1,7 +1,8 @@
 // A stand-in screen for tests: listens on a loopback address, takes one
-// frame per connection, decodes it and answers 18 bytes, or misbehaves on
-// request. Every frame is kept, raw and decoded, in the order the frames
-// completed.
+// frame per connection, answers 18 bytes once it is whole (or misbehaves on
+// request) and decodes it as connection_judge.h reads a connection: the
+// frame, a V5 frame's padding, the bytes after them. Every frame is kept, raw
+// and decoded, in the order the frames completed.
 //
 //   screen::StandinScreen screen("127.0.5.7");       // port 10000
 //   ASSERT_TRUE(screen.Start()) << screen.LastError();

@@ -27,7 +27,42 @@
 --
 -- Wireshark 4.0 or later.
 
-local ledscreen = Proto("ledscreen", "LED text screen protocol")
+-- Loaded twice (installed in a plugin folder, and named again with -X
+-- lua_script:), the copy named on the command line is the one used: it takes
+-- over the protocol, fields, notes and preference the first copy registered
+-- and says so once on standard error. The copies meet in LEDSCREEN_DISSECTOR,
+-- a global of the Lua state that Wireshark's scripts share.
+local SELF = (debug.getinfo(1, "S").source or ""):gsub("^@", "")
+local SELF_DIR = SELF:match("^(.*[/\\])") or ""
+
+local function in_plugin_folder(path)
+    for _, dir in ipairs({ Dir.global_plugins_path(), Dir.personal_plugins_path() }) do
+        if dir and dir ~= "" and path:sub(1, #dir + 1) == dir .. "/" then return true end
+    end
+    return false
+end
+
+local shared = rawget(_G, "LEDSCREEN_DISSECTOR")
+if shared then
+    if in_plugin_folder(SELF) then
+        io.stderr:write(string.format("ledscreen.lua: %s is not used: the dissector was loaded from %s\n", SELF,
+                                      shared.path))
+        return
+    end
+    io.stderr:write(string.format("ledscreen.lua: using %s, named on the command line, not %s\n", SELF,
+                                  shared.path))
+    shared.path = SELF
+else
+    local ok, proto = pcall(Proto, "ledscreen", "LED text screen protocol")
+    if not ok then
+        io.stderr:write(string.format("ledscreen.lua: %s is not used: another dissector of the protocol, of an " ..
+                                      "older release, was loaded first (tshark -G plugins names it)\n", SELF))
+        return
+    end
+    shared = { proto = proto, path = SELF, fields = {}, experts = {} }
+    rawset(_G, "LEDSCREEN_DISSECTOR", shared)
+end
+local ledscreen = shared.proto
 
 local HEAD = 0x0000AA55          -- 55 AA 00 00
 local TAIL = 0x0A0D              -- 0D 0A
@@ -46,7 +81,21 @@ local ANSWER_BYTES = 18
 -- to more than the frame's 512 content bytes: the frame carries its first 512.
 local V6_PROGRAM_CARRIED_MAX = CONTENT_MAX - PARAM_HEADER_BYTES
 
-local TEXT_ENCODING = ENC_GB18030 or ENC_ASCII  -- GB18030 reads every GB2312 text
+-- GB2312 to Unicode, generated from the plugin's table into
+-- ledscreen_gb2312.lua beside this file (see tools/wireshark/CMakeLists.txt).
+local GB2312_ROWS
+do
+    local chunk = loadfile(SELF_DIR .. "ledscreen_gb2312.lua")
+    local ok, rows = false, nil
+    if chunk then ok, rows = pcall(chunk) end
+    if ok and type(rows) == "table" then
+        GB2312_ROWS = rows
+    else
+        GB2312_ROWS = {}
+        io.stderr:write("ledscreen.lua: " .. SELF_DIR .. "ledscreen_gb2312.lua is missing: hanzi are shown as " ..
+                        "U+FFFD\n")
+    end
+end
 
 ---------------------------------------------------------------------------
 -- Names shared with the emulator's summaries (ledscreen-sim): the rows of the
@@ -73,109 +122,164 @@ end
 ---------------------------------------------------------------------------
 -- Fields. Every record's fields are named after the record, so that a filter
 -- reads as the frame does: ledscreen.param.width, ledscreen.section.text.
+-- Each has a description (shown in the status bar and by tshark -G fields).
 
-local f = {}
-local function field(key, ctor, abbr, name, ...)
-    f[key] = ctor("ledscreen." .. abbr, name, ...)
+-- The names of the show-in codes of each generation, and none for 0: the
+-- value strings of the effect fields.
+local EFFECT_STRINGS = {}
+for generation, names in pairs(EFFECT_NAMES) do
+    local strings = { [0] = "none" }
+    for code, name in pairs(names) do strings[code] = name end
+    EFFECT_STRINGS[generation] = strings
 end
+
+local function strings_text(strings)
+    if type(strings) ~= "table" then return tostring(strings) end
+    local keys = {}
+    for k in pairs(strings) do keys[#keys + 1] = k end
+    table.sort(keys)
+    local parts = {}
+    for _, k in ipairs(keys) do parts[#parts + 1] = k .. "=" .. tostring(strings[k]) end
+    return table.concat(parts, ",")
+end
+
+-- A field, or the one an earlier copy of this file registered with the same
+-- definition (fields are registered once, after every script has loaded).
+local f = {}
+local new_fields = {}
+local function field(key, ftype, abbr, name, blurb, fbase, strings)
+    local sig = table.concat({ abbr, name, tostring(ftype), tostring(fbase), blurb, strings_text(strings) }, "\n")
+    local old = shared.fields[key]
+    if old and old.sig == sig then
+        f[key] = old.field
+        return
+    end
+    f[key] = ProtoField.new(name, "ledscreen." .. abbr, ftype, strings, fbase, nil, blurb)
+    shared.fields[key] = { sig = sig, field = f[key] }
+    new_fields[#new_fields + 1] = f[key]
+end
+local U8, U16, U32, STR, BYTES, NONE = ftypes.UINT8, ftypes.UINT16, ftypes.UINT32, ftypes.STRING, ftypes.BYTES,
+    ftypes.NONE
 
 -- The frame.
-field("generation", ProtoField.string, "generation", "Generation")
-field("head", ProtoField.uint32, "head", "Packet head", base.HEX)
-field("receiver", ProtoField.uint8, "receiver", "Receiver address")
-field("source", ProtoField.uint8, "source", "Source address (V5) or source flag (V6)")
-field("command", ProtoField.uint16, "command", "Command", base.HEX)
-field("packet_no", ProtoField.uint16, "packet_no", "Packet number (V5)")
-field("reserved", ProtoField.uint16, "reserved", "Reserved (V6)", base.HEX)
-field("frame_no", ProtoField.uint32, "frame_no", "Frame number (V6)")
-field("frame_count", ProtoField.uint8, "frame_count", "Frames in the transfer (V5)")
-field("frame_index", ProtoField.uint8, "frame_index", "Number of this frame (V5)")
-field("total_length", ProtoField.uint32, "total_length", "Total length")
-field("frame_length", ProtoField.uint32, "frame_length", "Frame length")
-field("check", ProtoField.uint16, "check", "Check word", base.HEX)
-field("tail", ProtoField.uint16, "tail", "Packet tail", base.HEX)
-field("frame_bytes", ProtoField.uint32, "frame_bytes", "Frame bytes")
-field("padding", ProtoField.bytes, "padding", "Padding")
-field("padding_length", ProtoField.uint32, "padding_length", "Padding bytes")
-field("stray", ProtoField.bytes, "stray", "Bytes outside a frame")
+field("generation", STR, "generation", "Generation", "Frame generation: V5 or V6")
+field("head", U32, "head", "Packet head", "Frame head, 0x0000AA55 (bytes 55 AA 00 00)", base.HEX)
+field("receiver", U8, "receiver", "Receiver address", "Receiver address: 0 in V5, 1 in V6")
+field("source", U8, "source", "Source address (V5) or source flag (V6)", "V5 source address (0), V6 source flag (1)")
+field("command", U16, "command", "Command", "Command word, 0xDA00", base.HEX)
+field("packet_no", U16, "packet_no", "Packet number (V5)", "V5 packet number, 0")
+field("reserved", U16, "reserved", "Reserved (V6)", "V6 reserved word, 0", base.HEX)
+field("frame_no", U32, "frame_no", "Frame number (V6)", "V6 frame number, 0")
+field("frame_count", U8, "frame_count", "Frames in the transfer (V5)", "V5 frames in the transfer, 1")
+field("frame_index", U8, "frame_index", "Number of this frame (V5)", "V5 number of this frame in the transfer, 1")
+field("total_length", U32, "total_length", "Total length", "Content bytes of the transfer, equal to the frame length")
+field("frame_length", U32, "frame_length", "Frame length", "Content bytes of this frame (at most 512)")
+field("check", U16, "check", "Check word", "Check word after the content, 0", base.HEX)
+field("tail", U16, "tail", "Packet tail", "Frame tail, 0x0A0D (bytes 0D 0A)", base.HEX)
+field("frame_bytes", U32, "frame_bytes", "Frame bytes", "The frame's length: 24 + content bytes")
+field("padding", BYTES, "padding", "Padding", "Zero bytes after a V5 frame up to its 536-byte transfer")
+field("padding_length", U32, "padding_length", "Padding bytes", "How many padding bytes")
+field("stray", BYTES, "stray", "Bytes outside a frame", "Bytes to the screen that begin no frame")
+field("response_in", ftypes.FRAMENUM, "response_in", "Answer in", "The packet that holds the screen's answer",
+      base.NONE, frametype.RESPONSE)
+field("verdict", STR, "verdict", "Verdict",
+      "What the notes on the frame say: well formed, warnings, malformed or cut")
+field("note", STR, "note", "Note", "What an expert note found, with the values")
 
 -- The V6 set-parameter record.
-field("param", ProtoField.none, "param", "Set-parameter record")
-field("param_ctrl_model", ProtoField.bytes, "param.ctrl_model", "Controller model")
-field("param_width", ProtoField.uint16, "param.width", "Screen width")
-field("param_height", ProtoField.uint16, "param.height", "Screen height")
-field("param_colour_mode", ProtoField.uint8, "param.colour_mode", "Colour mode")
-field("param_program_count", ProtoField.uint8, "param.program_count", "Programs carried")
-field("param_reserved", ProtoField.bytes, "param.reserved", "Reserved")
+field("param", NONE, "param", "Set-parameter record", "V6 set-parameter record around the program record")
+field("param_ctrl_model", BYTES, "param.ctrl_model", "Controller model", "Controller model, all zero")
+field("param_width", U16, "param.width", "Screen width", "Screen width in pixels")
+field("param_height", U16, "param.height", "Screen height", "Screen height in pixels")
+field("param_colour_mode", U8, "param.colour_mode", "Colour mode", "Colour mode, 1")
+field("param_program_count", U8, "param.program_count", "Programs carried", "Programs in the record, 1")
+field("param_reserved", BYTES, "param.reserved", "Reserved", "Reserved words, all zero")
 
 -- The program record.
-field("program", ProtoField.none, "program", "Program record")
-field("program_count", ProtoField.uint8, "program.count", "Program count (V5)")
-field("program_number", ProtoField.uint8, "program.number", "Program number")
-field("program_length", ProtoField.uint32, "program.length", "Program data length")
-field("program_sections", ProtoField.uint8, "program.sections", "Sections announced")
-field("program_play_time", ProtoField.uint16, "program.play_time", "Play time")
-field("program_timing_play", ProtoField.uint8, "program.timing_play", "Timed play")
-field("program_timing", ProtoField.bytes, "program.timing", "Timing")
-field("program_section_bytes", ProtoField.uint32, "program.section_bytes", "Section bytes")
-field("program_carried", ProtoField.uint32, "program.carried", "Sections carried")
+field("program", NONE, "program", "Program record", "The program record: its header and the sections")
+field("program_count", U8, "program.count", "Program count (V5)", "V5 programs, 1")
+field("program_number", U8, "program.number", "Program number", "Program number: V5 1, V6 0")
+field("program_length", U32, "program.length", "Program data length",
+      "V5: 24 + section bytes; V6: 25 + section bytes")
+field("program_sections", U8, "program.sections", "Sections announced", "Sections announced: the lines sent")
+field("program_play_time", U16, "program.play_time", "Play time", "Play time, 0")
+field("program_timing_play", U8, "program.timing_play", "Timed play", "Timed play, 0")
+field("program_timing", BYTES, "program.timing", "Timing", "Timing bytes, all zero")
+field("program_section_bytes", U32, "program.section_bytes", "Section bytes",
+      "Section bytes the program length announces (at most 487)")
+field("program_carried", U32, "program.carried", "Sections carried", "Sections the frame actually carries")
 
 -- The sections.
-field("section", ProtoField.none, "section", "Section")
-field("section_index", ProtoField.uint32, "section.index", "Section in the frame")
-field("section_line", ProtoField.uint8, "section.line", "Line number (V5)")
-field("section_background", ProtoField.uint8, "section.background", "Background (V6)")
-field("section_length", ProtoField.uint32, "section.length", "Section length")
-field("section_type", ProtoField.uint8, "section.type", "Section type")
-field("section_x_begin", ProtoField.uint16, "section.x_begin", "Left column")
-field("section_y_begin", ProtoField.uint16, "section.y_begin", "Top row")
-field("section_x_end", ProtoField.uint16, "section.x_end", "Right column")
-field("section_y_end", ProtoField.uint16, "section.y_end", "Bottom row")
-field("section_area", ProtoField.string, "section.area", "Area")
-field("section_colour", ProtoField.uint8, "section.colour", "Colour", base.DEC, COLOUR_NAMES)
-field("section_colour_name", ProtoField.string, "section.colour_name", "Colour name")
-field("section_font_name", ProtoField.uint16, "section.font_name", "Font name")
-field("section_effect", ProtoField.uint8, "section.effect", "Effect (show-in code)")
-field("section_effect_name", ProtoField.string, "section.effect_name", "Effect name")
-field("section_out_mode", ProtoField.uint8, "section.out_mode", "Out mode")
-field("section_speed", ProtoField.uint8, "section.speed", "Speed")
-field("section_wait", ProtoField.uint8, "section.wait", "Wait time")
-field("section_font_size", ProtoField.uint8, "section.font_size", "Font size")
-field("section_text_length", ProtoField.uint32, "section.text_length", "Text length")
-field("section_text", ProtoField.string, "section.text", "Text")
-field("section_cut", ProtoField.bool, "section.cut", "Cut at the record's capacity")
-field("section_fragment", ProtoField.bytes, "section.fragment", "Start of a section cut inside its header")
+field("section", NONE, "section", "Section", "One section: one line of text")
+field("section_index", U32, "section.index", "Section in the frame", "The section's place in the frame, from 1")
+field("section_line", U8, "section.line", "Line number (V5)", "V5 line number written in the section, from 1")
+field("section_background", U8, "section.background", "Background (V6)", "V6 first byte of the section, 1")
+field("section_length", U32, "section.length", "Section length", "Section bytes: 26 + text length")
+field("section_type", U8, "section.type", "Section type", "Section type, 14 (text)")
+field("section_x_begin", U16, "section.x_begin", "Left column", "The area's left column")
+field("section_y_begin", U16, "section.y_begin", "Top row", "The area's top row")
+field("section_x_end", U16, "section.x_end", "Right column", "The area's right column")
+field("section_y_end", U16, "section.y_end", "Bottom row", "The area's bottom row")
+field("section_area", STR, "section.area", "Area", "The area as (x,y)-(x,y) W x H")
+field("section_colour", U8, "section.colour", "Colour", "Colour code: none (0), red, green, blue, yellow (1 to 4)",
+      base.DEC, COLOUR_NAMES)
+field("section_colour_name", STR, "section.colour_name", "Colour name", "Colour by name, unknown for other codes")
+field("section_font_name", U16, "section.font_name", "Font name", "Font name, 0")
+field("section_effect_v5", U8, "section.effect", "Effect (show-in code)", "Show-in code of the section's effect",
+      base.DEC, EFFECT_STRINGS.V5)
+field("section_effect_v6", U8, "section.effect", "Effect (show-in code)", "Show-in code of the section's effect",
+      base.DEC, EFFECT_STRINGS.V6)
+field("section_effect_name", STR, "section.effect_name", "Effect name",
+      "Effect by name (the codes differ per generation), unknown for other codes")
+field("section_out_mode", U8, "section.out_mode", "Out mode", "Out mode: V5 sends 255, V6 0")
+field("section_speed", U8, "section.speed", "Speed", "Speed: V5 sends 50, V6 10")
+field("section_wait", U8, "section.wait", "Wait time", "Wait time: V5 sends 1, V6 3")
+field("section_font_size", U8, "section.font_size", "Font size", "Font size")
+field("section_text_length", U32, "section.text_length", "Text length", "Text bytes announced (at most 461)")
+field("section_text", STR, "section.text", "Text",
+      "The text, read as GB2312; a byte or pair GB2312 lacks shown as U+FFFD, as the emulator shows it")
+field("section_cut", ftypes.BOOLEAN, "section.cut", "Cut at the record's capacity",
+      "Present when the section was cut at the record's capacity", base.NONE)
+field("section_fragment", BYTES, "section.fragment", "Start of a section cut inside its header",
+      "The bytes of a section cut inside its 26-byte header")
 
 -- The screen's answer.
-field("answer", ProtoField.none, "answer", "Answer")
-field("answer_head", ProtoField.uint32, "answer.head", "Packet head", base.HEX)
-field("answer_receiver", ProtoField.uint8, "answer.receiver", "Receiver address")
-field("answer_source", ProtoField.uint8, "answer.source", "Source flag")
-field("answer_command", ProtoField.uint16, "answer.command", "Command", base.HEX)
-field("answer_reserved", ProtoField.uint16, "answer.reserved", "Reserved", base.HEX)
-field("answer_frame_no", ProtoField.uint32, "answer.frame_no", "Frame number")
-field("answer_check", ProtoField.uint16, "answer.check", "Check word", base.HEX)
-field("answer_tail", ProtoField.uint16, "answer.tail", "Packet tail", base.HEX)
+field("answer", NONE, "answer", "Answer", "The screen's 18-byte answer")
+field("answer_head", U32, "answer.head", "Packet head", "Answer head, 0x0000AA55 (bytes 55 AA 00 00)", base.HEX)
+field("answer_receiver", U8, "answer.receiver", "Receiver address", "Receiver address of the answer")
+field("answer_source", U8, "answer.source", "Source flag", "Source flag of the answer")
+field("answer_command", U16, "answer.command", "Command", "Command word of the answer", base.HEX)
+field("answer_reserved", U16, "answer.reserved", "Reserved", "Reserved word of the answer", base.HEX)
+field("answer_frame_no", U32, "answer.frame_no", "Frame number", "Frame number of the answer")
+field("answer_check", U16, "answer.check", "Check word", "Check word of the answer", base.HEX)
+field("answer_tail", U16, "answer.tail", "Packet tail", "Answer tail, 0x0A0D (bytes 0D 0A)", base.HEX)
+field("answer_verdict", STR, "answer.verdict", "Verdict",
+      "What the notes on the answer say: well formed, malformed or cut")
+field("request_in", ftypes.FRAMENUM, "request_in", "Frame in", "The packet that completed the frame answered",
+      base.NONE, frametype.REQUEST)
+field("time", ftypes.RELATIVE_TIME, "time", "Time since the frame", "Time from the frame to the screen's answer")
 
-local fields = {}
-for _, v in pairs(f) do fields[#fields + 1] = v end
-ledscreen.fields = fields
-
--- The text as Wireshark decoded it for the field: TvbRange:string() of
--- Wireshark 4.0 cuts a converted text to the byte count of its source.
-local text_values = Field.new("ledscreen.section.text")
-local function last_text()
-    local all = { text_values() }
-    local last = all[#all]
-    return last and tostring(last.value) or ""
-end
+ledscreen.fields = new_fields
 
 ---------------------------------------------------------------------------
 -- Expert information: what a frame does wrong, or where a sender cut it.
+-- Each kind has one summary, so that Expert Information groups them; what
+-- a note found, with the values, is the ledscreen.note item it hangs on.
 
 local e = {}
+local severity_of = {}
+local new_experts = {}
 local function note(key, text, group, severity)
-    e[key] = ProtoExpert.new("ledscreen.expert." .. key, text, group, severity)
+    local sig = table.concat({ key, text, tostring(group), tostring(severity) }, "\n")
+    local old = shared.experts[key]
+    if old and old.sig == sig then
+        e[key] = old.expert
+    else
+        e[key] = ProtoExpert.new("ledscreen.expert." .. key, text, group, severity)
+        shared.experts[key] = { sig = sig, expert = e[key] }
+        new_experts[#new_experts + 1] = e[key]
+    end
+    severity_of[e[key]] = severity
 end
 
 note("unknown_header", "No frame head (55 AA 00 00) where a frame should start", expert.group.MALFORMED,
@@ -208,14 +312,45 @@ note("unexpected_value", "A field holds a value the screens' senders never send"
 note("answer_malformed", "The answer does not begin 55 AA 00 00 and end 0D 0A", expert.group.MALFORMED,
      expert.severity.WARN)
 
-local experts = {}
-for _, v in pairs(e) do experts[#experts + 1] = v end
-ledscreen.experts = experts
+note("answer_truncated", "The answer ends before its 18 bytes", expert.group.MALFORMED, expert.severity.ERROR)
+
+ledscreen.experts = new_experts
+
+-- The notes on the message being read, for its verdict.
+local message_notes = { worst = 0, cut = false }
+local function begin_notes()
+    message_notes = { worst = 0, cut = false }
+end
+
+local function verdict_of(notes)
+    if notes.cut then return "cut" end
+    if notes.worst >= expert.severity.ERROR then return "malformed" end
+    if notes.worst >= expert.severity.WARN then return "warnings" end
+    return "well formed"
+end
+
+-- An expert note of kind ex on item: its summary is the kind's own, and
+-- detail (what it found, with the values) a ledscreen.note item under item
+-- that carries it.
+local function flag(item, ex, detail)
+    local at = item
+    if detail then
+        at = item:add(f.note, detail)
+        at:set_generated()
+    end
+    at:add_proto_expert_info(ex)
+    local severity = severity_of[ex] or 0
+    if severity > message_notes.worst then message_notes.worst = severity end
+    if ex == e.truncated or ex == e.answer_truncated then message_notes.cut = true end
+end
 
 ---------------------------------------------------------------------------
 -- Preferences.
 
-ledscreen.prefs.port = Pref.uint("TCP port", 10000, "The screens' TCP port")
+if not shared.port_pref then
+    ledscreen.prefs.port = Pref.uint("TCP port", 10000, "The screens' TCP port")
+    shared.port_pref = true
+end
 
 ---------------------------------------------------------------------------
 -- Padding that a V5 frame announced but that arrives in a later segment: the
@@ -226,7 +361,7 @@ local tcp_stream = Field.new("tcp.stream")
 local padding_due = {}     -- stream and sender -> padding bytes still expected
 local padding_seen = {}    -- message key -> padding expected before it
 
-function ledscreen.init()
+local function init_padding()
     padding_due = {}
     padding_seen = {}
 end
@@ -305,6 +440,43 @@ local function from_screen(tvb, pinfo, off, avail)
 end
 
 ---------------------------------------------------------------------------
+-- Text: GB2312 only, as the screens show it. A byte below 0x80 is itself; two
+-- bytes of 0xA1..0xFE are one character, U+FFFD where GB2312 has none; any
+-- other byte is U+FFFD on its own (81 40 reads U+FFFD @), as the emulator
+-- draws it (tools/ledscreen-sim/gb2312_text.cpp).
+
+local function utf8_char(cp)
+    if cp < 0x80 then return string.char(cp) end
+    if cp < 0x800 then return string.char(0xC0 + math.floor(cp / 0x40), 0x80 + cp % 0x40) end
+    return string.char(0xE0 + math.floor(cp / 0x1000), 0x80 + math.floor(cp / 0x40) % 0x40, 0x80 + cp % 0x40)
+end
+
+local REPLACEMENT = utf8_char(0xFFFD)
+
+local function pair_byte(b) return b and b >= 0xA1 and b <= 0xFE end
+
+local function gb2312_text(bytes)
+    local out = {}
+    local i, n = 0, bytes:len()
+    while i < n do
+        local b = bytes:get_index(i)
+        if b < 0x80 then
+            out[#out + 1] = string.char(b)
+            i = i + 1
+        elseif pair_byte(b) and i + 1 < n and pair_byte(bytes:get_index(i + 1)) then
+            local row = GB2312_ROWS[b]
+            local cp = row and row[bytes:get_index(i + 1) - 0xA0]
+            out[#out + 1] = (cp and cp ~= 0) and utf8_char(cp) or REPLACEMENT
+            i = i + 2
+        else
+            out[#out + 1] = REPLACEMENT
+            i = i + 1
+        end
+    end
+    return table.concat(out)
+end
+
+---------------------------------------------------------------------------
 -- Sections and records.
 
 local function add_u(tree, fld, tvb, off, len, value)
@@ -315,8 +487,7 @@ end
 local function expect(item, what, value, wanted, fmt)
     if value ~= wanted then
         fmt = fmt or "%d"
-        item:add_proto_expert_info(e.unexpected_value, string.format("%s is " .. fmt .. ", expected " .. fmt,
-                                                                      what, value, wanted))
+        flag(item, e.unexpected_value, string.format("%s is " .. fmt .. ", expected " .. fmt, what, value, wanted))
     end
     return item
 end
@@ -361,8 +532,7 @@ local function dissect_section(tvb, pinfo, tree, off, room, generation, index, c
     add_generated(item, f.section_colour_name, colour_name(colour))
     add_u(item, f.section_font_name, tvb, off + 15, 2, u16(tvb, off + 15))
     local effect = u8(tvb, off + 17)
-    add_u(item, f.section_effect, tvb, off + 17, 1, effect)
-        :append_text(" (" .. effect_name(generation, effect) .. ")")
+    add_u(item, generation == "V5" and f.section_effect_v5 or f.section_effect_v6, tvb, off + 17, 1, effect)
     add_generated(item, f.section_effect_name, effect_name(generation, effect))
     -- The three display bytes: out mode, speed, wait in V5; speed, wait, out mode in V6.
     local out_at, speed_at, wait_at = off + 18, off + 19, off + 20
@@ -379,28 +549,28 @@ local function dissect_section(tvb, pinfo, tree, off, room, generation, index, c
     local text = ""
     if text_bytes > 0 then
         local range = tvb(off + SECTION_HEADER_BYTES, text_bytes)
-        item:add_packet_field(f.section_text, range, TEXT_ENCODING)
-        text = last_text()
+        text = gb2312_text(range:bytes())
+        item:add(f.section_text, range, text)
     else
         add_generated(item, f.section_text, "")
     end
 
     if text_length > TEXT_MAX then
-        tl_item:add_proto_expert_info(e.text_too_long, string.format(
+        flag(tl_item, e.text_too_long, string.format(
             "Section %d: text length %d is over the 461-byte capacity", index, text_length))
     end
     if declared ~= wanted then
-        len_item:add_proto_expert_info(e.section_length, string.format(
+        flag(len_item, e.section_length, string.format(
             "Section %d: length %d, but 26 + text length %d = %d", index, declared, text_length, wanted))
     end
     if wanted > room then
         if cut_allowed then
             add_generated(item, f.section_cut, true)
-            tl_item:add_proto_expert_info(e.section_cut, string.format(
+            flag(tl_item, e.section_cut, string.format(
                 "Section %d cut at the program record's capacity: %d of %d text bytes carried",
                 index, text_bytes, text_length))
         else
-            tl_item:add_proto_expert_info(e.section_past_end, string.format(
+            flag(tl_item, e.section_past_end, string.format(
                 "Section %d runs past the end of the program record: %d bytes, %d left",
                 index, wanted, room))
         end
@@ -418,7 +588,7 @@ end
 local function dissect_program(tvb, pinfo, tree, off, len, generation, content_cut)
     local item = tree:add(f.program, tvb(off, len))
     if len < PROGRAM_HEADER_BYTES then
-        item:add_proto_expert_info(e.record_short, string.format(
+        flag(item, e.record_short, string.format(
             "Program record of %d bytes, shorter than its 25-byte header", len))
         return {}
     end
@@ -452,7 +622,7 @@ local function dissect_program(tvb, pinfo, tree, off, len, generation, content_c
     local sections_bytes = data_length - own_bytes
     local packed
     if data_length < own_bytes or sections_bytes > SECTION_DATA_MAX then
-        length_item:add_proto_expert_info(e.program_length, string.format(
+        flag(length_item, e.program_length, string.format(
             "Program data length %d: the section data must be 0 to 487 bytes", data_length))
         sections_bytes = math.max(0, math.min(sections_bytes, len - PROGRAM_HEADER_BYTES))
         packed = len
@@ -466,11 +636,11 @@ local function dissect_program(tvb, pinfo, tree, off, len, generation, content_c
         local expected = packed
         if generation == "V6" and packed >= V6_PROGRAM_CARRIED_MAX then expected = V6_PROGRAM_CARRIED_MAX end
         if len ~= expected then
-            length_item:add_proto_expert_info(e.program_length, string.format(
+            flag(length_item, e.program_length, string.format(
                 "Program data length %d gives a %d-byte program record; the frame carries %d",
                 data_length, expected, len))
         elseif expected < packed then
-            length_item:add_proto_expert_info(e.program_cut, string.format(
+            flag(length_item, e.program_cut, string.format(
                 "Program record of %d bytes cut at the frame's capacity: %d carried", packed, len))
         end
     end
@@ -490,11 +660,11 @@ local function dissect_program(tvb, pinfo, tree, off, len, generation, content_c
         if room < SECTION_HEADER_BYTES then
             if cut_allowed then
                 item:add(f.section_fragment, tvb(at, room))
-                item:add_proto_expert_info(e.section_cut, string.format(
+                flag(item, e.section_cut, string.format(
                     "Section %d cut at the program record's capacity inside its header (%d bytes)",
                     index + 1, room))
             else
-                item:add_proto_expert_info(e.section_leftover, string.format(
+                flag(item, e.section_leftover, string.format(
                     "%d %s after the last section make no section", room, plural(room, "byte", "bytes")))
             end
             break
@@ -507,12 +677,12 @@ local function dissect_program(tvb, pinfo, tree, off, len, generation, content_c
     end
     local behind = off + len - stop
     if behind > 0 and not all_zero(tvb, stop, behind) then
-        item:add_proto_expert_info(e.section_leftover, string.format(
+        flag(item, e.section_leftover, string.format(
             "%d of the %d bytes behind the section data are not zero", count_nonzero(tvb, stop, behind), behind))
     end
     add_generated(item, f.program_carried, index)
     if announced ~= index then
-        item:add_proto_expert_info(e.section_count, string.format(
+        flag(item, e.section_count, string.format(
             "%d %s announced, %d carried", announced, plural(announced, "section", "sections"), index))
     end
     item:append_text(string.format(", %d %s", index, plural(index, "section", "sections")))
@@ -524,13 +694,13 @@ end
 local function dissect_parameters(tvb, pinfo, tree, off, len, content_cut)
     local item = tree:add(f.param, tvb(off, len))
     if len < PARAM_HEADER_BYTES then
-        item:add_proto_expert_info(e.record_short, string.format(
+        flag(item, e.record_short, string.format(
             "Set-parameter record of %d bytes, shorter than its 30-byte header", len))
         return nil, nil, {}
     end
     local model = item:add(f.param_ctrl_model, tvb(off, 16))
     if not all_zero(tvb, off, 16) then
-        model:add_proto_expert_info(e.unexpected_value, "Controller model is not zero")
+        flag(model, e.unexpected_value, "Controller model is not zero")
     end
     local width, height = u16(tvb, off + 16), u16(tvb, off + 18)
     add_u(item, f.param_width, tvb, off + 16, 2, width)
@@ -540,7 +710,7 @@ local function dissect_parameters(tvb, pinfo, tree, off, len, content_cut)
            u8(tvb, off + 21), 1)
     local reserved = item:add(f.param_reserved, tvb(off + 22, 8))
     if not all_zero(tvb, off + 22, 8) then
-        reserved:add_proto_expert_info(e.unexpected_value, "Reserved words are not zero")
+        flag(reserved, e.unexpected_value, "Reserved words are not zero")
     end
     item:append_text(string.format(", screen %d x %d", width, height))
     local texts = dissect_program(tvb, pinfo, item, off + PARAM_HEADER_BYTES, len - PARAM_HEADER_BYTES, "V6",
@@ -550,6 +720,59 @@ end
 
 ---------------------------------------------------------------------------
 -- Messages.
+
+-- Frames and the screen's answers to them, paired on the first pass: an
+-- answer answers the earliest frame of its TCP connection not yet answered.
+-- Each message is known by its packet, the length of the buffer it was read
+-- from and its offset there, on every pass.
+local frame_time = Field.new("frame.time")
+local waiting = {}   -- tcp.stream -> frames not yet answered, in order
+local links = {}     -- message -> { frame =, answer =, at =, took = } (false: an answer to nothing)
+
+local function init_links()
+    waiting = {}
+    links = {}
+end
+
+local function message_key(tvb, pinfo, off) return pinfo.number .. ":" .. tvb:len() .. ":" .. off end
+
+local function stream_number(pinfo)
+    local fi = tcp_stream()
+    return fi and tostring(fi.value) or "-"
+end
+
+local function link_frame(tvb, pinfo, root, off)
+    local key = message_key(tvb, pinfo, off)
+    if not pinfo.visited and links[key] == nil then
+        local fi = frame_time()
+        local link = { frame = pinfo.number, at = fi and fi.value }
+        links[key] = link
+        local stream = stream_number(pinfo)
+        waiting[stream] = waiting[stream] or {}
+        table.insert(waiting[stream], link)
+    end
+    local link = links[key]
+    if link and link.answer then add_generated(root, f.response_in, link.answer) end
+end
+
+local function link_answer(tvb, pinfo, root, off)
+    local key = message_key(tvb, pinfo, off)
+    if not pinfo.visited and links[key] == nil then
+        local queue = waiting[stream_number(pinfo)]
+        local link = queue and table.remove(queue, 1)
+        if link then
+            link.answer = pinfo.number
+            local fi = frame_time()
+            if fi and link.at then link.took = fi.value - link.at end
+        end
+        links[key] = link or false
+    end
+    local link = links[key]
+    if link then
+        add_generated(root, f.request_in, link.frame)
+        if link.took then add_generated(root, f.time, link.took) end
+    end
+end
 
 local function info(pinfo, text)
     local current = tostring(pinfo.cols.info)
@@ -565,6 +788,7 @@ end
 -- which avail are at hand. Returns the bytes it took.
 local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generation)
     local have = math.min(frame_bytes, avail)
+    begin_notes()
     local root = tree:add(ledscreen, tvb(off, have))
     root:append_text(", " .. generation .. " frame")
     add_generated(root, f.generation, generation)
@@ -597,11 +821,11 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
         length_item = add_u(root, f.frame_length, tvb, off + 18, 2, length)
     end
     if total ~= length then
-        total_item:add_proto_expert_info(e.length_mismatch, string.format(
+        flag(total_item, e.length_mismatch, string.format(
             "Total length %d and frame length %d disagree", total, length))
     end
     if length > CONTENT_MAX then
-        length_item:add_proto_expert_info(e.frame_too_long, string.format(
+        flag(length_item, e.frame_too_long, string.format(
             "Frame length %d is over the 512-byte content capacity", length))
     end
     local content_length = math.min(length, CONTENT_MAX)
@@ -611,7 +835,7 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
     local content_have = math.max(0, math.min(content_length, have - HEADER_BYTES))
     local summary = ""
     if content_have < content_length or have < frame_bytes then
-        root:add_proto_expert_info(e.truncated, string.format(
+        flag(root, e.truncated, string.format(
             "The frame ends after %d of its %d bytes", have, frame_bytes))
     end
     if content_have > 0 then
@@ -637,18 +861,20 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
         local check = u16(tvb, check_at)
         local check_item = add_u(root, f.check, tvb, check_at, 2, check)
         if check ~= 0 then
-            check_item:add_proto_expert_info(e.check_not_zero, string.format("Check word is 0x%04X, not 0", check))
+            flag(check_item, e.check_not_zero, string.format("Check word is 0x%04X, not 0", check))
         end
     end
     if have >= HEADER_BYTES + content_length + 4 then
         local tail = u16(tvb, check_at + 2)
         local tail_item = add_u(root, f.tail, tvb, check_at + 2, 2, tail)
         if tail ~= TAIL then
-            tail_item:add_proto_expert_info(e.bad_tail, string.format(
+            flag(tail_item, e.bad_tail, string.format(
                 "The frame ends with %02X %02X, not 0D 0A", u8(tvb, check_at + 2), u8(tvb, check_at + 3)))
         end
     end
     root:append_text(summary)
+    link_frame(tvb, pinfo, root, off)
+    add_generated(root, f.verdict, verdict_of(message_notes))
     info(pinfo, generation .. " frame" .. summary)
     return root, have
 end
@@ -660,39 +886,59 @@ local function dissect_padding(tvb, pinfo, tree, off, len, of_v5)
     add_generated(tree, f.padding_length, len)
     local nonzero = count_nonzero(tvb, off, len)
     if nonzero > 0 then
-        item:add_proto_expert_info(e.padding_not_zero, string.format(
+        flag(item, e.padding_not_zero, string.format(
             "%d of the %d padding %s %s not zero", nonzero, len, plural(len, "byte", "bytes"),
             plural(nonzero, "is", "are")))
     elseif not of_v5 then
-        item:add_proto_expert_info(e.bytes_after_frame, string.format(
+        flag(item, e.bytes_after_frame, string.format(
             "%d zero %s after the frame and its padding", len, plural(len, "byte", "bytes")))
     end
 end
 
-local function dissect_answer(tvb, pinfo, tree, off)
-    local root = tree:add(ledscreen, tvb(off, ANSWER_BYTES))
+-- The screen's answer at off, of which have bytes (18 unless the connection
+-- closed inside it) are at hand.
+local function dissect_answer(tvb, pinfo, tree, off, have)
+    have = have or ANSWER_BYTES
+    begin_notes()
+    local root = tree:add(ledscreen, tvb(off, have))
     root:append_text(", answer")
-    local item = root:add(f.answer, tvb(off, ANSWER_BYTES))
-    local head = u32(tvb, off)
-    add_u(item, f.answer_head, tvb, off, 4, head)
-    add_u(item, f.answer_receiver, tvb, off + 4, 1, u8(tvb, off + 4))
-    add_u(item, f.answer_source, tvb, off + 5, 1, u8(tvb, off + 5))
-    add_u(item, f.answer_command, tvb, off + 6, 2, u16(tvb, off + 6))
-    add_u(item, f.answer_reserved, tvb, off + 8, 2, u16(tvb, off + 8))
-    add_u(item, f.answer_frame_no, tvb, off + 10, 4, u32(tvb, off + 10))
-    add_u(item, f.answer_check, tvb, off + 14, 2, u16(tvb, off + 14))
-    local tail = u16(tvb, off + 16)
-    add_u(item, f.answer_tail, tvb, off + 16, 2, tail)
-    if head ~= HEAD or tail ~= TAIL then
-        item:add_proto_expert_info(e.answer_malformed, string.format(
-            "The answer begins %08X and ends %04X", head, tail))
+    local item = root:add(f.answer, tvb(off, have))
+    local head = have >= 4 and u32(tvb, off) or nil
+    local tail = have >= ANSWER_BYTES and u16(tvb, off + 16) or nil
+    if head then add_u(item, f.answer_head, tvb, off, 4, head) end
+    if have >= 5 then add_u(item, f.answer_receiver, tvb, off + 4, 1, u8(tvb, off + 4)) end
+    if have >= 6 then add_u(item, f.answer_source, tvb, off + 5, 1, u8(tvb, off + 5)) end
+    if have >= 8 then add_u(item, f.answer_command, tvb, off + 6, 2, u16(tvb, off + 6)) end
+    if have >= 10 then add_u(item, f.answer_reserved, tvb, off + 8, 2, u16(tvb, off + 8)) end
+    if have >= 14 then add_u(item, f.answer_frame_no, tvb, off + 10, 4, u32(tvb, off + 10)) end
+    if have >= 16 then add_u(item, f.answer_check, tvb, off + 14, 2, u16(tvb, off + 14)) end
+    if tail then add_u(item, f.answer_tail, tvb, off + 16, 2, tail) end
+    if have < ANSWER_BYTES then
+        flag(item, e.answer_truncated, string.format("The answer ends after %d of its 18 bytes", have))
     end
-    info(pinfo, "Answer")
+    if (head and head ~= HEAD) or (tail and tail ~= TAIL) then
+        local begins = head and string.format("%08X", head) or "-"
+        local ends = tail and string.format("%04X", tail) or "-"
+        flag(item, e.answer_malformed, string.format("The answer begins %s and ends %s", begins, ends))
+    end
+    link_answer(tvb, pinfo, root, off)
+    add_generated(root, f.answer_verdict, verdict_of(message_notes))
+    info(pinfo, have < ANSWER_BYTES and "Answer, cut" or "Answer")
 end
 
 -- Bytes that begin no frame: padding still due from a V5 frame, or bytes
--- that are not a frame at all.
+-- that are not a frame at all. From the screen, which sends nothing but
+-- answers, they are shown as 18-byte answers without their head.
 local function dissect_stray(tvb, pinfo, tree, off, len, due)
+    if due == 0 and not all_zero(tvb, off, len) and from_screen(tvb, pinfo, off, len) then
+        local at = off
+        while at < off + len do
+            local have = math.min(ANSWER_BYTES, off + len - at)
+            dissect_answer(tvb, pinfo, tree, at, have)
+            at = at + have
+        end
+        return
+    end
     local root = tree:add(ledscreen, tvb(off, len))
     if due > 0 then
         root:append_text(", V5 padding")
@@ -704,7 +950,7 @@ local function dissect_stray(tvb, pinfo, tree, off, len, due)
         info(pinfo, "Zero bytes")
     else
         root:append_text(", not a frame")
-        root:add(f.stray, tvb(off, len)):add_proto_expert_info(e.unknown_header, string.format(
+        flag(root:add(f.stray, tvb(off, len)), e.unknown_header, string.format(
             "%d %s begin with %02X, not the frame head 55 AA 00 00", len, plural(len, "byte", "bytes"),
             u8(tvb, off)))
         info(pinfo, "Not a frame")
@@ -713,7 +959,19 @@ end
 
 ---------------------------------------------------------------------------
 -- The stream: one message after the other, asking TCP for more bytes while
--- a message is incomplete.
+-- a message is incomplete. A segment that closes the connection (FIN or RST)
+-- brings the last bytes there are: what it leaves incomplete is read as cut.
+
+local tcp_fin = Field.new("tcp.flags.fin")
+local tcp_reset = Field.new("tcp.flags.reset")
+local function closing()
+    for _, extractor in ipairs({ tcp_fin, tcp_reset }) do
+        local all = { extractor() }
+        local last = all[#all]
+        if last and last.value then return true end
+    end
+    return false
+end
 
 local function dissect_stream(tvb, pinfo, tree)
     pinfo.cols.protocol = "LEDSCREEN"
@@ -732,7 +990,7 @@ local function dissect_stream(tvb, pinfo, tree)
         end
 
         local starts_frame = avail >= 4 and u32(tvb, off) == HEAD
-        if not starts_frame and avail < 4 and due == 0 and pinfo.can_desegment > 0 and
+        if not starts_frame and avail < 4 and due == 0 and pinfo.can_desegment > 0 and not closing() and
                 begins_head(tvb, off, avail) then
             -- A head split over two segments.
             pinfo.desegment_offset = off
@@ -762,7 +1020,7 @@ local function dissect_stream(tvb, pinfo, tree)
                     need = avail
                 end
             end
-            if need > avail and pinfo.can_desegment > 0 then
+            if need > avail and pinfo.can_desegment > 0 and not closing() then
                 pinfo.desegment_offset = off
                 pinfo.desegment_len = need - avail
                 return total
@@ -773,7 +1031,7 @@ local function dissect_stream(tvb, pinfo, tree)
                     dissect_answer(tvb, pinfo, tree, off)
                     off = off + ANSWER_BYTES
                 else
-                    dissect_stray(tvb, pinfo, tree, off, avail, 0)
+                    dissect_answer(tvb, pinfo, tree, off, avail)
                     off = total
                 end
             elseif generation == nil then
@@ -781,10 +1039,10 @@ local function dissect_stream(tvb, pinfo, tree)
                 root:append_text(", unknown frame")
                 add_u(root, f.head, tvb, off, 4, u32(tvb, off))
                 if avail >= HEADER_BYTES then
-                    root:add_proto_expert_info(e.unknown_generation, string.format(
+                    flag(root, e.unknown_generation, string.format(
                         "Receiver address %d, and neither pair of length fields agrees", u8(tvb, off + 4)))
                 else
-                    root:add_proto_expert_info(e.truncated, string.format(
+                    flag(root, e.truncated, string.format(
                         "The frame ends after %d bytes, inside its 20-byte header", avail))
                 end
                 info(pinfo, "Unknown frame")
@@ -809,10 +1067,6 @@ local function dissect_stream(tvb, pinfo, tree)
     return total
 end
 
-function ledscreen.dissector(tvb, pinfo, tree)
-    return dissect_stream(tvb, pinfo, tree)
-end
-
 -- On other ports: a segment that begins with the frame head and holds what
 -- a frame or an answer of either generation holds there.
 local function heuristic(tvb, pinfo, tree)
@@ -828,17 +1082,108 @@ local function heuristic(tvb, pinfo, tree)
     return true
 end
 
-local registered_port = nil
+---------------------------------------------------------------------------
+-- Statistics: tshark -q -z ledscreen,tree[,FILTER] (Statistics > LED screen
+-- in Wireshark): frames per generation and verdict, answers per verdict, and
+-- the sections' effects, read from the fields of each packet.
+
+local stat_generation = Field.new("ledscreen.generation")
+local stat_verdict = Field.new("ledscreen.verdict")
+local stat_answer_verdict = Field.new("ledscreen.answer.verdict")
+local stat_effect = Field.new("ledscreen.section.effect_name")
+
+local function values_of(extractor)
+    local out = {}
+    for _, fi in ipairs({ extractor() }) do out[#out + 1] = tostring(fi.value) end
+    return out
+end
+
+local function stats_tree(arg)
+    local filter = arg and arg:match("^ledscreen,tree,(.+)$")
+    local tap = Listener.new("frame", filter and ("ledscreen && (" .. filter .. ")") or "ledscreen")
+    local counts
+    local function reset()
+        counts = { frames = 0, answers = 0, generation = {}, verdict = {}, answer_verdict = {}, effect = {},
+                   sections = 0 }
+    end
+    reset()
+    local function bump(t, k) t[k] = (t[k] or 0) + 1 end
+    function tap.reset() reset() end
+    function tap.packet()
+        for _, g in ipairs(values_of(stat_generation)) do
+            counts.frames = counts.frames + 1
+            bump(counts.generation, g)
+        end
+        for _, v in ipairs(values_of(stat_verdict)) do bump(counts.verdict, v) end
+        for _, v in ipairs(values_of(stat_answer_verdict)) do
+            counts.answers = counts.answers + 1
+            bump(counts.answer_verdict, v)
+        end
+        for _, v in ipairs(values_of(stat_effect)) do
+            counts.sections = counts.sections + 1
+            bump(counts.effect, v)
+        end
+    end
+    function tap.draw()
+        local lines = {}
+        local function line(depth, name, n)
+            lines[#lines + 1] = string.format("%-40s %8d", string.rep(" ", depth) .. name, n)
+        end
+        local function sorted(t)
+            local keys = {}
+            for k in pairs(t) do keys[#keys + 1] = k end
+            table.sort(keys)
+            return keys
+        end
+        local rule = string.rep("=", 49)
+        lines[#lines + 1] = rule
+        lines[#lines + 1] = "LED screen messages" .. (filter and (" (" .. filter .. ")") or "")
+        lines[#lines + 1] = string.format("%-40s %8s", "Topic / Item", "Count")
+        lines[#lines + 1] = string.rep("-", 49)
+        line(0, "Frames", counts.frames)
+        line(1, "Generation", counts.frames)
+        for _, k in ipairs(sorted(counts.generation)) do line(2, k, counts.generation[k]) end
+        line(1, "Verdict", counts.frames)
+        for _, k in ipairs(sorted(counts.verdict)) do line(2, k, counts.verdict[k]) end
+        line(0, "Answers", counts.answers)
+        line(1, "Verdict", counts.answers)
+        for _, k in ipairs(sorted(counts.answer_verdict)) do line(2, k, counts.answer_verdict[k]) end
+        line(0, "Sections", counts.sections)
+        line(1, "Effect", counts.sections)
+        for _, k in ipairs(sorted(counts.effect)) do line(2, k, counts.effect[k]) end
+        lines[#lines + 1] = rule
+        print(table.concat(lines, "\n"))
+    end
+end
+
+---------------------------------------------------------------------------
+-- Registration, once whichever copy loads first; the calls go to the copy in
+-- use (shared), so that a copy named on the command line takes over.
+
+shared.dissect = dissect_stream
+shared.heuristic = heuristic
+shared.stats_tree = stats_tree
+function shared.init()
+    init_padding()
+    init_links()
+end
+
 local function register_port()
     local ports = DissectorTable.get("tcp.port")
-    if registered_port then ports:remove(registered_port, ledscreen) end
-    registered_port = ledscreen.prefs.port
-    ports:add(registered_port, ledscreen)
+    if shared.registered_port then ports:remove(shared.registered_port, ledscreen) end
+    shared.registered_port = ledscreen.prefs.port
+    ports:add(shared.registered_port, ledscreen)
+end
+function shared.prefs_changed()
+    if shared.registered_port ~= ledscreen.prefs.port then register_port() end
 end
 
-function ledscreen.prefs_changed()
-    if registered_port ~= ledscreen.prefs.port then register_port() end
+if not shared.registered then
+    shared.registered = true
+    function ledscreen.dissector(tvb, pinfo, tree) return shared.dissect(tvb, pinfo, tree) end
+    function ledscreen.init() shared.init() end
+    function ledscreen.prefs_changed() shared.prefs_changed() end
+    ledscreen:register_heuristic("tcp", function(tvb, pinfo, tree) return shared.heuristic(tvb, pinfo, tree) end)
+    register_stat_cmd_arg("ledscreen,tree", function(arg) shared.stats_tree(arg) end)
+    register_port()
 end
-
-register_port()
-ledscreen:register_heuristic("tcp", heuristic)

@@ -180,8 +180,10 @@ void HostLog::TheLinesTellTheJourneysToo() {
     const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, {"log", s_log});
     EXPECT_EQ(r.status, 6) << r.err;
     for (const std::string& line :
-         {std::string(kNobody) + " document 1: failed at Connect: Connect[" + kNobody + ":10000] fail.\n",
-          std::string(kSilent) + " document 1: failed at RecvData: RecvData[" + kSilent + ":10000] fail.\n",
+         {std::string(kNobody) + " document 1: failed at Connect: refused\n",
+          std::string("    Connect[") + kNobody + ":10000] fail.\n",
+          std::string(kSilent) + " document 1: failed at RecvData: timed out\n",
+          std::string("    RecvData[") + kSilent + ":10000] fail.\n",
           std::string("    frame 1: V6, 107-byte frame, screen 64 x 16 (from the frame), 1 section\n"),
           std::string(kAnswering) + ": 3 documents, 2 shown, 1 refused, 0 failed\n"}) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;

@@ -65,7 +65,7 @@ TEST_P(LogWaitingLimit, PerScreen) {
     const std::string log = Handed(c.documents, kScreen, n);
     int status = -1;
     const std::vector<Json::Value> records = Records(folder, log, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 6) << "documents never sent: not shown";
 
     std::vector<Json::Value> journeys;
     std::map<std::string, size_t> stages;
@@ -108,7 +108,7 @@ TEST_P(LogWaitingLimit, PerThreadBeforeConnect) {
     log += Record(++n, 7, std::string("[Connect:79] - Device[") + kLateScreen + "] add suc.");
     int status = -1;
     const std::vector<Json::Value> records = Records(folder, log, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 6) << "documents never sent: not shown";
 
     std::vector<Json::Value> placed, unplaced;
     for (const Json::Value& r : records) {

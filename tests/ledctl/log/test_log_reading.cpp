@@ -3,9 +3,11 @@
 // --until take; and what each of the plugin's lines says.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,29 @@ TEST(LogTimes, AsTheWindowTakesThem) {
         }
     }
     EXPECT_EQ(ledctl::LogTimeSeconds("1970-01-02 00:00:01.000000"), 86401);
+}
+
+// Times compare by what they say: the same instant in each form, and the
+// log's own.
+TEST(LogTimes, ComparedAsInstants) {
+    struct Case {
+        const char* text;
+        int64_t micros;
+    };
+    const int64_t day = 86400LL * 1000000;
+    const Case cases[] = {
+        {"1970-01-02", day},
+        {"1970-01-02T00:00", day},
+        {"1970-01-02 00:00", day},
+        {"1970-01-02T00:01:02", day + 62000000},
+        {"1970-01-02 00:01:02.5", day + 62500000},
+        {"1970-01-02 00:01:02.000007", day + 62000007},
+    };
+    for (const Case& c : cases) {
+        std::string normal;
+        ASSERT_TRUE(ledctl::ReadLogTime(c.text, normal)) << c.text;
+        EXPECT_EQ(ledctl::LogTimeMicros(normal), c.micros) << c.text;
+    }
 }
 
 TEST(PluginLines, WhatEachLineSays) {
@@ -225,6 +250,99 @@ TEST(ScreenJourneys, TiedToTheirScreenByAddressAndThread) {
     EXPECT_EQ(j[1].lines[0], "CD") << "the send that began before the queue line is that document's";
     EXPECT_EQ(j[1].failedStep, "Connect");
     EXPECT_EQ(j[1].queuedAt, "2026-12-22 01:00:00.000010");
+}
+
+// The lines of n screens, each shown one document (a frame and its answer),
+// on a host thread and a flush thread of its own.
+std::vector<Line> ShownOnScreens(size_t n, std::vector<std::string>& keep) {
+    std::vector<Line> lines;
+    for (size_t i = 0; i < n; ++i) {
+        char addr[32];
+        snprintf(addr, sizeof addr, "10.%zu.%zu.%zu", i >> 16 & 255, i >> 8 & 255, i & 255);
+        const long host = 100000 + static_cast<long>(i), flush = 300000 + static_cast<long>(i);
+        const std::string a = addr;
+        for (const std::string& m :
+             {"[SetRemoteConfig:35] - [DEBUG] Device[" + a + "] SetRemoteConfig data is[{}]",
+              "[ParseConfig:214] - Zemble Device[" + a + "] current show text is [AB][AB]",
+              "[SetRemoteConfig:52] - Device[" + a + "] current showText buffer size = [0][1]",
+              "[SendTextToLedByNetV6:213] - Device[" + a + "] start V6 to send text[size=1] to led by net.",
+              std::string("[SendTextToLedByNetV6:42] - Send v6 Data[0x55, 0xAA, 0x00, 0x00] orinal Date is [] "
+                          "ProTotalLength is[4]."),
+              std::string("[SendByNetwork:51] - RecvData info is [55AA0000000100DA00000000000000000D0A]."),
+              "[SendTextToLedByNetV6:245] - send led " + a + "success"}) {
+            keep.push_back(m);
+        }
+        const size_t from = keep.size() - 7;
+        for (size_t k = 0; k < 7; ++k) lines.push_back({"00.000001", k < 3 ? host : flush, nullptr});
+        for (size_t k = 0; k < 7; ++k) lines[lines.size() - 7 + k].message = keep[from + k].c_str();
+    }
+    return lines;
+}
+
+// Heap bytes in use now.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+size_t HeapAfter(const std::vector<Line>& lines, size_t& told) {
+    const size_t before = HeapInUse();
+    told = 0;
+    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey&) { ++told; });
+    for (const Line& l : lines) {
+        ledctl::LogRecord r;
+        r.time = std::string("2026-12-22 01:00:") + l.time;
+        r.thread = l.thread;
+        r.message = l.message;
+        journeys.Take(r);
+    }
+    const size_t after = HeapInUse();
+    return after > before ? after - before : 0;
+}
+
+// Memory: a fixed cost per screen followed (its summary, its last answer
+// and the last frame shown, here of 4 bytes), nothing per journey ended.
+TEST(ScreenJourneys, AFixedCostPerScreenAndNothingPerJourney) {
+    std::vector<std::string> keep;
+    keep.reserve(7 * 20000);
+    const std::vector<Line> screens = ShownOnScreens(20000, keep);
+    size_t told = 0;
+    const size_t perScreen = HeapAfter(screens, told) / 20000;
+    EXPECT_EQ(told, 20000u);
+    EXPECT_LT(perScreen, 1024u) << "bytes per screen; docs/field.md gives the figure";
+    RecordProperty("bytesPerScreen", std::to_string(perScreen));
+    std::printf("heap per screen followed: %zu bytes\n", perScreen);
+
+    // One screen, 20000 documents shown on it one after the other.
+    std::vector<std::string> same;
+    same.reserve(7 * 20000);
+    std::vector<Line> one = ShownOnScreens(1, same);
+    for (size_t i = 1; i < 20000; ++i) one.insert(one.end(), one.begin(), one.begin() + 7);
+    const size_t grown = HeapAfter(one, told);
+    EXPECT_EQ(told, 20000u);
+    EXPECT_LT(grown, 16u * 1024) << "bytes kept after 20000 journeys on one screen";
+}
+
+// Past kScreensKept screens, the lines of further screens are passed over
+// and counted, with their documents.
+TEST(ScreenJourneys, ScreensPastTheBoundArePassedOverAndCounted) {
+    std::vector<std::string> keep;
+    const size_t extra = 3;
+    keep.reserve(7 * (ledctl::kScreensKept + extra));
+    const std::vector<Line> lines = ShownOnScreens(ledctl::kScreensKept + extra, keep);
+    size_t told = 0;
+    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey&) { ++told; });
+    for (const Line& l : lines) {
+        ledctl::LogRecord r;
+        r.time = std::string("2026-12-22 01:00:") + l.time;
+        r.thread = l.thread;
+        r.message = l.message;
+        journeys.Take(r);
+    }
+    journeys.End();
+    EXPECT_EQ(told, ledctl::kScreensKept);
+    EXPECT_EQ(journeys.Summaries().size(), ledctl::kScreensKept);
+    const ledctl::PastBound& p = journeys.Passed();
+    EXPECT_EQ(p.documents, extra);
+    EXPECT_GE(p.lines, extra);
+    EXPECT_EQ(p.first, "10.1.0.0");
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ const Reading kReadings[] = {
     {Line::AlignSkipped, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
     {Line::NoBreak, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
     {Line::ThreadStopped, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
-    {Line::LeftQueued, PluginEvent::DeviceWarning, {Field::Address}, kTextAfterAddress, kNeverCut, nullptr},
+    {Line::LeftQueued, PluginEvent::LeftQueued, {Field::Address, Field::Number}, 0, kNeverCut, nullptr},
+    {Line::DestroyedQueued, PluginEvent::DestroyedQueued, {Field::Address, Field::Number}, 0, kNeverCut, nullptr},
     {Line::ErrorCode, PluginEvent::ErrorCode, {Field::Code, Field::Detail}, 0, 0, nullptr},
     {Line::ParseFailed, PluginEvent::Refused, {}, 0, 0, nullptr},
     {Line::IntakeFailed, PluginEvent::IntakeFailed, {Field::Address, Field::Text}, 0, 1, nullptr},
@@ -83,15 +84,15 @@ const Reading kReadings[] = {
     {Line::SendFailed, PluginEvent::SendFailed, {Field::Address}, 0, kNeverCut, nullptr},
     {Line::BatchDropped, PluginEvent::BatchDropped, {Field::Address}, 0, kNeverCut, nullptr},
     {Line::ThreadEnd, PluginEvent::ThreadEnd, {Field::Address}, 0, kNeverCut, nullptr},
-    {Line::ConnectionNotMade, PluginEvent::TransportNote, {Field::Address}, kBodyText, kNeverCut, nullptr},
+    {Line::ConnectionNotMade, PluginEvent::TransportNote, {Field::Address, Field::Detail}, kBodyText, 1, nullptr},
     {Line::AddressUnusable, PluginEvent::TransportNote, {}, kBodyText, kNeverCut, nullptr},
-    {Line::FcntlFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
-    {Line::ConnectTimedOut, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::FcntlFailed, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
+    {Line::ConnectTimedOut, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
     {Line::FcntlRestoreFailed, PluginEvent::TransportNote, {}, kBodyText, kNeverCut, nullptr},
-    {Line::SendWaitFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
-    {Line::SendCallFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
-    {Line::RecvWaitFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
-    {Line::RecvCallFailed, PluginEvent::TransportNote, {}, kBodyText, 0, nullptr},
+    {Line::SendWaitFailed, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
+    {Line::SendCallFailed, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
+    {Line::RecvWaitFailed, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
+    {Line::RecvCallFailed, PluginEvent::TransportNote, {Field::Detail}, kBodyText, 0, nullptr},
 };
 // clang-format on
 
@@ -198,6 +199,7 @@ PluginLine ReadPluginLine(std::string_view message) {
         FormatMatch m;
         if (!MatchFormat(format, input, r.cutFrom, m)) continue;
         l.event = r.event;
+        l.line = r.line;
         l.body = input;
         if (r.text != nullptr) l.text = r.text;
         if (r.flags & kBodyText) l.text = body;

@@ -23,30 +23,34 @@
 
 #include <string_view>
 
+#include "utils/log_lines.h"
+
 namespace ledctl {
 
 enum class PluginEvent {
-    Other,          // a line of no interest here
-    Received,       // a document arrived: address, text (the document, perhaps cut)
-    LineText,       // the parser's text of one line: address, text
-    DeviceWarning,  // "[WARN] Device[ADDR] TEXT" but "param is err." alone: address, text
-    ParserCode,     // the parser refused the document: text "0x04335385"
-    ErrorCode,      // another function's error code: text "0x82000007", detail its words
-    Refused,        // "ParseConfigXml fail!": the document is refused
-    IntakeFailed,   // "Device[ADDR] SetRemoteConfig fail! WHY": address, text
-    Queued,         // address, number: documents in the queue
-    Connecting,     // "Current connect url = [URL] ": address, the URL's Target (empty without one)
-    Connected,      // Connect took the address: address
-    SendStart,      // address, text "V5" or "V6", number: lines
-    FrameDump,      // text: the hexadecimal dump of the frame buffer
-    NotLaidOut,     // "[WARN] Device[ADDR] param is err.": address; nothing is sent
-    TransportNote,  // the transport's own line about a failed step: text
-    StepFailed,     // "Connect[ADDR:PORT] fail." and the same of SendData, RecvData: address, text the step
-    AnswerDump,     // text: the hexadecimal dump of the answer buffer
-    SendSucceeded,  // address
-    SendFailed,     // address
-    BatchDropped,   // address: a document dropped for want of memory
-    ThreadEnd,      // "Device[ADDR] Flush led thread end.": address
+    Other,            // a line of no interest here
+    Received,         // a document arrived: address, text (the document, perhaps cut)
+    LineText,         // the parser's text of one line: address, text
+    DeviceWarning,    // "[WARN] Device[ADDR] TEXT" but "param is err." alone: address, text
+    ParserCode,       // the parser refused the document: text "0x04335385"
+    ErrorCode,        // another function's error code: text "0x82000007", detail its words
+    Refused,          // "ParseConfigXml fail!": the document is refused
+    IntakeFailed,     // "Device[ADDR] SetRemoteConfig fail! WHY": address, text
+    Queued,           // address, number: documents in the queue
+    Connecting,       // "Current connect url = [URL] ": address, the URL's Target (empty without one)
+    Connected,        // Connect took the address: address
+    SendStart,        // address, text "V5" or "V6", number: lines
+    FrameDump,        // text: the hexadecimal dump of the frame buffer
+    NotLaidOut,       // "[WARN] Device[ADDR] param is err.": address; nothing is sent
+    TransportNote,    // the transport's own line about a failed step: text
+    StepFailed,       // "Connect[ADDR:PORT] fail." and the same of SendData, RecvData: address, text the step
+    AnswerDump,       // text: the hexadecimal dump of the answer buffer
+    SendSucceeded,    // address
+    SendFailed,       // address
+    BatchDropped,     // address: a document dropped for want of memory
+    ThreadEnd,        // "Device[ADDR] Flush led thread end.": address
+    LeftQueued,       // DisConnect left documents queued: address, number
+    DestroyedQueued,  // DestroyInstance dropped the documents queued: address, number
 };
 
 struct PluginLine {
@@ -55,8 +59,9 @@ struct PluginLine {
     std::string_view body;      // the text after the prefix
     std::string_view address;
     std::string_view text;
-    std::string_view detail;
+    std::string_view detail;  // a transport note: the system's words ("Connection reset by peer")
     long number = 0;
+    LogLines::Line line = LogLines::Line::Received;  // the catalogue's line read (event Other: none)
 };
 
 // The views point into message.

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -33,7 +35,39 @@ namespace {
 
 const char* Plural(size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
-std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no screen named)" : addr; }
+// Text of the log, as ledctl prints it: escaped (printable_text.h).
+std::string P(const std::string& text) { return Printable(text); }
+
+// A text of several lines escaped line by line: its line feeds stay, all else
+// that would reach a terminal raw is escaped (the frame reports quote the
+// texts of the frames the log dumps).
+std::string SafeLines(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', at);
+        out += Printable(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) return out;
+        out += '\n';
+        at = nl + 1;
+    }
+}
+
+// Every string of a JSON record escaped the same way.
+void EscapeStrings(Json::Value& v) {
+    if (v.isString()) {
+        v = SafeLines(v.asString());
+    } else if (v.isArray() || v.isObject()) {
+        for (Json::Value& child : v) EscapeStrings(child);
+    }
+}
+
+void PrintJson(Json::Value o) {
+    EscapeStrings(o);
+    std::cout << JsonLine(o) << std::endl;
+}
+
+std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no screen named)" : P(addr); }
 
 // What the parser's code, as the log writes it ("0x04335385"), means.
 std::string CodeMeaning(const std::string& code) {
@@ -45,23 +79,76 @@ std::string CodeMeaning(const std::string& code) {
     return meaning == nullptr ? std::string() : meaning;
 }
 
-// What the failed step means for the screen.
-std::string StepMeaning(const std::string& step) {
-    if (step == "Connect")
-        return "the screen did not take the connection (wrong address, screen off, no route, port closed)";
-    if (step == "SendData") return "the connection was made but the frame could not be sent";
-    if (step == "RecvData") {
-        return "the screen took the frame but did not answer " + std::to_string(FrameLimits::kScreenReplyLen) +
-               " bytes within " + std::to_string(FrameLimits::kAnswerWaitMs / 1000) + " s";
+// How long after the send's first line its step failed: "0.3 ms", "2.00 s".
+std::string Elapsed(int64_t micros) {
+    char buf[32];
+    if (micros < 1000000) {
+        snprintf(buf, sizeof buf, "%.1f ms", static_cast<double>(micros) / 1000.0);
+    } else {
+        snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(micros) / 1e6);
     }
+    return buf;
+}
+
+// What the failed step and its cause mean for the screen.
+std::string StepMeaning(const Journey& j) {
+    const std::string& step = j.failedStep;
+    const std::string& cause = j.failureCause;
+    const std::string wait = std::to_string(FrameLimits::kAnswerWaitMs / 1000) + " s";
+    const std::string port = std::to_string(FrameLimits::kScreenPort);
     if (step == "layout") return "a line does not fit the screen's layout rules: nothing was sent";
     if (step == "memory") return "the host ran out of memory: the document was dropped";
+    // The host's own causes: no connection was tried.
+    if (cause == "no descriptor")
+        return "the host had no file descriptor left: no connection was tried, the screen is not at fault";
+    if (cause == "no memory")
+        return "the host had no memory for the connection: no connection was tried, the screen is not at fault";
+    if (cause == "no local port")
+        return "the host had no local port left: no connection was tried, the screen is not at fault";
+    if (cause == "unusable address") return "the address is not one a connection can go to: no connection was tried";
+    if (cause == "not made") return "the connection was not made for a cause of this host: the screen is not at fault";
+    if (cause == "host error") return "the host could not set the connection up: the screen is not at fault";
+    if (cause == "unreachable") return "the host has no route to the screen's address";
+    if (step == "Connect") {
+        if (cause == "refused") {
+            return j.hasNote
+                       ? "the connection was refused: something answers at the address, nothing takes port " + port
+                       : "the connection was refused or failed at once (the transport gives no note): a device "
+                         "at the address but nothing on port " +
+                             port + ", or no route";
+        }
+        if (cause == "timed out") {
+            return "nothing answered the connection within " + wait +
+                   ": the screen off or unplugged, a wrong address, a firewall that drops";
+        }
+        if (cause == "reset") return "the connection was reset as it was made";
+    }
+    if (step == "SendData") {
+        if (cause == "timed out") return "the connection was made, but the frame could not go out within " + wait;
+        if (cause == "reset") return "the connection was made, then the screen reset it before the frame went out";
+        if (cause == "closed") return "the connection was made, then the screen closed it before the frame went out";
+        return "the connection was made but the frame could not be sent";
+    }
+    if (step == "RecvData") {
+        const std::string reply = std::to_string(FrameLimits::kScreenReplyLen) + " bytes";
+        if (cause == "timed out") return "the screen took the frame but did not answer " + reply + " within " + wait;
+        if (cause == "reset") return "the screen reset the connection before its answer";
+        if (cause == "closed") return "the screen closed the connection before its whole answer";
+        return "the screen took the frame, its answer did not come";
+    }
     return std::string();
+}
+
+// The cause in the headline: "reset (Connection reset by peer)".
+std::string CauseText(const Journey& j) {
+    std::string s = j.failureCause;
+    if (!j.causeText.empty()) s += " (" + P(j.causeText) + ")";
+    return s;
 }
 
 std::string LinesText(const Journey& j) {
     std::string s;
-    for (const std::string& line : j.lines) s += " " + ledsim::Quoted(ledsim::Gb2312ToUtf8(line));
+    for (const std::string& line : j.lines) s += " " + P(ledsim::Quoted(ledsim::Gb2312ToUtf8(line)));
     if (j.lineCount > j.lines.size()) s += " ...";
     return s;
 }
@@ -72,12 +159,12 @@ struct SentFrame {
     std::string summary;
 };
 
-SentFrame DecodeSent(const Journey& j) {
+SentFrame DecodeSent(size_t number, const std::vector<uint8_t>& frame) {
     SentFrame f;
-    f.decoded = screen::DecodeFrame(j.frame);
+    f.decoded = screen::DecodeFrame(frame);
     const ledsim::ScreenChoice choice =
         f.decoded.ok ? ledsim::ChooseScreen(f.decoded.frame, nullptr) : ledsim::ScreenChoice();
-    f.summary = ledsim::SummariseFrame(j.number, f.decoded, j.frame.size(), choice, nullptr);
+    f.summary = SafeLines(ledsim::SummariseFrame(number, f.decoded, frame.size(), choice, nullptr));
     return f;
 }
 
@@ -94,17 +181,28 @@ std::string Headline(const Journey& j) {
     std::string s = ScreenName(j.screen) + " document " + std::to_string(j.number) + ": " + OutcomeName(j.outcome);
     switch (j.outcome) {
         case JourneyOutcome::Refused:
-            if (!j.refusalCode.empty()) s += ", code " + j.refusalCode;
-            if (!j.why.empty()) s += ": " + j.why.front();
+            if (!j.refusalCode.empty()) s += ", code " + P(j.refusalCode);
+            if (!j.why.empty()) s += ": " + P(j.why.front());
             break;
         case JourneyOutcome::NotLaidOut:
+            s += " at layout";
+            if (!j.why.empty()) s += ": " + P(j.why.front());
+            break;
         case JourneyOutcome::Failed:
-            s += " at " + j.failedStep;
-            if (!j.failureLine.empty() && j.failedStep != "layout") s += ": " + j.failureLine;
-            if (j.failedStep == "layout" && !j.why.empty()) s += ": " + j.why.front();
+            s += " at " + P(j.failedStep);
+            if (!j.failureCause.empty()) s += ": " + CauseText(j);
+            break;
+        case JourneyOutcome::MalformedAnswer:
+            s += ": " + P(j.answerError);
+            break;
+        case JourneyOutcome::Dropped:
+            s += " by DestroyInstance: never sent";
+            break;
+        case JourneyOutcome::LeftQueued:
+            s += " at DisConnect: never sent";
             break;
         case JourneyOutcome::Unfinished:
-            if (!j.stage.empty()) s += " (" + j.stage + ")";
+            if (!j.stage.empty()) s += " (" + P(j.stage) + ")";
             break;
         default:
             break;
@@ -120,30 +218,33 @@ std::string JourneyText(const Journey& j, const SentFrame* sent) {
             << Plural(j.documentBytes, " byte", " bytes");
         if (j.lineCount > 0) out << ", " << j.lineCount << Plural(j.lineCount, " line:", " lines:") << LinesText(j);
         out << "\n";
-    } else if (!j.sentAt.empty()) {
+    } else if (!j.sentAt.empty() || j.outcome == JourneyOutcome::Dropped) {
         out << "  (received before the lines read)\n";
     }
     if (j.outcome == JourneyOutcome::Refused) {
         out << "  " << j.finishedAt << " refused";
         if (!j.refusalCode.empty()) {
-            out << ", code " << j.refusalCode;
+            out << ", code " << P(j.refusalCode);
             const std::string meaning = CodeMeaning(j.refusalCode);
             if (!meaning.empty()) out << " (" << meaning << ")";
         }
         out << "\n";
-        for (const std::string& why : j.why) out << "    " << why << "\n";
+        for (const std::string& why : j.why) out << "    " << P(why) << "\n";
         if (j.why.empty()) out << "    the lines give no reason; ledctl check on the document tells where\n";
     }
     if (!j.queuedAt.empty() && j.outcome != JourneyOutcome::Refused) {
         out << "  " << j.queuedAt << " queued, " << j.waiting << " waiting\n";
     }
+    if (!j.leftQueuedAt.empty()) out << "  " << j.leftQueuedAt << " left queued at DisConnect\n";
+    if (!j.caveat.empty()) out << "  note: " << P(j.caveat) << "\n";
     if (!j.sentAt.empty()) {
-        out << "  " << j.sentAt << " sent on thread " << j.flushThread << ": " << j.generation << ", " << j.sentLines
+        out << "  " << j.sentAt << " sent on thread " << j.flushThread << ": " << P(j.generation) << ", " << j.sentLines
             << Plural(static_cast<size_t>(j.sentLines), " line", " lines") << "\n";
         if (sent != nullptr) out << Indented(sent->summary, "    ") << "\n";
     }
-    for (const std::string& note : j.notes) out << "    " << note << "\n";
-    if (!j.answer.empty() && j.outcome == JourneyOutcome::Shown) {
+    for (const std::string& note : j.notes) out << "    " << P(note) << "\n";
+    const bool answered = j.outcome == JourneyOutcome::Shown || j.outcome == JourneyOutcome::MalformedAnswer;
+    if (!j.answer.empty() && answered) {
         const screen::AnswerInfo a = screen::DecodeAnswer(j.answer.data(), j.answer.size());
         out << "  " << j.answeredAt << " " << AnswerLine(a, j.answer.data()) << "\n";
     }
@@ -151,19 +252,36 @@ std::string JourneyText(const Journey& j, const SentFrame* sent) {
         case JourneyOutcome::Shown:
             out << "  " << j.finishedAt << " shown\n";
             break;
+        case JourneyOutcome::MalformedAnswer:
+            out << "  " << j.finishedAt
+                << " not shown: the plugin counts the send done, but the answer is not one of the screens'\n";
+            break;
         case JourneyOutcome::NotLaidOut:
         case JourneyOutcome::Failed: {
-            out << "  " << j.finishedAt << " failed at " << j.failedStep;
-            const std::string meaning = StepMeaning(j.failedStep);
+            out << "  " << j.finishedAt << " failed at " << P(j.failedStep);
+            if (!j.failureCause.empty()) out << ", " << j.failureCause;
+            if (j.failedAfterMicros >= 0 && j.failedStep != "layout") {
+                out << ", " << Elapsed(j.failedAfterMicros) << " after the send began";
+            }
+            const std::string meaning = StepMeaning(j);
             if (!meaning.empty()) out << ": " << meaning;
             out << "\n";
-            for (const std::string& why : j.why) out << "    " << why << "\n";
+            if (!j.failureLine.empty() && j.failedStep != "layout") out << "    " << P(j.failureLine) << "\n";
+            for (const std::string& why : j.why) out << "    " << P(why) << "\n";
             break;
         }
+        case JourneyOutcome::Dropped:
+            out << "  " << j.finishedAt << " dropped: the device was destroyed with it queued; it is never sent\n"
+                << "    " << P(j.failureLine) << "\n";
+            break;
+        case JourneyOutcome::LeftQueued:
+            out << "  the device was disconnected with it queued, and no Connect after sent it: connect the device "
+                   "again to send it\n";
+            break;
         default:
             break;
     }
-    return out.str();
+    return SafeLines(out.str());
 }
 
 Json::Value TextList(const std::vector<std::string>& list, bool gb2312) {
@@ -181,6 +299,7 @@ Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
     o["document"] = static_cast<Json::UInt64>(j.number);
     o["outcome"] = OutcomeName(j.outcome);
     o["stage"] = OrNull(j.stage);
+    o["caveat"] = OrNull(j.caveat);
     if (j.received) {
         Json::Value r(Json::objectValue);
         r["time"] = j.receivedAt;
@@ -210,6 +329,7 @@ Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
     } else {
         o["queued"] = Json::Value();
     }
+    o["leftQueued"] = OrNull(j.leftQueuedAt);
     if (!j.sentAt.empty()) {
         Json::Value s(Json::objectValue);
         s["time"] = j.sentAt;
@@ -223,9 +343,16 @@ Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
     } else {
         o["sent"] = Json::Value();
     }
-    if (!j.answer.empty() && j.outcome == JourneyOutcome::Shown) {
+    const bool answered = j.outcome == JourneyOutcome::Shown || j.outcome == JourneyOutcome::MalformedAnswer;
+    if (!j.answer.empty() && answered) {
         Json::Value a = AnswerJson(screen::DecodeAnswer(j.answer.data(), j.answer.size()), j.answer.data());
         a["time"] = j.answeredAt;
+        o["answer"] = a;
+    } else if (answered) {
+        Json::Value a(Json::objectValue);
+        a["ok"] = false;
+        a["error"] = j.answerError;
+        a["time"] = OrNull(j.answeredAt);
         o["answer"] = a;
     } else {
         o["answer"] = Json::Value();
@@ -234,7 +361,11 @@ Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
         Json::Value f(Json::objectValue);
         f["time"] = j.finishedAt;
         f["step"] = j.failedStep;
-        f["meaning"] = OrNull(StepMeaning(j.failedStep));
+        f["cause"] = OrNull(j.failureCause);
+        f["words"] = OrNull(j.causeText);
+        f["afterMs"] =
+            j.failedAfterMicros >= 0 ? Json::Value(static_cast<double>(j.failedAfterMicros) / 1000.0) : Json::Value();
+        f["meaning"] = OrNull(StepMeaning(j));
         f["line"] = OrNull(j.failureLine);
         f["notes"] = TextList(j.notes, false);
         f["why"] = TextList(j.why, false);
@@ -242,9 +373,39 @@ Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
     } else {
         o["failure"] = Json::Value();
     }
+    if (j.outcome == JourneyOutcome::Dropped) {
+        Json::Value d(Json::objectValue);
+        d["time"] = j.finishedAt;
+        d["line"] = OrNull(j.failureLine);
+        o["dropped"] = d;
+    } else {
+        o["dropped"] = Json::Value();
+    }
     o["finished"] = OrNull(j.finishedAt);
     o["report"] = JourneyText(j, sent);
     return o;
+}
+
+// A picture's file name: the address when it is a plain IPv4 address or
+// host name (letters, digits, dots and hyphens, a letter or digit first),
+// else "screen-" and 16 hexadecimal digits of a hash of the address. No
+// name holds a slash: the picture stays in the folder asked for.
+bool PlainAddress(const std::string& a) {
+    if (a.empty() || a.size() > 253 || !isalnum(static_cast<unsigned char>(a[0]))) return false;
+    for (char c : a) {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+    }
+    return true;
+}
+
+std::string PictureName(const std::string& addr, bool& byAddress) {
+    byAddress = PlainAddress(addr);
+    if (byAddress) return addr + ".png";
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : addr) h = (h ^ c) * 1099511628211ull;
+    char name[40];
+    snprintf(name, sizeof name, "screen-%016llx.png", static_cast<unsigned long long>(h));
+    return name;
 }
 
 // The screen size a V5 frame is drawn on: its document's width and height.
@@ -261,6 +422,22 @@ bool DocumentSize(const std::string& text, ledsim::ScreenSize& size) {
     return size.width > 0 && size.height > 0;
 }
 
+// The counts of a summary that are told only when not 0, by outcome.
+struct Told {
+    JourneyOutcome outcome;
+    const char* key;  // of the JSON record
+};
+const Told kCounted[] = {
+    {JourneyOutcome::Shown, "shown"},
+    {JourneyOutcome::Refused, "refused"},
+    {JourneyOutcome::Failed, "failed"},
+    {JourneyOutcome::NotLaidOut, "notLaidOut"},
+    {JourneyOutcome::MalformedAnswer, "malformedAnswer"},
+    {JourneyOutcome::Dropped, "dropped"},
+    {JourneyOutcome::LeftQueued, "leftQueued"},
+    {JourneyOutcome::Unfinished, "unfinished"},
+};
+
 class LogReport {
 public:
     LogReport(const CtlOptions& o, std::ostream& lines) : m_o(o), m_lines(lines) {}
@@ -268,29 +445,45 @@ public:
     void Journey(const ledctl::Journey& j) {
         if (j.outcome == JourneyOutcome::Refused || j.outcome == JourneyOutcome::NotLaidOut) {
             m_status = MoreSerious(m_status, kExitRefused);
-        } else if (j.outcome == JourneyOutcome::Failed) {
+        } else if (j.outcome != JourneyOutcome::Shown) {
             m_status = MoreSerious(m_status, kExitUnreachable);
         }
         std::unique_ptr<SentFrame> sent;
-        if (!j.frame.empty()) sent.reset(new SentFrame(DecodeSent(j)));
+        if (!j.frame.empty()) sent.reset(new SentFrame(DecodeSent(j.number, j.frame)));
         m_lines << JourneyText(j, sent.get()) << std::flush;
-        if (m_o.json) std::cout << JsonLine(JourneyJson(j, sent.get())) << std::endl;
+        if (m_o.json) PrintJson(JourneyJson(j, sent.get()));
     }
 
     void Summaries(const std::vector<ScreenSummary>& screens, ledsim::GlyphSource* glyphs) {
         for (const ScreenSummary& s : screens) {
+            // A screen no document told of (its lines all outside the window) has nothing to sum up.
+            if (s.documents == 0) continue;
             std::ostringstream out;
-            out << ScreenName(s.screen) << ": " << s.documents << Plural(s.documents, " document", " documents") << ", "
-                << s.shown << " shown, " << s.refused << " refused, " << s.failed << " failed";
-            if (s.unfinished > 0) out << ", " << s.unfinished << " unfinished";
             Json::Value o(Json::objectValue);
             o["record"] = "screen";
             o["screen"] = OrNull(s.screen);
             o["documents"] = static_cast<Json::UInt64>(s.documents);
-            o["shown"] = static_cast<Json::UInt64>(s.shown);
-            o["refused"] = static_cast<Json::UInt64>(s.refused);
-            o["failed"] = static_cast<Json::UInt64>(s.failed);
-            o["unfinished"] = static_cast<Json::UInt64>(s.unfinished);
+            out << ScreenName(s.screen) << ": " << s.documents << Plural(s.documents, " document", " documents");
+            for (const Told& t : kCounted) {
+                const size_t n = s.Count(t.outcome);
+                o[t.key] = static_cast<Json::UInt64>(n);
+                // shown, refused and failed always; the others when there are some.
+                if (n > 0 || t.outcome == JourneyOutcome::Shown || t.outcome == JourneyOutcome::Refused ||
+                    t.outcome == JourneyOutcome::Failed) {
+                    out << ", " << n << " " << OutcomeName(t.outcome);
+                }
+            }
+            Json::Value answers(Json::objectValue);
+            answers["wellFormed"] = static_cast<Json::UInt64>(s.wellFormedAnswers);
+            answers["malformed"] = static_cast<Json::UInt64>(s.malformedAnswers);
+            o["answers"] = answers;
+            o["devices"] = static_cast<Json::UInt64>(s.devices);
+            o["sharedAddress"] = s.sharedAddress;
+            out << "\n  answers: " << s.wellFormedAnswers << " well-formed, " << s.malformedAnswers << " malformed";
+            if (s.sharedAddress) {
+                out << "\n  more than one device at this address: the lines do not tell them apart, the journeys "
+                       "taken from its queue say so";
+            }
             if (!s.lastAnswer.empty()) {
                 const screen::AnswerInfo a = screen::DecodeAnswer(s.lastAnswer.data(), s.lastAnswer.size());
                 out << "\n  last answer " << s.lastAnswerAt << ": "
@@ -306,26 +499,49 @@ public:
             o["lastShown"] = Json::Value();
             o["picture"] = Json::Value();
             if (s.lastShown) {
-                const ledctl::Journey& j = *s.lastShown;
-                const SentFrame sent = DecodeSent(j);
-                out << "\n  last shown " << j.finishedAt << ", document " << j.number << ":\n"
+                const LastShown& last = *s.lastShown;
+                const SentFrame sent = DecodeSent(last.number, last.frame);
+                out << "\n  last shown " << last.at << ", document " << last.number << ":\n"
                     << Indented(sent.summary, "    ");
                 Json::Value ls(Json::objectValue);
-                ls["time"] = j.finishedAt;
-                ls["document"] = static_cast<Json::UInt64>(j.number);
+                ls["time"] = last.at;
+                ls["document"] = static_cast<Json::UInt64>(last.number);
                 ls["frame"] = FrameJson(sent.decoded, nullptr);
                 ls["report"] = sent.summary;
                 o["lastShown"] = ls;
-                if (glyphs != nullptr && sent.decoded.ok) {
-                    const std::string path = Picture(j, sent.decoded, *glyphs);
+                if (glyphs != nullptr && sent.decoded.ok && !s.screen.empty()) {
+                    bool byAddress = true;
+                    const std::string path = Picture(s.screen, last, sent.decoded, *glyphs, byAddress);
                     if (!path.empty()) {
-                        out << "\n  picture: " << Printable(path);
+                        out << "\n  picture: " << P(path);
+                        if (!byAddress) out << " (the address is no plain address or host name: named by its hash)";
                         o["picture"] = path;
                     }
                 }
             }
-            m_lines << out.str() << "\n" << std::flush;
-            if (m_o.json) std::cout << JsonLine(o) << std::endl;
+            m_lines << SafeLines(out.str()) << "\n" << std::flush;
+            if (m_o.json) PrintJson(o);
+        }
+    }
+
+    // Told when screens past the bound were passed over.
+    void Passed(const PastBound& p) {
+        if (p.lines == 0) return;
+        if (p.documents > 0) m_status = MoreSerious(m_status, kExitUnreachable);
+        std::ostringstream out;
+        out << "past " << kScreensKept << " screens: " << p.lines << Plural(p.lines, " line", " lines")
+            << " of further screens passed over, " << p.documents << Plural(p.documents, " document", " documents")
+            << " not followed (the first screen: " << ScreenName(p.first)
+            << "); --screen ADDR follows the screens asked for\n";
+        m_lines << out.str() << std::flush;
+        if (m_o.json) {
+            Json::Value o(Json::objectValue);
+            o["record"] = "bound";
+            o["screensKept"] = static_cast<Json::UInt64>(kScreensKept);
+            o["lines"] = static_cast<Json::UInt64>(p.lines);
+            o["documents"] = static_cast<Json::UInt64>(p.documents);
+            o["first"] = p.first;
+            PrintJson(o);
         }
     }
 
@@ -333,11 +549,14 @@ public:
     void Add(int status) { m_status = MoreSerious(m_status, status); }
 
 private:
-    std::string Picture(const ledctl::Journey& j, const screen::DecodeResult& d, ledsim::GlyphSource& glyphs) {
+    std::string Picture(const std::string& screen, const LastShown& last, const screen::DecodeResult& d,
+                        ledsim::GlyphSource& glyphs, bool& byAddress) {
         ledsim::ScreenSize size;
-        const bool sized = DocumentSize(j.document, size);
+        size.width = last.width;
+        size.height = last.height;
+        const bool sized = size.width > 0 && size.height > 0;
         const ledsim::ScreenChoice choice = ledsim::ChooseScreen(d.frame, sized ? &size : nullptr);
-        const std::string path = m_o.png + "/" + j.screen + ".png";
+        const std::string path = m_o.png + "/" + PictureName(screen, byAddress);
         std::string error;
         if (choice.size.width < 1 || choice.size.height < 1) {
             error = "the screen has no size";
@@ -346,7 +565,7 @@ private:
             if (ledsim::WritePng(path, ledsim::DrawBoard(picture.grid), error)) return path;
         }
         std::cout << std::flush;
-        std::cerr << "ledctl: picture of " << j.screen << " not written: " << Printable(error) << std::endl;
+        std::cerr << "ledctl: picture of " << P(screen) << " not written: " << P(error) << std::endl;
         m_status = MoreSerious(m_status, kExitFile);
         return std::string();
     }
@@ -356,17 +575,24 @@ private:
     int m_status = kExitOk;
 };
 
-// A time as the log writes it, or its start; kept in the log's own form.
+// A time in any form the window takes.
 std::string LogTimeRefusal(std::string& v) {
     std::string normal;
     if (!ReadLogTime(v, normal)) return "expected YYYY-MM-DD[ HH:MM[:SS[.FFFFFF]]], got " + v;
-    v = normal;
     return std::string();
 }
 
 std::string RefuseWindow(const CtlOptions& o) {
-    if (o.since.empty() || o.until.empty() || o.since < o.until) return std::string();
+    std::string since, until;
+    if (!ReadLogTime(o.since, since) || !ReadLogTime(o.until, until)) return std::string();
+    if (LogTimeMicros(since) < LogTimeMicros(until)) return std::string();
     return "--since " + o.since + " is not before --until " + o.until;
+}
+
+// The window's bound in the log's form (a blank between the date and the time).
+std::string Normal(const std::string& time) {
+    std::string normal;
+    return ReadLogTime(time, normal) ? normal : std::string();
 }
 
 int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
@@ -381,10 +607,17 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     }
     LogReport report(o, o.json ? std::cerr : std::cout);
     JourneyOptions jo;
-    jo.since = o.since;
-    jo.until = o.until;
+    jo.since = Normal(o.since);
+    jo.until = Normal(o.until);
     jo.screens.insert(o.screens.begin(), o.screens.end());
     jo.keepDocuments = !o.png.empty();
+    jo.documentSize = [](const std::string& text, int& width, int& height) {
+        ledsim::ScreenSize size;
+        if (!DocumentSize(text, size)) return false;
+        width = size.width;
+        height = size.height;
+        return true;
+    };
     ScreenJourneys journeys(jo, [&](const Journey& j) { report.Journey(j); });
 
     std::vector<std::string> files = o.operands;
@@ -401,20 +634,21 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
 #ifdef POSIX_FADV_SEQUENTIAL
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+        // Every line is read: a line stamped out of order (a clock set back,
+        // logs of several hosts one after the other) ends nothing.
         LogRecordReader reader(fd);
         LogRecord record;
-        bool more = true;
-        while (more && reader.Next(record)) more = journeys.Take(record);
+        while (reader.Next(record)) journeys.Take(record);
         if (!reader.Error().empty()) {
             std::cout << std::flush;
             std::cerr << "ledctl: cannot read " << Printable(name) << ": " << reader.Error() << std::endl;
             report.Add(kExitFile);
         }
         if (!standardInput) close(fd);
-        if (!more) break;
     }
     journeys.End();
     report.Summaries(journeys.Summaries(), glyphs.get());
+    report.Passed(journeys.Passed());
     return report.Status();
 }
 
@@ -428,17 +662,29 @@ const CommandSpec& LogCommand() {
         "log lines, and what each screen last showed",
         "Reads the plugin's log lines (as the logging library writes them; standard\n"
         "input without FILE, or for -) and tells, per screen and in time order, each\n"
-        "document's journey: received, refused (with the code and the reason the line\n"
-        "gives), queued, sent (the frame decoded from its dump), answered, shown or\n"
-        "failed (with the step that failed), each as it ends; then a summary per screen\n"
-        "(documents, shown, refused, failed, the last answer, the last frame shown).\n"
-        "Lines it does not know are passed over. A document handed over before Connect\n"
-        "names no screen: it goes to the screen of the next Connect on its thread.\n"
-        "The log is read once, in bounded memory, whatever its size.",
+        "document's journey as it ends: shown (a well-formed answer); refused (with\n"
+        "the code and the reason the line gives); not laid out; failed at a step with\n"
+        "its cause from the transport's own note (refused, timed out, reset, closed,\n"
+        "no descriptor, ...) and how long after the send began; malformed answer\n"
+        "(the plugin counts it done, the screen was not told); dropped (DestroyInstance,\n"
+        "never sent); left queued (at DisConnect, no Connect after sent it); or\n"
+        "unfinished. Then a summary per screen: the count of each outcome, the answers\n"
+        "by kind, the last answer and the last frame shown.\n"
+        "A send is followed on its device's flush thread; two devices on one address\n"
+        "share its queue in the lines, and the journeys taken from it say so. A\n"
+        "document handed over before Connect goes to the screen of the next Connect\n"
+        "on its thread, or else to the first send that finds nothing queued.\n"
+        "Every line is read; --since and --until choose the documents by their receipt,\n"
+        "compared as times. Lines it does not know are passed over. Memory: a fixed\n"
+        "cost per screen, for at most 65536 screens (the lines of further screens are\n"
+        "passed over and counted, and told). What the log holds is printed escaped;\n"
+        "a picture is named by its address only when that is a plain address or host\n"
+        "name, else by a hash of it (screen-HHHHHHHHHHHHHHHH.png).",
         "one JSON object per journey as it ends, then one per\nscreen; the lines go to standard error",
         "Exit status: 0 every document followed was shown (or none was followed),\n"
         "4 a file cannot be read or a picture cannot be written, 5 a document refused\n"
-        "or not laid out, 6 a document did not reach its screen or got no answer,\n"
+        "or not laid out, 6 a document not shown otherwise (failed, malformed answer,\n"
+        "dropped, left queued, unfinished, or passed over past the bound of screens),\n"
         "7 standard output cannot be written, 8 no font can be opened for --png; of\n"
         "several, the first in this order: 8, 4, 6, 5.",
         kOptWindow | kOptScreen | kOptPictureDir | kOptJson,

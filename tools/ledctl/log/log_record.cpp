@@ -185,4 +185,20 @@ int64_t LogTimeSeconds(std::string_view t) {
     return days * 86400 + Number(t, 11, 2) * 3600 + Number(t, 14, 2) * 60 + Number(t, 17, 2);
 }
 
+int64_t LogTimeMicros(std::string_view t) {
+    if (t.size() < 10) return 0;
+    const int64_t days =
+        DaysFromCivil(Number(t, 0, 4), static_cast<unsigned>(Number(t, 5, 2)), static_cast<unsigned>(Number(t, 8, 2)));
+    int64_t seconds = days * 86400;
+    if (t.size() >= 16) seconds += Number(t, 11, 2) * 3600 + Number(t, 14, 2) * 60;
+    if (t.size() >= 19) seconds += Number(t, 17, 2);
+    int64_t micros = 0;
+    // The fraction's digits, as many as are written (at most six).
+    for (size_t i = 0; i < 6; ++i) {
+        const size_t at = 20 + i;
+        micros = micros * 10 + (t.size() > 20 && at < t.size() && IsDigit(t[at]) ? t[at] - '0' : 0);
+    }
+    return seconds * 1000000 + micros;
+}
+
 }  // namespace ledctl

@@ -62,12 +62,17 @@ bool ReadRecordHead(std::string_view line, LogRecord& record);
 
 // A time as --since and --until take it: YYYY-MM-DD, then optionally
 // HH:MM, :SS and a fraction of up to six digits, the date and the time
-// apart by a blank or a T. normal is the log's form of it (a blank between),
-// which compares with the log's times as text.
+// apart by a blank or a T. normal is the log's form of it (a blank between).
 bool ReadLogTime(const std::string& text, std::string& normal);
 
 // Seconds since the epoch of a log time, taken as UTC (for differences).
 int64_t LogTimeSeconds(std::string_view time);
+
+// Microseconds since the epoch of a log time in any of the forms ReadLogTime
+// takes, the log's own included: what is not written counts as zero, so
+// that "2027-01-04" is the day's first instant. Times compare by it, never
+// as text (a T and a blank between the date and the time are the same).
+int64_t LogTimeMicros(std::string_view time);
 
 }  // namespace ledctl
 
