@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "connection_judge.h"
+
 namespace ledctl {
 
 struct StreamPiece {
@@ -25,6 +27,31 @@ struct StreamPiece {
 };
 
 std::vector<StreamPiece> SplitFrames(const uint8_t* data, size_t len);
+
+// The frames in bytes as a screen reads them (connection_judge.h), for
+// ledctl decode: each transfer's offset and its reading (the frame, a V5
+// frame's padding, the bytes after them, the verdict).
+struct TransferReading {
+    size_t offset = 0;
+    screen::ConnectionReading reading;
+};
+
+// What one connection carried: its one frame, none when it carried nothing.
+// capturePartly: the capture lacks bytes of the connection after these.
+inline std::vector<TransferReading> ReadConnection(const uint8_t* data, size_t len, bool capturePartly) {
+    std::vector<TransferReading> out;
+    if (len > 0) out.push_back(TransferReading{0, screen::JudgeConnection(data, len, capturePartly)});
+    return out;
+}
+
+// A file of transfers back to back: each read as one connection.
+inline std::vector<TransferReading> ReadTransfers(const uint8_t* data, size_t len) {
+    std::vector<TransferReading> out;
+    for (const screen::TransferSpan& s : screen::SplitTransfers(data, len)) {
+        out.push_back(TransferReading{s.offset, screen::JudgeConnection(data + s.offset, s.length)});
+    }
+    return out;
+}
 
 }  // namespace ledctl
 

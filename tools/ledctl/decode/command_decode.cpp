@@ -138,25 +138,22 @@ private:
         return n;
     }
 
-    // The frames of the bytes, each told with the zero bytes after it; the
-    // connection's answers follow its last frame.
+    // The frames of the bytes as a screen reads them, each told with the
+    // bytes after it: a connection's one frame, then its answers; a file's
+    // transfers one after the other.
     void Frames(const DecodeInput& in, const std::vector<uint8_t>& bytes, const CapturedSide* side,
                 const ConnectionContext& at) {
-        const std::vector<StreamPiece> pieces = SplitFrames(bytes.data(), bytes.size());
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (pieces[i].kind != StreamPiece::Kind::Frame) continue;  // told with the frame before
-            const StreamPiece* zeros =
-                i + 1 < pieces.size() && pieces[i + 1].kind == StreamPiece::Kind::AfterZeros ? &pieces[i + 1] : nullptr;
-            const size_t after = zeros != nullptr ? zeros->length : 0;
-            const bool last = i + 1 == pieces.size() || (i + 2 == pieces.size() && after > 0);
-            Frame(in, bytes, pieces[i], zeros, last, side, at);
-        }
+        const std::vector<TransferReading> frames = side != nullptr
+                                                        ? ReadConnection(bytes.data(), bytes.size(), side->gap)
+                                                        : ReadTransfers(bytes.data(), bytes.size());
+        for (size_t i = 0; i < frames.size(); ++i) Frame(in, bytes, frames[i], i + 1 == frames.size(), side, at);
     }
 
-    void Frame(const DecodeInput& in, const std::vector<uint8_t>& bytes, const StreamPiece& p, const StreamPiece* zeros,
-               bool last, const CapturedSide* side, const ConnectionContext& at) {
+    void Frame(const DecodeInput& in, const std::vector<uint8_t>& bytes, const TransferReading& t, bool last,
+               const CapturedSide* side, const ConnectionContext& at) {
         const size_t n = ++m_frames;
-        const screen::DecodeResult d = screen::DecodeFrame(bytes.data() + p.offset, p.length);
+        const screen::DecodeResult& d = t.reading.decoded;
+        const StreamPiece p{StreamPiece::Kind::Frame, t.offset, t.reading.TransferBytes()};
         if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
         const std::string label = at.c != nullptr ? at.c->screen + ":" + std::to_string(at.c->screenPort) : "";
         const ledsim::FrameExplanation e =
@@ -169,8 +166,8 @@ private:
         o["bytes"] = static_cast<Json::UInt64>(p.length);
         o["decoded"] = FrameJson(d, &e);
         if (side != nullptr) Sent(*side, p, out, o);
-        const size_t after = zeros != nullptr ? zeros->length : 0;
-        if (zeros != nullptr) out << ledsim::BytesAfterFrameLine(after);
+        const size_t after = t.reading.afterBytes;
+        if (after > 0) out << ledsim::BytesAfterFrameLine(after);
         o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
         if (at.c != nullptr && last) {
             if (side->gap) out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
