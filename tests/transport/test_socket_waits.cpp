@@ -35,18 +35,23 @@ TEST(SocketWaits, SendWaitsTwoSecondsForWritability) {
     int fd = static_cast<int>(sock.GetSocket());
     int small = 4096;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    fcntl(fd, F_SETFL, O_NONBLOCK);
-    // Fill until the socket stays unwritable for a while.
+    const int flags = fcntl(fd, F_GETFL, 0);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    // Fill until the socket stays unwritable for a while and not one more
+    // byte fits: SendData tries its send before it waits, and a socket that
+    // poll calls unwritable may still take a few bytes.
     std::vector<char> chunk(65536, 'x');
     bool full = false;
     for (int round = 0; round < 50 && !full; ++round) {
-        while (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        for (size_t size = chunk.size(); size > 0; size /= 2) {
+            while (send(fd, chunk.data(), size, MSG_NOSIGNAL) > 0) {
+            }
         }
         pollfd p = {fd, POLLOUT, 0};
-        full = poll(&p, 1, 200) == 0;
+        full = poll(&p, 1, 200) == 0 && send(fd, chunk.data(), 1, MSG_NOSIGNAL) < 0;
     }
     ASSERT_TRUE(full) << "the send buffers are full";
-    fcntl(fd, F_SETFL, 0);
+    fcntl(fd, F_SETFL, flags);
 
     host::LogCapture log;
     auto start = std::chrono::steady_clock::now();

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string.h>
@@ -37,8 +36,9 @@ int64_t NowMs() {
 // poll returns: 1 when the descriptor is ready (an error or hang-up counts as
 // ready, as the following call then reports it), 0 on time-out, -1 on error.
 // A deadline already past still looks once. A wait cut short by a signal goes
-// on for the time that is left.
-int WaitUntil(int64_t fd, short events, int64_t deadline) {
+// on for the time that is left. The events that were ready go to *revents
+// when it is given.
+int WaitUntil(int64_t fd, short events, int64_t deadline, short* revents = nullptr) {
     if (fd < 0 || fd > 0x7FFFFFFF) {
         errno = EBADF;
         return -1;
@@ -55,6 +55,7 @@ int WaitUntil(int64_t fd, short events, int64_t deadline) {
             errno = EBADF;
             return -1;
         }
+        if (revents != nullptr) *revents = p.revents;
         return n;
     }
 }
@@ -92,7 +93,10 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     if (m_socket != kNoSocket) DisConnect();
 
     m_iLocalError = 0;
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // Non-blocking from the start and for the whole exchange: every wait is a
+    // poll with its deadline, and a call that can go ahead at once is not
+    // preceded by one.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
         m_iLocalError = errno;
         return 0;
@@ -106,38 +110,29 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     }
     m_socket = fd;
 
-    if (fcntl(fd, F_GETFL, 0) < 0 || fcntl(fd, F_SETFL, O_NONBLOCK) < 0) {
-        m_iLocalError = errno;
-        LOG_ERROR(LOGLINE_FCNTL_FAILED, strerror(m_iLocalError));
-        return 0;
-    }
-
     struct sockaddr_in addr;
     memset(&addr, 0, sizeof addr);
     addr.sin_family = AF_INET;
     addr.sin_port = htons(wPort);
     addr.sin_addr.s_addr = net;
     int rc = connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr);
+    if (rc == 0) return 1;
     // A connection that failed at once has no pending error to read later.
     // For want of memory or of a local port no packet left this host.
-    if (rc < 0 && errno != EINPROGRESS && errno != EINTR) {
+    if (errno != EINPROGRESS && errno != EINTR) {
         if (IsLocalConnectError(errno)) m_iLocalError = errno;
         return 0;
     }
 
-    if (WaitFor(fd, POLLOUT, kConnectWaitMs) <= 0) {
+    short revents = 0;
+    if (WaitUntil(fd, POLLOUT, NowMs() + kConnectWaitMs, &revents) <= 0) {
         LOG_ERROR(LOGLINE_CONNECT_TIMED_OUT, strerror(errno));
         return 0;
     }
-
-    int soError = 0;
-    socklen_t len = sizeof soError;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0 || soError != 0) return 0;
-
-    if (fcntl(fd, F_SETFL, 0) < 0) {
-        LOG_ERROR(LOGLINE_FCNTL_RESTORE_FAILED);
-        return 0;
-    }
+    // The connection's outcome, read from the wait itself: a connection that
+    // failed (refused, unreachable, reset) has its error pending, which poll
+    // reports as POLLERR; one that is up is writable.
+    if ((revents & POLLERR) != 0) return 0;
     return 1;
 }
 
@@ -157,22 +152,58 @@ void TCPSocket::DisConnect() {
 BOOL TCPSocket::SendData(char* pBuff, int nDataLen) { return SendData(static_cast<const char*>(pBuff), nDataLen); }
 
 BOOL TCPSocket::SendData(const char* pBuff, int nDataLen) {
-    if (WaitFor(m_socket, POLLOUT, kSendWaitMs) <= 0) {
-        LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
-        return 0;
-    }
-    ssize_t sent;
     if (nDataLen < 0 || (pBuff == nullptr && nDataLen > 0)) {
-        errno = EINVAL;
-        sent = -1;
-    } else {
-        sent = send(static_cast<int>(m_socket), pBuff, static_cast<size_t>(nDataLen), MSG_NOSIGNAL);
-    }
-    if (sent != nDataLen) {
-        LOG_ERROR(LOGLINE_SEND_CALL_FAILED, strerror(errno));
+        // Nothing can be sent; the socket is still waited for, so that a
+        // socket that is not there is reported as it always was.
+        if (WaitFor(m_socket, POLLOUT, kSendWaitMs) <= 0) {
+            LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
+            return 0;
+        }
+        LOG_ERROR(LOGLINE_SEND_CALL_FAILED, strerror(EINVAL));
         return 0;
     }
-    return 1;
+    if (m_socket < 0 || m_socket > 0x7FFFFFFF) {
+        LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(EBADF));
+        return 0;
+    }
+    const int fd = static_cast<int>(m_socket);
+    const char* pos = pBuff;
+    size_t left = static_cast<size_t>(nDataLen);
+    bool waited = false;
+    int64_t deadline = 0;
+    for (;;) {
+        // The send is tried first: a socket just connected takes a frame at
+        // once, and only a full send buffer is waited for. The error number
+        // of a send that could not go ahead is not what a failed wait reports.
+        const int before = errno;
+        const ssize_t sent = send(fd, pos, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            pos += sent;
+            left -= static_cast<size_t>(sent);
+            if (left == 0) return 1;
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EBADF) {
+            // No such descriptor: the wait would have said so.
+            LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            LOG_ERROR(LOGLINE_SEND_CALL_FAILED, strerror(errno));
+            return 0;
+        }
+        errno = before;
+        // One 2 s wait for the whole frame, however many times the buffer fills.
+        if (!waited) {
+            waited = true;
+            deadline = NowMs() + kSendWaitMs;
+        }
+        if (WaitUntil(fd, POLLOUT, deadline) <= 0) {
+            LOG_ERROR(LOGLINE_SEND_WAIT_FAILED, strerror(errno));
+            return 0;
+        }
+    }
 }
 
 BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
@@ -180,15 +211,24 @@ BOOL TCPSocket::RecvData(char* pBuff, int nDataLen) {
     char* pos = pBuff;
     if (pBuff == nullptr && remaining > 0) return 0;
     // One deadline for the whole reply: a peer that sends it a byte at a time
-    // gets no fresh wait for each byte.
+    // gets no fresh wait for each byte. The answer is waited for before it is
+    // read: the screen needs longer to answer than this thread needs to get
+    // here from the send, so a read tried first would almost always find
+    // nothing and cost a call.
     const int64_t deadline = NowMs() + kAnswerWaitMs;
     while (remaining > 0) {
         if (WaitUntil(m_socket, POLLIN, deadline) <= 0) {
             LOG_ERROR(LOGLINE_RECV_WAIT_FAILED, strerror(errno), "select timeout");
             return 0;
         }
-        ssize_t got = recv(static_cast<int>(m_socket), pos, static_cast<size_t>(remaining), 0);
+        const int before = errno;
+        ssize_t got = recv(static_cast<int>(m_socket), pos, static_cast<size_t>(remaining), MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Readable, yet nothing to read: wait again, as a blocking read would.
+            errno = before;
+            continue;
+        }
         if (got <= 0) {
             LOG_ERROR(LOGLINE_RECV_CALL_FAILED, strerror(errno));
             return 0;

@@ -1,9 +1,12 @@
 // Client socket of one TCP exchange with a screen: connect with a time-out,
-// send one buffer in one call, read a reply of fixed length, close.
+// send one buffer, read a reply of fixed length, close.
 //
-// The connection and the send each wait at most 2 s, and the whole reply
-// must arrive within 2 s of the end of the send. The waits use poll(), so
-// descriptor numbers of any size work. Closing lingers up to 5 s for unsent
+// The socket is non-blocking from its creation to its close. The connection
+// and the send each wait at most 2 s, and the whole reply must arrive within
+// 2 s of the end of the send. The waits use poll(), so descriptor numbers of
+// any size work; a send is tried before it is waited for. A common exchange
+// makes nine system calls: socket, connect, a poll for the connection, send,
+// a poll for the answer, recv, and setsockopt, shutdown and close. Closing lingers up to 5 s for unsent
 // data, so one exchange takes at most about 11 s. The waits are those of
 // Tarvel/FrameLimits.h (kConnectWaitMs, kSendWaitMs, kAnswerWaitMs,
 // kCloseLingerSeconds, kExchangeMaxMs).
@@ -32,7 +35,8 @@ public:
     BOOL Connect(const char* ip, WORD wPort);
     // Closes the socket, if one is open.
     void DisConnect();
-    // Sends nDataLen bytes in one call; true when all of them went out.
+    // Sends nDataLen bytes; true when all of them went out, waiting at most
+    // 2 s in all for room in the send buffer.
     BOOL SendData(char* pBuff, int nDataLen);
     BOOL SendData(const char* pBuff, int nDataLen);
     // Reads exactly nDataLen bytes; all of them must arrive within 2 s of the call.
