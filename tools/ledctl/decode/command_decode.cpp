@@ -18,6 +18,7 @@
 #include "json_line.h"
 #include "printable_text.h"
 #include "sim_options.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -32,50 +33,52 @@ struct ConnectionContext {
 
 class Decoder {
 public:
-    Decoder(const CtlOptions& o, ledsim::GlyphSource& glyphs, std::ostream& lines)
-        : m_o(o), m_glyphs(glyphs), m_lines(lines) {
+    // Where the frames go: with -q only those that are malformed or were
+    // answered so, and none of the file and connection lines.
+    Decoder(const CtlOptions& o, ledsim::GlyphSource& glyphs) : m_o(o), m_glyphs(glyphs), m_context(ReportLines(o)) {
         m_hasSize = !o.size.empty() && ledsim::ReadScreenSize(o.size, m_size);
     }
 
     int Status() const { return m_status; }
 
     void Bytes(const DecodeInput& in) {
-        m_lines << Printable(in.name) << ": " << (in.form == InputForm::Hex ? "hexadecimal text" : "raw bytes") << ", "
-                << in.bytes.size() << Plural(in.bytes.size(), " byte", " bytes") << "\n";
+        m_context << Printable(in.name) << ": " << (in.form == InputForm::Hex ? "hexadecimal text" : "raw bytes")
+                  << ", " << in.bytes.size() << Plural(in.bytes.size(), " byte", " bytes") << "\n";
         Frames(in, in.bytes, nullptr, ConnectionContext());
     }
 
     void Capture(const DecodeInput& in) {
         const std::vector<CapturedConnection>& all = in.capture.connections;
-        m_lines << Printable(in.name) << ": capture, " << all.size()
-                << Plural(all.size(), " connection", " connections") << " to port " << kScreenPort;
+        m_context << Printable(in.name) << ": capture, " << all.size()
+                  << Plural(all.size(), " connection", " connections") << " to port " << kScreenPort;
         if (in.capture.otherPackets > 0) {
-            m_lines << "; " << in.capture.otherPackets
-                    << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
+            m_context << "; " << in.capture.otherPackets
+                      << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
         }
-        m_lines << "\n";
+        m_context << "\n";
         for (size_t i = 0; i < all.size(); ++i) Connection(in, ConnectionContext{i + 1, &all[i]});
     }
 
 private:
     void Connection(const DecodeInput& in, const ConnectionContext& at) {
         const CapturedConnection& c = *at.c;
-        m_lines << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen << ":"
-                << c.screenPort << ", opened " << CaptureTimeText(c.opened);
+        std::ostringstream head;
+        head << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen << ":"
+             << c.screenPort << ", opened " << CaptureTimeText(c.opened);
         if (c.toScreen.bytes.empty()) {
-            Unframed(in, at);
+            Unframed(in, at, head.str());
             return;
         }
-        m_lines << "\n";
+        m_context << head.str() << "\n";
         Frames(in, c.toScreen.bytes, &c.toScreen, at);
     }
 
     // A connection that carried no frame: its answers alone.
-    void Unframed(const DecodeInput& in, const ConnectionContext& at) {
-        m_lines << ", no frame (a status probe sends none)\n";
+    void Unframed(const DecodeInput& in, const ConnectionContext& at, const std::string& head) {
         std::ostringstream report;
+        const int before = m_status;
         Answers(*at.c, report, nullptr);
-        m_lines << report.str();
+        LinesFor(m_o, m_status != before) << head << ", no frame (a status probe sends none)\n" << report.str();
         if (m_o.json) {
             Json::Value o = Base(in, at);
             o["frame"] = Json::Value();
@@ -152,6 +155,7 @@ private:
     void Frame(const DecodeInput& in, const std::vector<uint8_t>& bytes, const TransferReading& t, bool last,
                const CapturedSide* side, const ConnectionContext& at) {
         const size_t n = ++m_frames;
+        const int before = m_status;
         const screen::DecodeResult& d = t.reading.decoded;
         const StreamPiece p{StreamPiece::Kind::Frame, t.offset, t.reading.TransferBytes()};
         if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
@@ -175,7 +179,7 @@ private:
         }
         Pictures(n, at, e, out, o);
         o["report"] = out.str();
-        m_lines << out.str() << std::flush;
+        LinesFor(m_o, m_status != before) << out.str() << std::flush;
         if (m_o.json) std::cout << JsonLine(o) << std::endl;
     }
 
@@ -204,7 +208,7 @@ private:
 
     const CtlOptions& m_o;
     ledsim::GlyphSource& m_glyphs;
-    std::ostream& m_lines;
+    std::ostream& m_context;  // the file and connection lines
     bool m_hasSize = false;
     ledsim::ScreenSize m_size;
     size_t m_frames = 0;
@@ -225,7 +229,7 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitFont;
     }
-    Decoder decoder(o, *glyphs, o.json ? std::cerr : std::cout);
+    Decoder decoder(o, *glyphs);
     int status = kExitOk;
     for (const std::string& name : o.operands) {
         DecodeInput in;
