@@ -1,6 +1,6 @@
 # bash completion for ledctl: its commands, the options of each command,
 # display documents (*.json) where a command takes them, a folder for watch,
-# files for decode and log.
+# files for decode and log, a capture (*.pcap, *.pcapng) for replay.
 # shellcheck shell=bash
 
 _ledctl() {
@@ -48,7 +48,7 @@ _ledctl() {
     $split && return
 
     local global="--plugin --verbose --help"
-    local commands="version keys check show watch status preview decode log"
+    local commands="version keys check show watch status preview decode replay log"
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$global -v -h --version" -- "$cur")
@@ -71,6 +71,7 @@ _ledctl() {
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --max-size --json" operands=documents ;;
         decode) options="--format --png --gif --size --json" operands=files global="--help" ;;
+        replay) options="--target --port --json" operands=capture global="--help" ;;
         log) options="--since --until --screen --png --json" operands=files global="--help" ;;
         *) return ;;
     esac
@@ -82,6 +83,7 @@ _ledctl() {
         documents) _filedir json ;;
         folder) _filedir -d ;;
         files) _filedir ;;
+        capture) _filedir '@(pcap|pcapng)' ;;
     esac
 }
 complete -F _ledctl ledctl
