@@ -52,7 +52,7 @@ cd "$work" || exit 1
 
 expect "check" _ledctl ledctl ch
 expect "show status" _ledctl ledctl s
-expect "check decode help keys log preview show status version watch" _ledctl ledctl ""
+expect "check decode help keys log preview replay show status version watch" _ledctl ledctl ""
 expect "show status" _ledctl ledctl help s
 expect "" _ledctl ledctl help show ""
 expect "--color --help --plugin --quiet --verbose --version -h -q -v" _ledctl ledctl -

@@ -18,6 +18,7 @@ ALLOWED = {
     "check": {"common"},
     "send": {"common", "check"},
     "decode": {"common"},
+    "replay": {"common"},
     "log": {"common"},
     "info": {"common"},
 }

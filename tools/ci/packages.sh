@@ -72,12 +72,10 @@ copy_tree() {  # folder
 # machine has.
 variations=+all,-user_group
 copy_tree "$dir/reprotest/$source-$version"
-(
-    cd "$dir/reprotest"
-    DEB_BUILD_OPTIONS="parallel=$jobs" reprotest --verbosity 1 --no-diffoscope --min-cpus="$jobs" \
-        --variations="$variations" --store-dir="$top/reprotest/artifacts" \
-        "$source-$version" "../*.deb" >"$top/reprotest.log" 2>&1
-) &
+# In a session of its own, so that a failing stage ends it with all its builds.
+DEB_BUILD_OPTIONS="parallel=$jobs" setsid reprotest --verbosity 1 --no-diffoscope --min-cpus="$jobs" \
+    --variations="$variations" --store-dir="$top/reprotest/artifacts" \
+    "$top/reprotest/$source-$version" "../*.deb" >"$top/reprotest.log" 2>&1 &
 reprotest_pid=$!
 reprotest_result() {
     local status=0
@@ -88,7 +86,7 @@ reprotest_result() {
         fail "reprotest: the packages are not reproducible, or a build failed (exit $status; $dir/reprotest.log)"
     fi
 }
-trap 'kill "$reprotest_pid" 2>/dev/null || true' EXIT
+trap 'kill -- "-$reprotest_pid" 2>/dev/null || true' EXIT
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 export SOURCE_DATE_EPOCH

@@ -1,8 +1,8 @@
 # bash completion for ledctl: its commands, the options of each command
 # (none a second time but those that repeat), display documents (*.json)
-# where a command takes them, a folder for watch, files for decode and log,
-# the values of --format and --color, and for --target and --screen the
-# addresses the files named on the line hold.
+# where a command takes them, a folder for watch, files for decode and log, a
+# capture (*.pcap, *.pcapng) for replay, the values of --format and --color,
+# and for --target and --screen the addresses the files named on the line hold.
 # shellcheck shell=bash
 
 # The words of COMPREPLY less the options words already has, but those given
@@ -86,7 +86,7 @@ _ledctl() {
     $split && return
 
     local global="--plugin --verbose --quiet --color --help"
-    local commands="version keys check show watch status preview decode log"
+    local commands="version keys check show watch status preview decode replay log"
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$global -v -q -h --version" -- "$cur")
@@ -110,6 +110,7 @@ _ledctl() {
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --max-size --json" operands=documents ;;
         decode) options="--format --png --gif --size --json" operands=files global="--quiet --color --help" ;;
+        replay) options="--target --port --json" operands=capture global="--quiet --color --help" ;;
         log) options="--since --until --screen --png --json" operands=files global="--quiet --color --help" ;;
         *) return ;;
     esac
@@ -122,6 +123,7 @@ _ledctl() {
         documents) _filedir json ;;
         folder) _filedir -d ;;
         files) _filedir ;;
+        capture) _filedir '@(pcap|pcapng)' ;;
     esac
 }
 complete -F _ledctl ledctl

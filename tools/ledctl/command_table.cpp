@@ -4,14 +4,15 @@
 #include "decode_command.h"
 #include "info_commands.h"
 #include "log_command.h"
+#include "replay_command.h"
 #include "send_commands.h"
 
 namespace ledctl {
 
 const CommandTable& Commands() {
     static const CommandTable table = {
-        &VersionCommand(), &KeysCommand(),    &CheckCommand(),  &ShowCommand(), &WatchCommand(),
-        &StatusCommand(),  &PreviewCommand(), &DecodeCommand(), &LogCommand(),
+        &VersionCommand(), &KeysCommand(),    &CheckCommand(),  &ShowCommand(),   &WatchCommand(),
+        &StatusCommand(),  &PreviewCommand(), &DecodeCommand(), &ReplayCommand(), &LogCommand(),
     };
     return table;
 }

@@ -194,6 +194,14 @@ std::vector<EndCase> EndCases() {
         {"NoAnswerWithinTheWait",
          Sent().Fails(21, a, "RecvData", Format(LOGLINE_RECV_WAIT_FAILED, "Success", "select timeout"), 2000000).Text(),
          "failed", "timed out", nullptr, " document 1: failed at RecvData: timed out\n", 6});
+    // A wait that ran out carries whatever words an earlier call left: no local cause is read from them.
+    cases.push_back(
+        {"NoAnswerWithAnEarlierCallsWords",
+         Sent()
+             .Fails(21, a, "RecvData",
+                    Format(LOGLINE_RECV_WAIT_FAILED, "Resource temporarily unavailable", "select timeout"), 2000000)
+             .Text(),
+         "failed", "timed out", nullptr, " document 1: failed at RecvData: timed out\n", 6});
     cases.push_back({"ConnectRefusedWithoutNote", Sent().Fails(21, a, "Connect", "").Text(), "failed", "refused",
                      nullptr, " document 1: failed at Connect: refused\n", 6});
     cases.push_back({"ConnectRefusedInTheNote",

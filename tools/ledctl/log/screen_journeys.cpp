@@ -34,23 +34,26 @@ bool IsLayoutWarning(std::string_view text) {
 }
 
 // The system's words a transport note gives (strerror's, as the C library
-// of the hosts writes them), and what they say happened.
+// of the hosts writes them), and what they say happened. A cause of this
+// host (local) is read only from the lines that report one: a wait's line
+// may carry the words of an earlier call.
 struct Words {
     const char* words;
     const char* cause;
+    bool local;
 };
 const Words kSystemWords[] = {
-    {"Connection refused", "refused"},
-    {"Connection reset by peer", "reset"},
-    {"Broken pipe", "closed"},
-    {"Connection timed out", "timed out"},
-    {"Too many open files", "no descriptor"},  // and "... in system"
-    {"Cannot allocate memory", "no memory"},
-    {"No buffer space available", "no memory"},
-    {"Cannot assign requested address", "no local port"},
-    {"Resource temporarily unavailable", "no local port"},
-    {"No route to host", "unreachable"},
-    {"Network is unreachable", "unreachable"},
+    {"Connection refused", "refused", false},
+    {"Connection reset by peer", "reset", false},
+    {"Broken pipe", "closed", false},
+    {"Connection timed out", "timed out", false},
+    {"No route to host", "unreachable", false},
+    {"Network is unreachable", "unreachable", false},
+    {"Too many open files", "no descriptor", true},  // and "... in system"
+    {"Cannot allocate memory", "no memory", true},
+    {"No buffer space available", "no memory", true},
+    {"Cannot assign requested address", "no local port", true},
+    {"Resource temporarily unavailable", "no local port", true},
 };
 
 // Why a step failed: the system's words of the transport's note before its
@@ -60,8 +63,9 @@ const Words kSystemWords[] = {
 const char* CauseOf(const Journey& j, const std::string& step, bool& named) {
     named = false;
     if (!j.hasNote) return step == "Connect" ? "refused" : "unknown";
+    const bool reportsLocal = j.noteLine == Line::ConnectionNotMade || j.noteLine == Line::FcntlFailed;
     for (const Words& w : kSystemWords) {
-        if (j.noteWords.find(w.words) != std::string::npos) {
+        if ((!w.local || reportsLocal) && j.noteWords.find(w.words) != std::string::npos) {
             named = true;
             return w.cause;
         }
