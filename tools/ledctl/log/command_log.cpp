@@ -29,6 +29,7 @@
 #include "screen_render.h"
 #include "Tarvel/DocumentCode.h"
 #include "Tarvel/FrameLimits.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -450,7 +451,8 @@ public:
         }
         std::unique_ptr<SentFrame> sent;
         if (!j.frame.empty()) sent.reset(new SentFrame(DecodeSent(j.number, j.frame)));
-        m_lines << JourneyText(j, sent.get()) << std::flush;
+        // With -q only the journeys that did not end shown are told.
+        LinesFor(m_o, j.outcome != JourneyOutcome::Shown) << JourneyText(j, sent.get()) << std::flush;
         if (m_o.json) PrintJson(JourneyJson(j, sent.get()));
     }
 
@@ -519,7 +521,7 @@ public:
                     }
                 }
             }
-            m_lines << SafeLines(out.str()) << "\n" << std::flush;
+            ReportLines(m_o) << SafeLines(out.str()) << "\n" << std::flush;
             if (m_o.json) PrintJson(o);
         }
     }
