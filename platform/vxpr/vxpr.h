@@ -67,8 +67,10 @@ extern "C" {
 typedef VXPR_VOIDPTR (*VXPR_THREAD_ROUTINE)(VXPR_VOIDPTR);
 
 /*
- * Starts routine(parameter) on a new thread. The four numbers (stack size,
- * priority, policy, flags) are accepted and ignored by this stand-in.
+ * Starts routine(parameter) on a new thread with a stack of stackSize bytes
+ * (0: the system's default, which is the limit of `ulimit -s`, commonly 8 MiB;
+ * never less than PTHREAD_STACK_MIN). The other three numbers (priority,
+ * policy, flags) are accepted and ignored by this stand-in.
  * Returns VXPR_INVALID_HANDLE on failure; any other handle must be waited on once.
  */
 VXPR_API VXPR_HANDLE VXPR_Thread_Create(VXPR_THREAD_ROUTINE routine, VXPR_VOIDPTR parameter, VXPR_UINT32 stackSize,

@@ -14,6 +14,7 @@
 
 #include "crafted_frames.h"
 #include "frame_agreement.h"
+#include "connection_judge.h"
 #include "frame_decoder.h"
 #include "wireshark_fixture.h"
 
@@ -99,7 +100,8 @@ TEST_P(ExpertNotes, NamedByTheDissectorAndJudgedAlikeByTheDecoder) {
 
     bool faulted = false;
     for (const wiretest::ExpertNote& n : notes) faulted = faulted || n.severity >= kSeverityWarn;
-    const screen::DecodeResult decoded = screen::DecodeFrame(transfer);
+    // Judged as a screen reads the connection: the frame, its padding, the bytes after ignored.
+    const screen::DecodeResult decoded = screen::JudgeConnection(transfer).decoded;
     EXPECT_EQ(faulted, !decoded.ok) << "the dissector's notes:\n"
                                     << wiretest::Describe(notes) << "the decoder: "
                                     << (decoded.ok ? std::string("accepted") : "refused: " + decoded.error);
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"NoFrameHead", [] { return Text("GET / HTTP/1.0\r\n\r\n"); },
                  "unknown_header", "18 bytes begin with 47, not the frame head 55 AA 00 00", kSeverityError},
         NoteCase{"BytesAfterAV6Frame", [] { return Cat({WorkedV6Frame(), Text("XYZ")}); },
-                 "unknown_header", "3 bytes begin with 58, not the frame head 55 AA 00 00", kSeverityError},
+                 "bytes_after_frame", "3 bytes after the frame and its padding, ignored", kSeverityNote},
         NoteCase{"NeitherGeneration", [] { return V6With({{4, 9}, {14, 0x54}}); },
                  "unknown_generation", "Receiver address 9, and neither pair of length fields agrees",
                  kSeverityError},

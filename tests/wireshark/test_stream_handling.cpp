@@ -11,6 +11,7 @@
 
 #include "crafted_frames.h"
 #include "frame_agreement.h"
+#include "run_command.h"
 #include "standin_screen.h"
 #include "wireshark_fixture.h"
 
@@ -180,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
-// One connection carrying several transfers, each answered, filtered by the
-// dissector's fields as an integrator would.
+// Several transfers, each answered on a connection of its own (a screen reads
+// one frame per connection), filtered by the dissector's fields as an
+// integrator would.
 struct FilterCase {
     const char* filter;
     size_t packets;
@@ -201,17 +203,23 @@ class DisplayFilters : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(DisplayFilters, SelectThePackets) {
     Bytes badTail = WorkedV6Frame();
     badTail[106] = 0x0E;
-    const std::vector<CaptureSegment> segments = {
-        {true, ThreeLinesV6()},
-        {false, screen::DefaultReply()},
-        {true, V5Transfer({wiretest::TextSection(std::string("P2 ") + wiretest::kTingchechangGb, 28, 3)})},
-        {false, screen::DefaultReply()},
-        {true, badTail},
-        {false, screen::DefaultReply()},
-        {true, OneEmptyLineOfThreeAnnounced()},
-        {false, screen::DefaultReply()},
-    };
-    const wiretest::TsharkRun run = wiretest::CaptureAndDissect(segments, CaptureEnds(), GetParam().filter);
+    const std::vector<Bytes> transfers = {
+        ThreeLinesV6(), V5Transfer({wiretest::TextSection(std::string("P2 ") + wiretest::kTingchechangGb, 28, 3)}),
+        badTail, OneEmptyLineOfThreeAnnounced()};
+    const tooltest::TempFolder folder;
+    std::vector<std::string> merged = {"-a", "-F", "pcap", "-w", folder.Path() + "/all.pcap"};
+    for (size_t i = 0; i < transfers.size(); ++i) {
+        CaptureEnds ends;
+        ends.clientPort = static_cast<uint16_t>(40000 + i);
+        const std::string path = folder.Path() + "/c" + std::to_string(i) + ".pcap";
+        std::string error;
+        ASSERT_TRUE(wiretest::WriteCapture(path, {{true, transfers[i]}, {false, screen::DefaultReply()}}, ends, error))
+            << error;
+        merged.push_back(path);
+    }
+    const tooltest::CommandResult m = tooltest::Run("mergecap", merged);
+    ASSERT_EQ(m.status, 0) << m.output;
+    const wiretest::TsharkRun run = wiretest::RunTshark(folder.Path() + "/all.pcap", GetParam().filter);
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.packets, GetParam().packets) << GetParam().filter;
 }

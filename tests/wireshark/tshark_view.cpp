@@ -2,7 +2,10 @@
 
 #include <json/json.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -111,38 +114,81 @@ std::vector<ExpertNote> Message::NotesAtLeast(long severity) const {
     return out;
 }
 
+namespace {
+
+// tshark with the source tree's dissector; standard error (the warning about
+// running as root, Lua errors) kept apart from the output.
+int Tshark(const std::vector<std::string>& args, const std::string& home, std::string& out, std::string& err) {
+    char errName[] = "/tmp/tshark-stderr-XXXXXX";
+    const int fd = mkstemp(errName);
+    if (fd >= 0) close(fd);
+    std::string command = home.empty() ? std::string() : "HOME=" + tooltest::ShellQuote(home) + " ";
+    command += "tshark";
+    // -G must come first.
+    size_t first = 0;
+    if (!args.empty() && args[0] == "-G") {
+        for (; first < args.size() && first < 2; ++first) command += " " + tooltest::ShellQuote(args[first]);
+    }
+    command += " -X " + tooltest::ShellQuote("lua_script:" DISSECTOR_PATH);
+    for (size_t i = first; i < args.size(); ++i) command += " " + tooltest::ShellQuote(args[i]);
+    tooltest::RunningCommand cmd(command + " 2>" + tooltest::ShellQuote(errName));
+    const int status = cmd.Finish(out);
+    std::ifstream errIn(errName);
+    err.assign((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    remove(errName);
+    return status;
+}
+
+// Why the run does not show the source tree's dissector at work, or empty.
+std::string LoadFault(const std::string& err) {
+    const std::string notUsed = std::string("ledscreen.lua: ") + DISSECTOR_PATH + " is not used";
+    if (err.find("Lua: Error") == std::string::npos && err.find("two protocols") == std::string::npos &&
+        err.find(notUsed) == std::string::npos) {
+        return std::string();
+    }
+    std::string fault = "the dissector did not load";
+    if (err.find(notUsed) != std::string::npos || err.find("two protocols") != std::string::npos) {
+        fault +=
+            " (an installed ledscreen.lua of an older release is loaded first: take it out of Wireshark's plugin "
+            "folders to test the source tree's)";
+    }
+    return fault + ":\n" + err;
+}
+
+}  // namespace
+
+bool TsharkOutput(const std::vector<std::string>& args, std::string& out, std::string& error, const std::string& home) {
+    std::string err;
+    const int status = Tshark(args, home, out, err);
+    error = LoadFault(err);
+    if (!error.empty()) return false;
+    if (status != 0) {
+        error = "tshark exited with " + std::to_string(status) + ":\n" + err;
+        return false;
+    }
+    return true;
+}
+
 TsharkRun RunTshark(const std::string& pcap, const std::string& displayFilter, const std::vector<std::string>& extra) {
+    return RunTsharkAt(std::string(), pcap, displayFilter, extra);
+}
+
+TsharkRun RunTsharkAt(const std::string& home, const std::string& pcap, const std::string& displayFilter,
+                      const std::vector<std::string>& extra) {
     TsharkRun run;
     std::vector<std::string> args = {
-        "-n", "-X",   "lua_script:" DISSECTOR_PATH, "-o", "tcp.desegment_tcp_streams:TRUE", "-r", pcap,
-        "-T", "json", "--no-duplicate-keys"};
+        "-n", "-o", "tcp.desegment_tcp_streams:TRUE", "-r", pcap, "-T", "json", "--no-duplicate-keys"};
     if (!displayFilter.empty()) {
         args.push_back("-Y");
         args.push_back(displayFilter);
     }
     args.insert(args.end(), extra.begin(), extra.end());
-    // Standard error (the warning about running as root, Lua errors) kept apart from the JSON.
-    const std::string errPath = pcap + ".stderr";
-    std::string command = "tshark";
-    for (const std::string& a : args) command += " " + tooltest::ShellQuote(a);
-    tooltest::RunningCommand cmd(command + " 2>" + tooltest::ShellQuote(errPath));
     std::string out;
-    const int status = cmd.Finish(out);
-    std::ifstream errIn(errPath);
-    const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-    remove(errPath.c_str());
-    if (err.find("Lua: Error") != std::string::npos || err.find("two protocols") != std::string::npos) {
-        run.error = "the dissector did not load";
-        if (err.find("two protocols") != std::string::npos) {
-            run.error +=
-                " (an installed ledscreen.lua is loaded first: take it out of Wireshark's plugin folders to test "
-                "the source tree's)";
-        }
-        run.error += ":\n" + err;
-        return run;
-    }
+    const int status = Tshark(args, home, out, run.errors);
+    run.error = LoadFault(run.errors);
+    if (!run.error.empty()) return run;
     if (status != 0) {
-        run.error = "tshark exited with " + std::to_string(status) + ":\n" + err;
+        run.error = "tshark exited with " + std::to_string(status) + ":\n" + run.errors;
         return run;
     }
     Json::Value packets;

@@ -47,12 +47,23 @@ struct TsharkRun {
     std::string error;
     std::vector<Message> messages;
     size_t packets = 0;  // packets tshark printed (after the display filter)
+    std::string errors;  // what tshark wrote to standard error
 };
 
 // tshark -r pcap with the dissector, TCP reassembly on, JSON output;
 // displayFilter, when given, goes to -Y. extra: more tshark arguments.
 TsharkRun RunTshark(const std::string& pcap, const std::string& displayFilter = std::string(),
                     const std::vector<std::string>& extra = {});
+
+// The same with HOME set to home, whose .local/lib/wireshark/plugins is the
+// personal Lua plugin folder.
+TsharkRun RunTsharkAt(const std::string& home, const std::string& pcap,
+                      const std::string& displayFilter = std::string(), const std::vector<std::string>& extra = {});
+
+// What tshark with the dissector prints with those arguments (the capture,
+// -T fields, -G fields, -z ...): false, with the reason in error, when it fails.
+bool TsharkOutput(const std::vector<std::string>& args, std::string& out, std::string& error,
+                  const std::string& home = std::string());
 
 // Messages of one kind, in capture order.
 std::vector<Message> OfKind(const TsharkRun& run, Message::Kind kind);

@@ -234,7 +234,7 @@ field("section_effect_name", STR, "section.effect_name", "Effect name",
 field("section_out_mode", U8, "section.out_mode", "Out mode", "Out mode: V5 sends 255, V6 0")
 field("section_speed", U8, "section.speed", "Speed", "Speed: V5 sends 50, V6 10")
 field("section_wait", U8, "section.wait", "Wait time", "Wait time: V5 sends 1, V6 3")
-field("section_font_size", U8, "section.font_size", "Font size", "Font size")
+field("section_font_size", U8, "section.font_size", "Font size", "The size of the section's font")
 field("section_text_length", U32, "section.text_length", "Text length", "Text bytes announced (at most 461)")
 field("section_text", STR, "section.text", "Text",
       "The text, read as GB2312; a byte or pair GB2312 lacks shown as U+FFFD, as the emulator shows it")
@@ -268,6 +268,7 @@ ledscreen.fields = new_fields
 
 local e = {}
 local severity_of = {}
+local malformed_kind = {}
 local new_experts = {}
 local function note(key, text, group, severity)
     local sig = table.concat({ key, text, tostring(group), tostring(severity) }, "\n")
@@ -280,6 +281,7 @@ local function note(key, text, group, severity)
         new_experts[#new_experts + 1] = e[key]
     end
     severity_of[e[key]] = severity
+    malformed_kind[e[key]] = group == expert.group.MALFORMED
 end
 
 note("unknown_header", "No frame head (55 AA 00 00) where a frame should start", expert.group.MALFORMED,
@@ -317,14 +319,14 @@ note("answer_truncated", "The answer ends before its 18 bytes", expert.group.MAL
 ledscreen.experts = new_experts
 
 -- The notes on the message being read, for its verdict.
-local message_notes = { worst = 0, cut = false }
+local message_notes = { worst = 0, cut = false, malformed = false }
 local function begin_notes()
-    message_notes = { worst = 0, cut = false }
+    message_notes = { worst = 0, cut = false, malformed = false }
 end
 
 local function verdict_of(notes)
     if notes.cut then return "cut" end
-    if notes.worst >= expert.severity.ERROR then return "malformed" end
+    if notes.malformed or notes.worst >= expert.severity.ERROR then return "malformed" end
     if notes.worst >= expert.severity.WARN then return "warnings" end
     return "well formed"
 end
@@ -342,6 +344,7 @@ local function flag(item, ex, detail)
     local severity = severity_of[ex] or 0
     if severity > message_notes.worst then message_notes.worst = severity end
     if ex == e.truncated or ex == e.answer_truncated then message_notes.cut = true end
+    if malformed_kind[ex] then message_notes.malformed = true end
 end
 
 ---------------------------------------------------------------------------
@@ -724,9 +727,9 @@ end
 -- Frames and the screen's answers to them, paired on the first pass: an
 -- answer answers the earliest frame of its TCP connection not yet answered.
 -- Each message is known by its packet, the length of the buffer it was read
--- from and its offset there, on every pass.
-local frame_time = Field.new("frame.time")
-local waiting = {}   -- tcp.stream -> frames not yet answered, in order
+-- from and its offset there, on every pass. (The pairing reads pinfo alone:
+-- a first pass of tshark -2 has no tree to read fields from.)
+local waiting = {}   -- client and screen -> frames not yet answered, in order
 local links = {}     -- message -> { frame =, answer =, at =, took = } (false: an answer to nothing)
 
 local function init_links()
@@ -736,18 +739,19 @@ end
 
 local function message_key(tvb, pinfo, off) return pinfo.number .. ":" .. tvb:len() .. ":" .. off end
 
-local function stream_number(pinfo)
-    local fi = tcp_stream()
-    return fi and tostring(fi.value) or "-"
+local function connection_of(pinfo, to_screen)
+    local src = tostring(pinfo.src) .. ":" .. pinfo.src_port
+    local dst = tostring(pinfo.dst) .. ":" .. pinfo.dst_port
+    if to_screen then return src .. " " .. dst end
+    return dst .. " " .. src
 end
 
 local function link_frame(tvb, pinfo, root, off)
     local key = message_key(tvb, pinfo, off)
     if not pinfo.visited and links[key] == nil then
-        local fi = frame_time()
-        local link = { frame = pinfo.number, at = fi and fi.value }
+        local link = { frame = pinfo.number, at = pinfo.abs_ts }
         links[key] = link
-        local stream = stream_number(pinfo)
+        local stream = connection_of(pinfo, true)
         waiting[stream] = waiting[stream] or {}
         table.insert(waiting[stream], link)
     end
@@ -758,19 +762,22 @@ end
 local function link_answer(tvb, pinfo, root, off)
     local key = message_key(tvb, pinfo, off)
     if not pinfo.visited and links[key] == nil then
-        local queue = waiting[stream_number(pinfo)]
+        local queue = waiting[connection_of(pinfo, false)]
         local link = queue and table.remove(queue, 1)
         if link then
             link.answer = pinfo.number
-            local fi = frame_time()
-            if fi and link.at then link.took = fi.value - link.at end
+            link.took = pinfo.abs_ts - link.at
         end
         links[key] = link or false
     end
     local link = links[key]
     if link then
         add_generated(root, f.request_in, link.frame)
-        if link.took then add_generated(root, f.time, link.took) end
+        if link.took then
+            -- To the microsecond: the capture's clock, through a double.
+            local micro = math.floor(link.took * 1e6 + 0.5)
+            add_generated(root, f.time, NSTime.new(math.floor(micro / 1e6), (micro % 1000000) * 1000))
+        end
     end
 end
 
@@ -962,15 +969,16 @@ end
 -- a message is incomplete. A segment that closes the connection (FIN or RST)
 -- brings the last bytes there are: what it leaves incomplete is read as cut.
 
+-- TCP hands over a segment's data only once the bytes asked for are there,
+-- so a message is asked for one more segment at a time: the one that carries
+-- FIN reaches the dissector however few bytes it brings. (TCP's flags are
+-- read from the tree: a pass without one, as the first of tshark -2, cannot
+-- tell a closing segment.)
 local tcp_fin = Field.new("tcp.flags.fin")
-local tcp_reset = Field.new("tcp.flags.reset")
 local function closing()
-    for _, extractor in ipairs({ tcp_fin, tcp_reset }) do
-        local all = { extractor() }
-        local last = all[#all]
-        if last and last.value then return true end
-    end
-    return false
+    local all = { tcp_fin() }
+    local last = all[#all]
+    return last ~= nil and last.value == true
 end
 
 local function dissect_stream(tvb, pinfo, tree)
@@ -1022,7 +1030,7 @@ local function dissect_stream(tvb, pinfo, tree)
             end
             if need > avail and pinfo.can_desegment > 0 and not closing() then
                 pinfo.desegment_offset = off
-                pinfo.desegment_len = need - avail
+                pinfo.desegment_len = DESEGMENT_ONE_MORE_SEGMENT
                 return total
             end
 

@@ -58,6 +58,17 @@ constexpr int kCloseLingerSeconds = 5;
 // So one exchange takes at most about this long.
 constexpr int kExchangeMaxMs = kConnectWaitMs + kSendWaitMs + kAnswerWaitMs + kCloseLingerSeconds * 1000;
 
+// The stack of a device's flush thread, asked of the platform's runtime. The
+// thread's deepest point is a log line of a send: the sender's hex dumps of
+// the frame (3.2 KiB, and 1.1 KiB more for V6), the reply buffer and its dump
+// (1.7 KiB) and the logger's line buffer (8 KiB); with a host's log function
+// that copies each line, a send of the largest frame reaches about 21 KiB
+// (tests/threads/test_flush_stack.cpp). A quarter of a mebibyte leaves more
+// than ten times that for the host's log function and the sanitizers, and
+// lets a process hold more than 30,000 devices, where the default stack of
+// 8 MiB (ulimit -s) would take 8 MiB of address space per thread.
+constexpr unsigned kFlushThreadStackBytes = 256 * 1024;
+
 static_assert(kFrameBufferSize == 536, "a full frame is 536 bytes");
 static_assert(kWorkBufferSize >= kFrameBufferSize, "the work buffer holds a full frame");
 static_assert(kTextBudget == 486, "the text budget of a send");

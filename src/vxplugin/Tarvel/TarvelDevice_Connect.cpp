@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "Tarvel/FrameLimits.h"
 #include "Tarvel/TarvelDevice.h"
 #include "utils/log_lines.h"
 #include "plugin/plugin_error.h"
@@ -80,7 +81,7 @@ DEV_INT CTarvelDevice::Connect(DEV_STR szURL) {
     run->uiSerial = ++m_uiRunSerial;
     // The thread ends at once when it finds the flag clear, so set it first.
     m_bIsLogin = true;
-    run->hThread = VXPR_Thread_Create(FlushLedThread, run.get(), 0, 0, 0, 0);
+    run->hThread = VXPR_Thread_Create(FlushLedThread, run.get(), FrameLimits::kFlushThreadStackBytes, 0, 0, 0);
     m_hFrushThread = run->hThread;
     if (m_hFrushThread == VXPR_INVALID_HANDLE) {
         m_bIsLogin = false;
