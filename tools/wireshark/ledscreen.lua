@@ -183,7 +183,10 @@ field("stray", BYTES, "stray", "Bytes outside a frame", "Bytes to the screen tha
 field("response_in", ftypes.FRAMENUM, "response_in", "Answer in", "The packet that holds the screen's answer",
       base.NONE, frametype.RESPONSE)
 field("verdict", STR, "verdict", "Verdict",
-      "What the notes on the frame say: well formed, warnings, malformed or cut")
+      "What the screen reads: whole, malformed, cut by the capture or cut by the close")
+field("reason", STR, "reason", "Reason", "Why the screen refuses the frame: the first rule it breaks")
+field("after_length", U32, "after_length", "Bytes after the frame",
+      "Bytes after the frame and its padding: the screen reads one frame per connection and ignores them")
 field("note", STR, "note", "Note", "What an expert note found, with the values")
 
 -- The V6 set-parameter record.
@@ -306,7 +309,7 @@ note("section_cut", "Section cut at the program record's 487-byte capacity", exp
 note("section_leftover", "Bytes after the last section that make no section", expert.group.MALFORMED,
        expert.severity.ERROR)
 note("padding_not_zero", "V5 padding is not zero", expert.group.MALFORMED, expert.severity.ERROR)
-note("bytes_after_frame", "Zero bytes after a frame, beyond its padding", expert.group.PROTOCOL,
+note("bytes_after_frame", "Bytes after a frame and its padding, ignored", expert.group.PROTOCOL,
        expert.severity.NOTE)
 note("text_too_long", "Text length over the 461-byte text capacity", expert.group.MALFORMED, expert.severity.ERROR)
 note("unexpected_value", "A field holds a value the screens' senders never send", expert.group.PROTOCOL,
@@ -364,9 +367,14 @@ local tcp_stream = Field.new("tcp.stream")
 local padding_due = {}     -- stream and sender -> padding bytes still expected
 local padding_seen = {}    -- message key -> padding expected before it
 
+local reads = {}          -- stream and sender -> how far the screen has read the connection
+local reads_seen = {}     -- message key -> the same, before the message
+
 local function init_padding()
     padding_due = {}
     padding_seen = {}
+    reads = {}
+    reads_seen = {}
 end
 
 local function sender_of(pinfo)
@@ -477,6 +485,194 @@ local function gb2312_text(bytes)
         end
     end
     return table.concat(out)
+end
+
+---------------------------------------------------------------------------
+-- What a screen reads from a connection (docs/field.md, "What a screen reads
+-- from a connection"), the rules of the emulator's and ledctl decode's judge
+-- (tools/screen/connection_judge.h): one frame from the connection's first
+-- byte, as long as its header says (up to 536 bytes for a header of no
+-- generation); behind a V5 frame its padding up to 536 bytes, as far as it
+-- comes, all zero; whatever follows is ignored. The verdict is the screen's
+-- decoder's, with its first reason in its words.
+
+-- Bytes of the frame its header announces, or nil for a header of no
+-- generation (at least 20 bytes at off).
+local function announced_bytes(tvb, off)
+    local generation = generation_of(tvb, off)
+    if not generation then return nil end
+    return OVERHEAD_BYTES + math.min(frame_length_of(tvb, off, generation), CONTENT_MAX)
+end
+
+-- The decoder's checks of the len bytes at off (a frame and its padding), in
+-- its order. Returns nil when the frame is whole, else the first reason and
+-- whether the header passed (so that a frame short of its length is cut).
+local function judge_frame(tvb, off, len)
+    local function b(i) return u8(tvb, off + i) end
+    local function w(i) return u16(tvb, off + i) end
+    local function d(i) return u32(tvb, off + i) end
+    local function first_nonzero(from, to)
+        for i = from, to - 1 do
+            if b(i) ~= 0 then return i end
+        end
+        return to
+    end
+    local F = string.format
+    if len < HEADER_BYTES then
+        return F("frame of %d bytes is shorter than the 20-byte header", len), false
+    end
+    local head = d(0)
+    if head ~= HEAD then return F("head is 0x%08X, expected 0x0000AA55", head), false end
+    local receiver, source, command, word8 = b(4), b(5), w(6), w(8)
+    local v5
+    local total, length, count, number, frame_no
+    if receiver == 0 then
+        v5 = true
+        total, count, number, length = d(10), b(14), b(15), d(16)
+    elseif receiver == 1 then
+        v5 = false
+        frame_no, total, length = d(10), d(14), w(18)
+    else
+        return F("receiver address %d is neither 0 (V5) nor 1 (V6)", receiver), false
+    end
+    if source ~= (v5 and 0 or 1) then
+        return F("%s byte 5 is %d, expected %d", v5 and "source address" or "source flag", source, v5 and 0 or 1), false
+    end
+    if command ~= 0xDA00 then return F("command 0x%04X, expected 0xDA00", command), false end
+    if word8 ~= 0 then return F("%s is %d, expected 0", v5 and "packet number" or "reserved word", word8), false end
+    if v5 and (count ~= 1 or number ~= 1) then
+        return F("frame %d of %d, expected frame 1 of 1", number, count), false
+    end
+    if not v5 and frame_no ~= 0 then return F("frame number %d, expected 0", frame_no), false end
+    if total ~= length then
+        return F("length fields differ: total length %d, frame length %d", total, length), false
+    end
+    if length > CONTENT_MAX then
+        return F("frame length %d exceeds the 512-byte content", length), false
+    end
+    local frame_bytes = OVERHEAD_BYTES + length
+    if len < frame_bytes then
+        return F("frame length %d needs %d bytes, only %d received", length, frame_bytes, len), true
+    end
+    local check, tail = w(HEADER_BYTES + length), w(HEADER_BYTES + length + 2)
+    if check ~= 0 then return F("check field is 0x%04X, expected 0", check), true end
+    if tail ~= TAIL then return F("tail is 0x%04X, expected 0x0A0D (bytes 0D 0A)", tail), true end
+    local nz = first_nonzero(frame_bytes, len)
+    if nz ~= len then
+        return F("byte 0x%02X at offset %d behind the %d-byte frame is not zero padding", b(nz), nz, frame_bytes), true
+    end
+
+    -- The content: the V6 set-parameter record, the program record, the sections.
+    local at = HEADER_BYTES
+    local have = length
+    local may_be_cut = false
+    if not v5 then
+        if length < PARAM_HEADER_BYTES then
+            return F("set-parameter record of %d bytes is shorter than its 30-byte header", length), true
+        end
+        if first_nonzero(at, at + 16) ~= at + 16 then return "set-parameter control model is not zero", true end
+        if first_nonzero(at + 22, at + 30) ~= at + 30 then return "set-parameter reserved words are not zero", true end
+        local programs = b(at + 21)
+        if programs ~= 1 then return F("set-parameter program count %d, expected 1", programs), true end
+        at = at + PARAM_HEADER_BYTES
+        have = length - PARAM_HEADER_BYTES
+        may_be_cut = length == CONTENT_MAX
+    end
+    if have < PROGRAM_HEADER_BYTES then
+        return F("program record of %d bytes is shorter than its 25-byte header", have), true
+    end
+    local data_length, counted
+    if v5 then
+        if b(at) ~= 1 then return F("program count %d, expected 1", b(at)), true end
+        if b(at + 1) ~= 1 then return F("program number %d, expected 1", b(at + 1)), true end
+        data_length, counted = d(at + 2), PROGRAM_HEADER_BYTES - 1
+    else
+        if b(at) ~= 0 then return F("program number %d, expected 0", b(at)), true end
+        data_length, counted = d(at + 1), PROGRAM_HEADER_BYTES
+    end
+    if data_length < counted then
+        return F("program length %d is below its %d header bytes", data_length, counted), true
+    end
+    local announced = data_length - counted
+    local section_bytes = math.min(announced, SECTION_DATA_MAX)
+    local carried_by_length = data_length >= SECTION_DATA_MAX and SECTION_DATA_MAX or announced
+    local expected = PROGRAM_HEADER_BYTES + carried_by_length
+    if have > expected then return F("%d bytes follow the %d-byte program record", have - expected, expected), true end
+    local cut = false
+    if have < expected then
+        if not may_be_cut then
+            return F("program record is %d bytes, its length %d asks for %d", have, data_length, expected), true
+        end
+        cut = true
+    end
+    local data = at + PROGRAM_HEADER_BYTES
+    local carried = have - PROGRAM_HEADER_BYTES
+    local walk = math.min(section_bytes, carried)
+    local may_end_inside = section_bytes == SECTION_DATA_MAX or cut
+    local pos, k = 0, 1
+    while pos < walk do
+        local left = walk - pos
+        if left < SECTION_HEADER_BYTES then
+            if not may_end_inside then
+                return F("section %d: only %d bytes left for its 26-byte header", k, left), true
+            end
+            break
+        end
+        local s = data + pos
+        local lead, section_length, stype, text_length = b(s), d(s + 1), b(s + 5), d(s + 22)
+        if v5 and lead ~= k % 256 then return F("section %d: number %d, expected %d", k, lead, k % 256), true end
+        if stype ~= 0x0E then return F("section %d: type 0x%02X, expected 0x0E (text)", k, stype), true end
+        if text_length > TEXT_MAX then
+            return F("section %d: text length %d exceeds %d", k, text_length, TEXT_MAX), true
+        end
+        if section_length ~= SECTION_HEADER_BYTES + text_length then
+            return F("section %d: length %d is not 26 + text length %d", k, section_length, text_length), true
+        end
+        if section_length > left then
+            if not may_end_inside then
+                return F("section %d: length %d runs past the section data (%d bytes left)", k, section_length,
+                         left), true
+            end
+            pos = walk
+        else
+            pos = pos + section_length
+        end
+        k = k + 1
+    end
+    nz = first_nonzero(data + walk, data + carried)
+    if nz ~= data + carried then
+        return F("section data byte %d is 0x%02X behind the %d section bytes, expected 0", nz - data, b(nz), walk),
+               true
+    end
+    return nil, true
+end
+
+-- The reading of the bytes at off, the connection's first (avail of them at
+-- hand, all there will be when closed): the frame's and its padding's bytes,
+-- padding still due, the verdict and the first reason.
+local function judge_connection(tvb, off, avail, closed, captured_partly)
+    local r = { frame = avail, padding = 0, due = 0 }
+    local announced = avail >= HEADER_BYTES and announced_bytes(tvb, off) or nil
+    if avail >= HEADER_BYTES and not announced then
+        r.frame = math.min(avail, V5_TRANSFER_BYTES)
+    elseif announced then
+        r.frame = math.min(avail, announced)
+        if r.frame == announced and generation_of(tvb, off) == "V5" then
+            r.padding = math.min(avail, V5_TRANSFER_BYTES) - announced
+            if not closed then r.due = V5_TRANSFER_BYTES - announced - r.padding end
+        end
+    end
+    local reason, header_ok = judge_frame(tvb, off, r.frame + r.padding)
+    r.reason = reason
+    if not reason then
+        r.verdict = "whole"
+    elseif (avail < HEADER_BYTES and begins_head(tvb, off, math.min(avail, 4))) or
+            (announced and avail < announced and header_ok) then
+        r.verdict = captured_partly and "cut by the capture" or "cut by the close"
+    else
+        r.verdict = "malformed"
+    end
+    return r
 end
 
 ---------------------------------------------------------------------------
@@ -881,7 +1077,6 @@ local function dissect_frame(tvb, pinfo, tree, off, frame_bytes, avail, generati
     end
     root:append_text(summary)
     link_frame(tvb, pinfo, root, off)
-    add_generated(root, f.verdict, verdict_of(message_notes))
     info(pinfo, generation .. " frame" .. summary)
     return root, have
 end
@@ -981,6 +1176,125 @@ local function closing()
     return last ~= nil and last.value == true
 end
 
+-- Bytes after the frame and its padding, which the screen ignores.
+local function dissect_after(tvb, pinfo, tree, off, len)
+    local root = tree:add(ledscreen, tvb(off, len))
+    add_generated(root, f.after_length, len)
+    if all_zero(tvb, off, len) then
+        root:append_text(", zero bytes")
+        dissect_padding(tvb, pinfo, root, off, len, false)
+        info(pinfo, "Zero bytes")
+    else
+        root:append_text(", bytes after the frame")
+        flag(root:add(f.stray, tvb(off, len)), e.bytes_after_frame, string.format(
+            "%d %s after the frame and its padding, ignored", len, plural(len, "byte", "bytes")))
+        info(pinfo, "Bytes after the frame")
+    end
+end
+
+-- The bytes to the screen at off, as the screen reads its connection: the
+-- frame from the connection's first byte, a V5 frame's padding (here or in
+-- later segments), then the bytes after them. Returns the offset read to, or
+-- nil after asking TCP for more bytes.
+local function read_to_screen(tvb, pinfo, tree, off, total, stream, key)
+    local state
+    if pinfo.visited then
+        state = reads_seen[key] or {}
+    else
+        state = reads[stream] or {}
+        reads_seen[key] = state
+    end
+    local avail = total - off
+    local closed = closing() or pinfo.can_desegment == 0
+    local next_state
+    if state.after then
+        dissect_after(tvb, pinfo, tree, off, avail)
+        next_state = state
+        off = total
+    elseif state.due then
+        -- Padding of a V5 frame read in an earlier segment.
+        local len = math.min(state.due, avail)
+        local root = tree:add(ledscreen, tvb(off, len))
+        root:append_text(", V5 padding")
+        dissect_padding(tvb, pinfo, root, off, len, true)
+        info(pinfo, "V5 padding")
+        local bad = state.bad
+        if not bad then
+            for i = off, off + len - 1 do
+                if u8(tvb, i) ~= 0 then
+                    bad = string.format("byte 0x%02X at offset %d behind the %d-byte frame is not zero padding",
+                                        u8(tvb, i), state.pad_at + i - off, state.frame)
+                    add_generated(root, f.verdict, "malformed")
+                    add_generated(root, f.reason, bad)
+                    break
+                end
+            end
+        end
+        local due = state.due - len
+        next_state = { frame = state.frame, pad_at = state.pad_at + len, bad = bad,
+                       due = (due > 0 and not closed) and due or nil, after = due == 0 or closed }
+        off = off + len
+    else
+        -- The frame.
+        -- Bytes that do not begin with the head, or a header of no
+        -- generation, are refused whatever follows: read at once.
+        local need = HEADER_BYTES
+        if avail >= HEADER_BYTES then need = announced_bytes(tvb, off) or 0 end
+        if not begins_head(tvb, off, math.min(avail, 4)) then need = 0 end
+        if need > avail and not closed then
+            pinfo.desegment_offset = off
+            pinfo.desegment_len = need - avail
+            return nil
+        end
+        local r = judge_connection(tvb, off, avail, closed, tvb:len() < tvb:reported_len())
+        local generation = avail >= HEADER_BYTES and generation_of(tvb, off) or nil
+        local root
+        if avail >= 4 and u32(tvb, off) == HEAD and generation then
+            root = dissect_frame(tvb, pinfo, tree, off, announced_bytes(tvb, off), avail, generation)
+        elseif avail >= 4 and u32(tvb, off) == HEAD then
+            root = tree:add(ledscreen, tvb(off, r.frame))
+            root:append_text(", unknown frame")
+            add_u(root, f.head, tvb, off, 4, u32(tvb, off))
+            if avail >= HEADER_BYTES then
+                flag(root, e.unknown_generation, string.format(
+                    "Receiver address %d, and neither pair of length fields agrees", u8(tvb, off + 4)))
+            else
+                flag(root, e.truncated, string.format(
+                    "The frame ends after %d bytes, inside its 20-byte header", avail))
+            end
+            info(pinfo, "Unknown frame")
+        else
+            root = tree:add(ledscreen, tvb(off, r.frame))
+            if avail < 4 and begins_head(tvb, off, avail) then
+                root:append_text(", unknown frame")
+                flag(root, e.truncated, string.format(
+                    "The frame ends after %d bytes, inside its 20-byte header", avail))
+                info(pinfo, "Unknown frame")
+            else
+                root:append_text(", not a frame")
+                flag(root:add(f.stray, tvb(off, r.frame)), e.unknown_header, string.format(
+                    "%d %s begin with %02X, not the frame head 55 AA 00 00", r.frame, plural(r.frame, "byte", "bytes"),
+                    u8(tvb, off)))
+                info(pinfo, "Not a frame")
+            end
+        end
+        if r.padding > 0 then dissect_padding(tvb, pinfo, root, off + r.frame, r.padding, true) end
+        add_generated(root, f.verdict, r.verdict)
+        if r.reason then add_generated(root, f.reason, r.reason) end
+        off = off + r.frame + r.padding
+        next_state = { frame = r.frame, pad_at = r.frame + r.padding, bad = r.reason,
+                       due = r.due > 0 and r.due or nil, after = r.due == 0 }
+        if off < total then
+            dissect_after(tvb, pinfo, tree, off, total - off)
+            next_state.after = true
+            next_state.due = nil
+            off = total
+        end
+    end
+    if not pinfo.visited then reads[stream] = next_state end
+    return off
+end
+
 local function dissect_stream(tvb, pinfo, tree)
     pinfo.cols.protocol = "LEDSCREEN"
     local total = tvb:len()
@@ -989,6 +1303,12 @@ local function dissect_stream(tvb, pinfo, tree)
     while off < total do
         local avail = total - off
         local key = pinfo.number .. ":" .. total .. ":" .. off
+        if from_screen(tvb, pinfo, off, avail) == false then
+            -- To the screen: what the screen reads of its connection.
+            off = read_to_screen(tvb, pinfo, tree, off, total, stream, key)
+            if off == nil then return total end
+            goto continue
+        end
         local due
         if pinfo.visited then
             due = padding_seen[key] or 0
@@ -1071,6 +1391,7 @@ local function dissect_stream(tvb, pinfo, tree)
                 if not pinfo.visited then padding_due[stream] = pad_due - pad end
             end
         end
+        ::continue::
     end
     return total
 end

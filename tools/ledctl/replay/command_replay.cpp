@@ -209,17 +209,18 @@ int RunReplay(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
 const CommandSpec& ReplayCommand() {
     static const CommandSpec command = {
         "replay",
-        "--target ADDR [--port N] [--json] CAPTURE",
+        "CAPTURE --target ADDR [--port N] [--json]",
         "send a capture's connections to a screen again and\n"
         "compare its answers with the captured ones",
-        "Sends the connections of a capture (pcap or pcapng) to one screen again, to\n"
-        "see a fault of a site on the emulator. Each TCP connection to port 10000 that\n"
-        "carried bytes to the screen is opened again to ADDR, in the order of the\n"
-        "capture, one after another; the client's bytes are sent in the segments they\n"
-        "were captured in, with the captured pauses between them (a pause longer than\n"
-        "2 s is cut to 2 s, and said). The plugin's waits hold: 2 s for the\n"
-        "connection, 2 s for each segment to be taken, 2 s for the whole answer. The\n"
-        "answer is compared with the captured one, byte for byte. No plugin is loaded.",
+        "Sends the connections of CAPTURE (pcap or pcapng, or - for standard input)\n"
+        "again to the screen at ADDR, to see a fault of a site on the emulator. Each\n"
+        "TCP connection to port 10000 that carried bytes to the screen is opened again\n"
+        "to ADDR, port N (10000 unless --port gives another), in the order of the\n"
+        "capture, one after another. The client's bytes go in the segments they were\n"
+        "captured in, with the captured pauses between them; a pause longer than 2 s\n"
+        "is cut to 2 s, and said. The plugin's waits hold: 2 s for the connection, 2 s\n"
+        "for each segment to be taken, 2 s for the whole answer. Each answer is\n"
+        "compared with the captured one, byte for byte. No plugin is loaded.",
         "one JSON object per connection on standard output; the\nlines go to standard error",
         "Exit status: 0 every answer as captured, 2 bad arguments, 4 the capture cannot\n"
         "be read or no connection in it carried bytes to the screen, 5 an answer\n"
