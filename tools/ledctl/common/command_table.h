@@ -22,6 +22,7 @@ enum class Operands {
     Folder,     // exactly one folder
     Inputs,     // one or more files to decode; "-" is standard input
     Logs,       // log files, none or "-" for standard input
+    Capture,    // exactly one capture; "-" is standard input
 };
 
 // A check of one option's value by the family that reads it: the refusal in

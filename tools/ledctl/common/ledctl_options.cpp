@@ -105,11 +105,14 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
     }
     if ((c.options & kOptPort) != 0) {
         const std::string port = std::to_string(FrameLimits::kScreenPort);
+        // Through the plugin, the port is the connection string's; a command
+        // that sends bytes itself sends them there.
         cmd.add_option("--port", o.port,
-                       "the port of the connection string (" + port +
-                           "); frames always\n"
-                           "go to " +
-                           port + ", the status probe uses this port")
+                       c.loadsPlugin ? "the port of the connection string (" + port +
+                                           "); frames always\n"
+                                           "go to " +
+                                           port + ", the status probe uses this port"
+                                     : "the port the target listens on (" + port + ")")
             ->type_name("N")
             ->check(cli::Number(1, 65535, "port number"));
     }
@@ -188,6 +191,9 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
         case Operands::Inputs:
             cmd.add_option("FILE", o.operands, "a file of frames, or - for standard input");
             break;
+        case Operands::Capture:
+            cmd.add_option("CAPTURE", o.operands, "a capture (pcap or pcapng), or - for standard input");
+            break;
         case Operands::Logs:
             cmd.add_option("FILE", o.operands, "a log file, or - for standard input (the default)");
             break;
@@ -250,6 +256,12 @@ std::string RefuseOperands(const CommandSpec& c, const CtlOptions& o) {
             break;
         case Operands::Folder:
             if (o.operands.size() != 1) return std::string(c.name) + " needs one folder";
+            break;
+        case Operands::Capture:
+            if (o.operands.size() != 1) {
+                return o.operands.empty() ? std::string(c.name) + " needs one capture"
+                                          : std::string(c.name) + " takes one capture, not " + o.operands[1];
+            }
             break;
         case Operands::Inputs:
             if (o.operands.empty()) return std::string(c.name) + " needs at least one file";

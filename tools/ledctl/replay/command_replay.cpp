@@ -182,10 +182,6 @@ private:
     Counts m_counts;
 };
 
-std::string RefuseMoreThanOne(const CtlOptions& o) {
-    return o.operands.size() > 1 ? "replay takes one capture, not " + o.operands[1] : std::string();
-}
-
 int RunReplay(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     const std::string& name = o.operands.front();
     const bool standardInput = name == kStandardInput;
@@ -230,11 +226,9 @@ const CommandSpec& ReplayCommand() {
         kOptTarget | kOptPort | kOptJson,
         true,
         false,
-        Operands::Inputs,
+        Operands::Capture,
         false,
-        RunReplay,
-        {},
-        RefuseMoreThanOne};
+        RunReplay};
     return command;
 }
 
