@@ -296,7 +296,7 @@ TEST(LedctlReplay, TheCommandLineIsChecked) {
     } cases[] = {
         {{"replay", capture}, "--target ADDR is required"},
         {{"replay", capture, capture, "--target", "127.0.121.6"}, "replay takes one capture"},
-        {{"replay", "--target", "127.0.121.6"}, "replay needs at least one file"},
+        {{"replay", "--target", "127.0.121.6"}, "replay needs one capture"},
         {{"--plugin", "/nonexistent.so", "replay", capture, "--target", "127.0.121.6"},
          "--plugin is not an option of replay"},
         {{"-v", "replay", capture, "--target", "127.0.121.6"}, "-v/--verbose is not an option of replay"},

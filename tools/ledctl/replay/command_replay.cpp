@@ -20,6 +20,7 @@
 #include "printable_text.h"
 #include "replay_command.h"
 #include "Tarvel/FrameLimits.h"
+#include "report_lines.h"
 
 namespace ledctl {
 namespace {
@@ -56,7 +57,8 @@ std::string Comparison(const std::vector<uint8_t>& captured, const std::vector<u
 
 class Replayer {
 public:
-    Replayer(const CtlOptions& o, std::ostream& lines) : m_o(o), m_lines(lines) {}
+    // With -q only the connections whose answer is not as captured are told.
+    explicit Replayer(const CtlOptions& o) : m_o(o), m_lines(ReportLines(o)) {}
 
     int Run(const std::string& name, const Capture& capture) {
         size_t carried = 0;
@@ -126,7 +128,7 @@ private:
         }
         if (c.toScreen.gap) line << "; the capture lacks bytes to the screen after those sent";
         if (c.fromScreen.gap) line << "; the capture lacks bytes from the screen after those shown";
-        m_lines << line.str() << "\n" << std::flush;
+        LinesFor(m_o, verdict != Verdict::Same) << line.str() << "\n" << std::flush;
 
         m_counts.cut += r.cut.size();
         switch (verdict) {
@@ -196,7 +198,7 @@ int RunReplay(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         std::cerr << "ledctl: " << Printable(name) << " is no capture libpcap reads: " << Printable(error) << std::endl;
         return kExitFile;
     }
-    Replayer replayer(o, o.json ? std::cerr : std::cout);
+    Replayer replayer(o);
     return replayer.Run(name, capture);
 }
 
