@@ -14,13 +14,23 @@
 // At the end it times the DisConnect and DestroyInstance of every device, one
 // after the other on one thread.
 //
-//   bench_scale [--devices N] [--window SECONDS] [--windows W]
+// With --wave N the devices are connected to four fast stand-in screens on
+// 127.0.14.10 to .13 instead, shared by all of them, and after the windows
+// each device is handed one typical document, N devices at a time: the next
+// N get theirs once the screens have the frames of the last. Timed from the
+// first document to the last frame, bounded by 60 s per wave; the resident
+// memory is read again after the last. --threads sets the number of bare
+// threads (default: as many as devices): a host's pid_max (32768 by default)
+// leaves no room for 30,000 of each at once.
+//
+//   bench_scale [--devices N] [--threads N] [--window SECONDS] [--windows W] [--wave N]
 //                                                    prints one JSON object
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_documents.h"
+#include "fast_screen.h"
 #include "harness_io.h"
 #include "hosted_device.h"
 
@@ -38,9 +50,13 @@ namespace {
 
 struct Options {
     int devices = 1000;
+    int threads = -1;  // as many as devices
     double window = 5.0;
     int windows = 3;
+    int wave = 0;  // 0: no documents
 };
+
+const char* const kScreens[] = {"127.0.14.10", "127.0.14.11", "127.0.14.12", "127.0.14.13"};
 
 // A value of /proc/self/status in kB, -1 when absent.
 long StatusValue(const char* key) {
@@ -132,7 +148,39 @@ std::string Report(const char* arm, const Measure& m, int n, const std::string& 
            ", \"cpu_s\": " + bench::JsonNumbers(m.cpuSeconds, "%.6f") + extra + "}\n";
 }
 
-std::string AddressOf(int i) { return "127.0." + std::to_string(13 + i / 250) + "." + std::to_string(1 + i % 250); }
+std::string AddressOf(int i, const Options& opt) {
+    if (opt.wave > 0) return kScreens[i % 4];
+    return "127.0." + std::to_string(13 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+// One document to each device, opt.wave devices at a time; the seconds from
+// the first to the last frame, or a negative number on failure.
+double Documents(std::vector<std::unique_ptr<host::HostedDevice>>& devices, const Options& opt) {
+    bench::FastScreen screen(std::vector<std::string>(std::begin(kScreens), std::end(kScreens)));
+    if (!screen.Start()) {
+        fprintf(stderr, "bench_scale: %s\n", screen.LastError().c_str());
+        return -1;
+    }
+    const std::string doc = bench::TypicalDocument("trt8");
+    const double start = WallSeconds();
+    size_t handed = 0;
+    while (handed < devices.size()) {
+        const size_t end = std::min(devices.size(), handed + static_cast<size_t>(opt.wave));
+        for (; handed < end; ++handed) {
+            if (devices[handed]->SetRemoteConfig(doc) != 0) {
+                fprintf(stderr, "bench_scale: a document was refused\n");
+                return -1;
+            }
+        }
+        if (!screen.WaitForFrames(handed, std::chrono::seconds(60))) {
+            fprintf(stderr, "bench_scale: the screens got %zu of %zu frames\n", screen.Count(), handed);
+            return -1;
+        }
+    }
+    const double seconds = WallSeconds() - start;
+    screen.Stop();
+    return seconds;
+}
 
 int DeviceArm(const Channel& ch, const Options& opt) {
     host::PluginLibrary plugin{PLUGIN_LIBRARY_PATH};
@@ -146,7 +194,7 @@ int DeviceArm(const Channel& ch, const Options& opt) {
     for (int i = 0; i < opt.devices; ++i) {
         devices.emplace_back(new host::HostedDevice(plugin));
         if (devices.back()->handle == nullptr ||
-            devices.back()->Connect("CONNECT=TCP/IP;Target=" + AddressOf(i) + ";Port=10000;") != 0) {
+            devices.back()->Connect("CONNECT=TCP/IP;Target=" + AddressOf(i, opt) + ";Port=10000;") != 0) {
             fprintf(stderr, "bench_scale: device %d does not connect\n", i);
             return 1;
         }
@@ -154,6 +202,14 @@ int DeviceArm(const Channel& ch, const Options& opt) {
     // Every flush thread has started and polled at least once.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (!Window(ch, opt, m)) return 1;
+
+    double documentSeconds = 0;
+    long rssDocumentsKiB = 0;
+    if (opt.wave > 0) {
+        documentSeconds = Documents(devices, opt);
+        if (documentSeconds < 0) return 1;
+        rssDocumentsKiB = StatusValue("VmRSS");
+    }
 
     // Every idle device stopped and destroyed, one after the other.
     const double stop0 = WallSeconds();
@@ -165,8 +221,9 @@ int DeviceArm(const Channel& ch, const Options& opt) {
     }
     const double stopSeconds = WallSeconds() - stop0;
     devices.clear();
-    char extra[64];
-    snprintf(extra, sizeof extra, ", \"stop_s\": %.6f", stopSeconds);
+    char extra[192];
+    snprintf(extra, sizeof extra, ", \"stop_s\": %.6f, \"wave\": %d, \"documents_s\": %.6f, \"rss_documents_kib\": %ld",
+             stopSeconds, opt.wave, documentSeconds, rssDocumentsKiB);
     WriteText(ch.toParent[1], Report("devices", m, opt.devices, extra));
     plugin.Table()->Uninit();
     return 0;
@@ -177,14 +234,14 @@ int ThreadArm(const Channel& ch, const Options& opt) {
     m.rssBeforeKiB = StatusValue("VmRSS");
     std::atomic<bool> run(true);
     std::vector<std::thread> threads;
-    for (int i = 0; i < opt.devices; ++i) {
+    for (int i = 0; i < opt.threads; ++i) {
         threads.emplace_back([&run] {
             while (run.load()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     if (!Window(ch, opt, m)) return 1;
-    WriteText(ch.toParent[1], Report("threads", m, opt.devices));
+    WriteText(ch.toParent[1], Report("threads", m, opt.threads));
     run = false;
     for (std::thread& t : threads) t.join();
     return 0;
@@ -214,15 +271,18 @@ pid_t StartArm(Channel& ch, int (*arm)(const Channel&, const Options&), const Op
 
 int main(int argc, char** argv) {
     Options opt;
-    if (!bench::ReadOptions(argc, argv, "[--devices N] [--window SECONDS] [--windows W]",
+    if (!bench::ReadOptions(argc, argv, "[--devices N] [--threads N] [--window SECONDS] [--windows W] [--wave N]",
                             {{"--devices", &opt.devices, nullptr, 1},
+                             {"--threads", &opt.threads, nullptr, 1},
                              {"--window", nullptr, &opt.window, 0},
-                             {"--windows", &opt.windows, nullptr, 1}})) {
+                             {"--windows", &opt.windows, nullptr, 1},
+                             {"--wave", &opt.wave, nullptr, 1}})) {
         return 2;
     }
+    if (opt.threads < 0) opt.threads = opt.devices;
     struct rlimit r;
     if (getrlimit(RLIMIT_NPROC, &r) == 0 && r.rlim_cur != RLIM_INFINITY &&
-        r.rlim_cur < static_cast<rlim_t>(2 * opt.devices + 300)) {
+        r.rlim_cur < static_cast<rlim_t>(opt.devices + opt.threads + 300)) {
         fprintf(stderr, "bench_scale: the thread limit (ulimit -u %lu) is too low for %d devices\n",
                 static_cast<unsigned long>(r.rlim_cur), opt.devices);
         return 1;

@@ -18,6 +18,14 @@
 #include "log_hook.h"
 #include "standin_screen.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define FLUSH_STACK_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FLUSH_STACK_UNDER_TSAN 1
+#endif
+#endif
+
 namespace {
 
 using std::chrono::seconds;
@@ -95,9 +103,15 @@ TEST_P(FlushStack, IsTheSmallOneAskedForAndCarriesTheLargestFrame) {
     ASSERT_GT(seen.lines, 0u) << "the send's lines were seen on the flush thread";
     // The C library rounds up to whole pages and may count its guard page.
     EXPECT_GE(seen.smallest, size_t{FrameLimits::kFlushThreadStackBytes});
+#ifndef FLUSH_STACK_UNDER_TSAN
     EXPECT_LE(seen.largest, size_t{FrameLimits::kFlushThreadStackBytes} + 64 * 1024);
     // The thread used a fraction of it, the rest is the host's.
     EXPECT_LT(seen.deepest, size_t{FrameLimits::kFlushThreadStackBytes} / 2);
+#else
+    // ThreadSanitizer adds its own thread state, most of a mebibyte, to every
+    // stack asked for; it lies at the top, where the depth is read from.
+    EXPECT_LE(seen.largest, size_t{FrameLimits::kFlushThreadStackBytes} + 1024 * 1024);
+#endif
     RecordProperty("stack_bytes", std::to_string(seen.smallest));
     RecordProperty("deepest_bytes", std::to_string(seen.deepest));
     printf("flush thread stack %zu bytes, deepest use seen %zu bytes\n", seen.smallest, seen.deepest);
