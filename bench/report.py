@@ -132,6 +132,8 @@ def machine(build, results, gb_context):
         "jsoncpp": first_line(["pkg-config", "--modversion", "jsoncpp"]),
         "load_start": read_file(os.path.join(results, "loadavg-start.txt")).split()[:3],
         "load_end": read_file(os.path.join(results, "loadavg-end.txt")).split()[:3],
+        "load_loaded_start": read_file(os.path.join(results, "loadavg-loaded-start.txt")).split()[:3],
+        "load_loaded_end": read_file(os.path.join(results, "loadavg-loaded-end.txt")).split()[:3],
         "date": run_date(gb_context),
     }
 
@@ -170,6 +172,8 @@ def figures(results):
     burst = load(os.path.join(results, "bench_burst.json"))["burst"]
     delivery = load(os.path.join(results, "bench_delivery.json"))
     delivery_info = load(os.path.join(results, "bench_delivery_info.json"))
+    delivery_loaded = load(os.path.join(results, "bench_delivery_loaded.json"))
+    scale_large = load(os.path.join(results, "bench_scale_large.json"))
     scale = load(os.path.join(results, "bench_scale.json"))
     logread = load(os.path.join(results, "bench_log.json"))["log"]
 
@@ -245,7 +249,7 @@ def figures(results):
 
     # 6. Delivery of a backlog, log off and at INFO into a file.
     f["delivery"] = {}
-    for level, data in (("OFF", delivery), ("INFO", delivery_info)):
+    for level, data in (("OFF", delivery), ("LOADED", delivery_loaded), ("INFO", delivery_info)):
         for g in data["delivery"]:
             rs = g["rounds"]
             n = g["documents"]
@@ -255,11 +259,13 @@ def figures(results):
             rate = lambda arm: n / statistics.median(rd[arm + "_s"] for rd in rs)
             ratio = {arm: statistics.median(per(arm)) for arm in ("plain", "plain_linger", "transport")}
             r = ratio["plain_linger"]
-            label = "log off" if level == "OFF" else "log at INFO into a file"
+            label = {"OFF": "log off", "LOADED": "log off, while the project builds with -j8",
+                     "INFO": "log at INFO into a file"}[level]
+            goal = level in ("OFF", "LOADED")
             row("6", "Delivery of %d queued %s documents, one device, %s" % (n, g["generation"], label),
                 "%.0f /s" % rate("device"), "lingering client: %.0f /s" % rate("plain_linger"),
                 "%.2fx its rate" % r, round_spread(per("plain_linger"), "%.2fx"),
-                ">= 0.95x" if level == "OFF" else "-", r >= 0.95 if level == "OFF" else None)
+                ">= 0.95x" if goal else "-", r >= 0.95 if goal else None)
             row("", "  against the plain client, which closes at once", "",
                 "plain client: %.0f /s" % rate("plain"), "%.2fx its rate" % ratio["plain"],
                 round_spread(per("plain"), "%.2fx"), "-", None)
@@ -291,6 +297,24 @@ def figures(results):
         "bare thread: %.1f KiB" % thr_rss, "%.2fx" % (dev_rss / thr_rss) if thr_rss > 0 else "-", "-", "-", None)
     row("7", "%d idle devices disconnected and destroyed, one after the other" % n,
         "%.0f ms (%.0f µs each)" % (1e3 * dev["stop_s"], 1e6 * dev["stop_s"] / n), "-", "-", "-", "-", None)
+    # 7. Scale, many devices: idle, then one document each through shared screens.
+    big = {a["arm"]: a for a in scale_large["scale"]}["devices"]
+    bn = big["count"]
+    bshares = [c / w for c, w in zip(big["cpu_s"], big["wall_s"])]
+    bshare = sum(big["cpu_s"]) / sum(big["wall_s"])
+    brss = (big["rss_running_kib"] - big["rss_before_kib"]) / bn
+    bdoc_rss = (big["rss_documents_kib"] - big["rss_before_kib"]) / bn
+    row("7", "%d connected idle devices: CPU" % bn, "%.4f%% of one core" % (100 * bshare), "-", "-",
+        "windows: %s%%" % span([100 * x for x in bshares], "%.4f"), "-", None)
+    row("7", "%d connected devices: resident memory" % bn, "%.1f KiB per device idle, %.1f KiB after a send" %
+        (brss, bdoc_rss), "-", "-", "-", "-", None)
+    row("7", "%d devices: one document each, %d at a time, to 4 shared screens" % (bn, big["wave"]),
+        "%.2f s (%.0f µs per document)" % (big["documents_s"], 1e6 * big["documents_s"] / bn), "-", "-", "-", "-",
+        None)
+    row("7", "%d devices disconnected and destroyed, one after the other" % bn,
+        "%.0f ms (%.0f µs each)" % (1e3 * big["stop_s"], 1e6 * big["stop_s"] / bn), "-", "-", "-", "-", None)
+    f["scale_large"] = {"n": bn, "threads": big["threads"], "share": bshare, "rss": brss, "doc_rss": bdoc_rss,
+                        "documents": big["documents_s"], "wave": big["wave"], "stop": big["stop_s"]}
     f["scale_figs"] = {"dev_share": dev_share, "thr_share": thr_share, "dev_rss": dev_rss, "thr_rss": thr_rss,
                        "n": n, "window": scale.get("window_s"), "windows": scale.get("windows"),
                        "threads": dev["threads"], "stop": dev["stop_s"], "thr_spread": tshares}
@@ -459,7 +483,10 @@ def document(m, f):
     w("   %d. The whole run is made twice: with the log off, and with `VXLOG_LEVEL=INFO` and" %
       round(d6["bytes_per_frame"]))
     w("   `VXLOG_FILE` naming a file in the results folder (the clients write no log; the")
-    w("   transport's own lines are written in its arm).")
+    w("   transport's own lines are written in its arm). A third run, log off, is made while")
+    w("   the project builds again and again with `-j8` in a folder of its own (load average")
+    w("   %s at its start, %s at its end)." % (" ".join(m["load_loaded_start"]) or "?",
+                                               " ".join(m["load_loaded_end"]) or "?"))
     w("7. **Scale** (`bench/bench_scale.cpp`). Two child processes at the same time: one loads")
     w("   the plugin with `dlopen` and connects %d devices to loopback targets of their own" % sc["n"])
     w("   (127.0.13.1 and up; with an empty queue nothing is sent), the other starts the same")
@@ -469,6 +496,14 @@ def document(m, f):
     w("   then measures its CPU time (`getrusage`) over the same %d windows of %.0f s. Then the" %
       (sc["windows"], sc["window"]))
     w("   device process disconnects and destroys every device, one after the other.")
+    sl = f["scale_large"]
+    w("   The large run does the same with %d devices (%d threads in the device process)" % (sl["n"], sl["threads"]))
+    w("   against 1000 bare threads (a host's pid_max, 32768 by default, leaves no room for as")
+    w("   many of each), every device connected to one of four fast stand-in screens on")
+    w("   127.0.14.10 to .13; after the windows each device is handed the typical V6 document,")
+    w("   %d devices at a time (the next once the screens have the last frames), timed from the" % sl["wave"])
+    w("   first document to the last frame, and VmRSS is read again. Each flush thread runs on")
+    w("   the 256 KiB stack the plugin asks for; `docs/hosting.md` names the host limits.")
     lf = f["log_figs"]
     w("8. **Reading a host's log** (`bench/bench_log.cpp`). `tools/bench.sh` has the plugin log at")
     w("   INFO while `ledctl show` hands the examples and a refused document to an emulated screen")
@@ -491,9 +526,10 @@ def document(m, f):
     w("top of the plain clients' exchanges: %d parses at once." % bu["n"])
     w("")
     w("**Delivery.** A backlog drains one document after the other with no pause. The")
-    w("transport's exchange adds to the lingering client's a connect without blocking (three")
-    w("fcntl calls, a poll and a getsockopt) and a poll before the send and before each")
-    w("receive; the device adds its flush loop, the layout and packing and the hex dumps of the")
+    w("transport's exchange makes nine system calls to the lingering client's seven: its socket")
+    w("is non-blocking from the start, so its connect is followed by a poll that also tells")
+    w("the connection's outcome, and the answer is waited for with a poll before it is read;")
+    w("the send is tried at once. The device adds its flush loop, the layout and packing and the hex dumps of the")
     w("send log, which are built at every log level because the log interface cannot tell")
     w("whether a line will be written. In this run the device reached %.2fx (V5) and %.2fx (V6)" %
       (d5["ratio_transport"], d6["ratio_transport"]))
@@ -524,6 +560,12 @@ def document(m, f):
     w("that thread (the touched pages of its stack and its thread-local storage): %.1f KiB per" % sc["dev_rss"])
     w("device against %.1f KiB per bare thread. Disconnecting wakes the thread, so stopping and" % sc["thr_rss"])
     w("destroying all %d took %.0f ms." % (sc["n"], 1e3 * sc["stop"]))
+    w("")
+    w("With %d devices the process held %d threads; idle they took %.4f%% of one core and" %
+      (sl["n"], sl["threads"], 100 * sl["share"]))
+    w("%.1f KiB each; once each had sent a document, %.1f KiB each (the pages of its stack a" % (sl["rss"], sl["doc_rss"]))
+    w("send touches). One document to each took %.2f s, and stopping them all %.1f s." %
+      (sl["documents"], sl["stop"]))
     w("")
     w("## Running")
     w("")

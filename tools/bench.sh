@@ -11,7 +11,8 @@
 # the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 3), BENCH_DELIVERY_ROUNDS (default 20)
 # and BENCH_BURST_ROUNDS (default 20): the ratios near their goals are the
 # median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
-# default 5), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
+# default 5), BENCH_SCALE_DEVICES (the devices of the large scale run, default
+# 30000; docs/hosting.md names the host limits it needs), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
 # "-" writes none). The plugin's log level is OFF for every figure but the
 # second delivery run, which logs at INFO into a file of the results folder.
 set -euo pipefail
@@ -25,6 +26,7 @@ rounds="${BENCH_ROUNDS:-3}"
 delivery_rounds="${BENCH_DELIVERY_ROUNDS:-20}"
 burst_rounds="${BENCH_BURST_ROUNDS:-20}"
 window="${BENCH_WINDOW:-5}"
+scale_devices="${BENCH_SCALE_DEVICES:-30000}"
 log_megabytes="${BENCH_LOG_MEGABYTES:-1100}"
 log_rounds="${BENCH_LOG_ROUNDS:-3}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
@@ -62,12 +64,30 @@ echo "bench: bench_burst" >&2
 "$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst.json"
 echo "bench: bench_delivery" >&2
 "$bin/bench_delivery" --rounds "$delivery_rounds" >"$out/bench_delivery.json"
+echo "bench: bench_delivery while the project builds with -j8 in a folder of its own" >&2
+# The load: the plugin and its tests built again and again (make -j8 in
+# bench-load/), in a process group of its own, ended by its id afterwards.
+load_dir="$out/bench-load"
+setsid bash -c 'while :; do cmake -S "$0" -B "$1" -DLEDSCREEN_BUILD_BENCH=OFF >/dev/null 2>&1 || exit 1;
+  cmake --build "$1" --target clean >/dev/null 2>&1; cmake --build "$1" -j8 >/dev/null 2>&1; done' \
+  "$root" "$load_dir" &
+load_pid=$!
+sleep 20  # the build under way
+cat /proc/loadavg >"$out/loadavg-loaded-start.txt"
+"$bin/bench_delivery" --rounds "$delivery_rounds" >"$out/bench_delivery_loaded.json"
+cat /proc/loadavg >"$out/loadavg-loaded-end.txt"
+kill -- -"$load_pid" 2>/dev/null || true
+wait "$load_pid" 2>/dev/null || true
+rm -rf "$load_dir"
 echo "bench: bench_delivery, log at INFO into a file" >&2
 VXLOG_LEVEL=INFO VXLOG_FILE="$out/delivery-info.log" "$bin/bench_delivery" --rounds "$delivery_rounds" \
   >"$out/bench_delivery_info.json"
 rm -f "$out/delivery-info.log"  # some hundred megabytes of lines
 echo "bench: bench_scale (3 windows of ${window} s)" >&2
 "$bin/bench_scale" --window "$window" --windows 3 >"$out/bench_scale.json"
+echo "bench: bench_scale, ${scale_devices} devices, one document each (3 windows of ${window} s)" >&2
+"$bin/bench_scale" --devices "$scale_devices" --threads 1000 --wave 400 --window "$window" --windows 3 \
+  >"$out/bench_scale_large.json"
 echo "bench: bench_log (a log of ${log_megabytes} MB, ${log_rounds} rounds)" >&2
 # The seed: what the plugin logs at INFO when ledctl show hands the examples
 # and a refused document to an emulated screen and to an address where nothing
