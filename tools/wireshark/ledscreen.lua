@@ -505,8 +505,9 @@ local function announced_bytes(tvb, off)
 end
 
 -- The decoder's checks of the len bytes at off (a frame and its padding), in
--- its order. Returns nil when the frame is whole, else the first reason and
--- whether the header passed (so that a frame short of its length is cut).
+-- its order. Returns nil when the frame is whole, else the first reason,
+-- whether the header passed (so that a frame short of its length is cut) and
+-- whether the reason is the content's (checked after the padding).
 local function judge_frame(tvb, off, len)
     local function b(i) return u8(tvb, off + i) end
     local function w(i) return u16(tvb, off + i) end
@@ -568,40 +569,40 @@ local function judge_frame(tvb, off, len)
     local may_be_cut = false
     if not v5 then
         if length < PARAM_HEADER_BYTES then
-            return F("set-parameter record of %d bytes is shorter than its 30-byte header", length), true
+            return F("set-parameter record of %d bytes is shorter than its 30-byte header", length), true, true
         end
-        if first_nonzero(at, at + 16) ~= at + 16 then return "set-parameter control model is not zero", true end
-        if first_nonzero(at + 22, at + 30) ~= at + 30 then return "set-parameter reserved words are not zero", true end
+        if first_nonzero(at, at + 16) ~= at + 16 then return "set-parameter control model is not zero", true, true end
+        if first_nonzero(at + 22, at + 30) ~= at + 30 then return "set-parameter reserved words are not zero", true, true end
         local programs = b(at + 21)
-        if programs ~= 1 then return F("set-parameter program count %d, expected 1", programs), true end
+        if programs ~= 1 then return F("set-parameter program count %d, expected 1", programs), true, true end
         at = at + PARAM_HEADER_BYTES
         have = length - PARAM_HEADER_BYTES
         may_be_cut = length == CONTENT_MAX
     end
     if have < PROGRAM_HEADER_BYTES then
-        return F("program record of %d bytes is shorter than its 25-byte header", have), true
+        return F("program record of %d bytes is shorter than its 25-byte header", have), true, true
     end
     local data_length, counted
     if v5 then
-        if b(at) ~= 1 then return F("program count %d, expected 1", b(at)), true end
-        if b(at + 1) ~= 1 then return F("program number %d, expected 1", b(at + 1)), true end
+        if b(at) ~= 1 then return F("program count %d, expected 1", b(at)), true, true end
+        if b(at + 1) ~= 1 then return F("program number %d, expected 1", b(at + 1)), true, true end
         data_length, counted = d(at + 2), PROGRAM_HEADER_BYTES - 1
     else
-        if b(at) ~= 0 then return F("program number %d, expected 0", b(at)), true end
+        if b(at) ~= 0 then return F("program number %d, expected 0", b(at)), true, true end
         data_length, counted = d(at + 1), PROGRAM_HEADER_BYTES
     end
     if data_length < counted then
-        return F("program length %d is below its %d header bytes", data_length, counted), true
+        return F("program length %d is below its %d header bytes", data_length, counted), true, true
     end
     local announced = data_length - counted
     local section_bytes = math.min(announced, SECTION_DATA_MAX)
     local carried_by_length = data_length >= SECTION_DATA_MAX and SECTION_DATA_MAX or announced
     local expected = PROGRAM_HEADER_BYTES + carried_by_length
-    if have > expected then return F("%d bytes follow the %d-byte program record", have - expected, expected), true end
+    if have > expected then return F("%d bytes follow the %d-byte program record", have - expected, expected), true, true end
     local cut = false
     if have < expected then
         if not may_be_cut then
-            return F("program record is %d bytes, its length %d asks for %d", have, data_length, expected), true
+            return F("program record is %d bytes, its length %d asks for %d", have, data_length, expected), true, true
         end
         cut = true
     end
@@ -614,24 +615,24 @@ local function judge_frame(tvb, off, len)
         local left = walk - pos
         if left < SECTION_HEADER_BYTES then
             if not may_end_inside then
-                return F("section %d: only %d bytes left for its 26-byte header", k, left), true
+                return F("section %d: only %d bytes left for its 26-byte header", k, left), true, true
             end
             break
         end
         local s = data + pos
         local lead, section_length, stype, text_length = b(s), d(s + 1), b(s + 5), d(s + 22)
-        if v5 and lead ~= k % 256 then return F("section %d: number %d, expected %d", k, lead, k % 256), true end
-        if stype ~= 0x0E then return F("section %d: type 0x%02X, expected 0x0E (text)", k, stype), true end
+        if v5 and lead ~= k % 256 then return F("section %d: number %d, expected %d", k, lead, k % 256), true, true end
+        if stype ~= 0x0E then return F("section %d: type 0x%02X, expected 0x0E (text)", k, stype), true, true end
         if text_length > TEXT_MAX then
-            return F("section %d: text length %d exceeds %d", k, text_length, TEXT_MAX), true
+            return F("section %d: text length %d exceeds %d", k, text_length, TEXT_MAX), true, true
         end
         if section_length ~= SECTION_HEADER_BYTES + text_length then
-            return F("section %d: length %d is not 26 + text length %d", k, section_length, text_length), true
+            return F("section %d: length %d is not 26 + text length %d", k, section_length, text_length), true, true
         end
         if section_length > left then
             if not may_end_inside then
                 return F("section %d: length %d runs past the section data (%d bytes left)", k, section_length,
-                         left), true
+                         left), true, true
             end
             pos = walk
         else
@@ -662,8 +663,9 @@ local function judge_connection(tvb, off, avail, closed, captured_partly)
             if not closed then r.due = V5_TRANSFER_BYTES - announced - r.padding end
         end
     end
-    local reason, header_ok = judge_frame(tvb, off, r.frame + r.padding)
+    local reason, header_ok, in_content = judge_frame(tvb, off, r.frame + r.padding)
     r.reason = reason
+    r.in_content = in_content
     if not reason then
         r.verdict = "whole"
     elseif (avail < HEADER_BYTES and begins_head(tvb, off, math.min(avail, 4))) or
@@ -1218,12 +1220,15 @@ local function read_to_screen(tvb, pinfo, tree, off, total, stream, key)
         root:append_text(", V5 padding")
         dissect_padding(tvb, pinfo, root, off, len, true)
         info(pinfo, "V5 padding")
-        local bad = state.bad
-        if not bad then
+        -- The decoder checks the padding before the content: a reason of the
+        -- content gives way to padding that is not zero.
+        local bad, in_content = state.bad, state.in_content
+        if not bad or in_content then
             for i = off, off + len - 1 do
                 if u8(tvb, i) ~= 0 then
                     bad = string.format("byte 0x%02X at offset %d behind the %d-byte frame is not zero padding",
                                         u8(tvb, i), state.pad_at + i - off, state.frame)
+                    in_content = false
                     add_generated(root, f.verdict, "malformed")
                     add_generated(root, f.reason, bad)
                     break
@@ -1231,7 +1236,7 @@ local function read_to_screen(tvb, pinfo, tree, off, total, stream, key)
             end
         end
         local due = state.due - len
-        next_state = { frame = state.frame, pad_at = state.pad_at + len, bad = bad,
+        next_state = { frame = state.frame, pad_at = state.pad_at + len, bad = bad, in_content = in_content,
                        due = (due > 0 and not closed) and due or nil, after = due == 0 or closed }
         off = off + len
     else
@@ -1282,7 +1287,7 @@ local function read_to_screen(tvb, pinfo, tree, off, total, stream, key)
         add_generated(root, f.verdict, r.verdict)
         if r.reason then add_generated(root, f.reason, r.reason) end
         off = off + r.frame + r.padding
-        next_state = { frame = r.frame, pad_at = r.frame + r.padding, bad = r.reason,
+        next_state = { frame = r.frame, pad_at = r.frame + r.padding, bad = r.reason, in_content = r.in_content,
                        due = r.due > 0 and r.due or nil, after = r.due == 0 }
         if off < total then
             dissect_after(tvb, pinfo, tree, off, total - off)
