@@ -44,18 +44,49 @@ const int kMaxNesting = kDocumentMaxNesting;
 // The parser's log lines carry the name of the device's operation.
 const char kParserName[] = "ParseConfig";
 
-// The fields of columns 1 up to the highest one, joined with ","; a column
-// without a field contributes an empty field.
-std::string JoinColumns(const std::map<int, std::string>& mapTagText) {
-    std::string strSec;
-    if (mapTagText.empty()) return strSec;
-    const int iLast = mapTagText.rbegin()->first;
+// The texts of the first uiColumns columns of room, sorted by column: the
+// fields of columns 1 up to the highest one, joined with "," into strSec; a
+// column without a field contributes an empty field. The joined text is made
+// in one block of its length.
+void JoinColumns(DocumentRoom& room, std::string& strSec) {
+    strSec.clear();
+    if (room.uiColumns == 0) return;
+    const std::vector<DocumentRoom::ColumnText>::iterator first = room.vColumns.begin();
+    const std::vector<DocumentRoom::ColumnText>::iterator last = first + static_cast<std::ptrdiff_t>(room.uiColumns);
+    std::sort(first, last, [](const DocumentRoom::ColumnText& a, const DocumentRoom::ColumnText& b) {
+        return a.iColumn < b.iColumn;
+    });
+    const int iLast = (last - 1)->iColumn;
+    size_t uiLength = static_cast<size_t>(iLast - 1);
+    for (std::vector<DocumentRoom::ColumnText>::iterator it = first; it != last; ++it) uiLength += it->strText.size();
+    strSec.reserve(uiLength);
+    std::vector<DocumentRoom::ColumnText>::iterator it = first;
     for (int k = 1; k <= iLast; ++k) {
-        std::map<int, std::string>::const_iterator it = mapTagText.find(k);
-        if (it != mapTagText.end()) strSec += it->second;
+        if (it != last && it->iColumn == k) {
+            strSec += it->strText;
+            ++it;
+        }
         if (k < iLast) strSec += ',';
     }
-    return strSec;
+}
+
+// Where the next column's text is read into: the text of column uiColumns of room.
+std::string& NextColumnText(DocumentRoom& room) {
+    if (room.uiColumns == room.vColumns.size()) room.vColumns.push_back(DocumentRoom::ColumnText{0, std::string()});
+    return room.vColumns[room.uiColumns].strText;
+}
+
+// Keeps the text read into NextColumnText for iColumn, unless a text of that
+// column is kept already; pCopy, if given, is the text instead. True when kept.
+bool KeepColumn(DocumentRoom& room, int iColumn, const std::string* pCopy) {
+    for (size_t k = 0; k < room.uiColumns; ++k) {
+        if (room.vColumns[k].iColumn == iColumn) return false;
+    }
+    std::string& strText = NextColumnText(room);
+    if (pCopy != nullptr) strText.assign(*pCopy);
+    room.vColumns[room.uiColumns].iColumn = iColumn;
+    ++room.uiColumns;
+    return true;
 }
 
 // Defaults of the document that every line may fall back to.
@@ -95,8 +126,9 @@ struct FieldPlace {
 
 class Reader {
 public:
-    Reader(const char* pszDevIp, Observer* pObserver)
+    Reader(const char* pszDevIp, Observer* pObserver, DocumentRoom& room)
         : m_pszDevIp(pszDevIp != nullptr ? pszDevIp : ""),
+          m_room(room),
           m_pObserver(pObserver),
           m_bEverything(pObserver != nullptr && pObserver->WantsEverything()) {}
 
@@ -137,13 +169,15 @@ private:
     // "column" in 1..kMaxColumn and a string under textKey. False in ok when
     // the field is refused; the result is false when reading stops.
     bool Field(const Json::Value& field, const Path& at, const char* textKey, int& column, std::string& text, bool& ok);
+    // The fields of one list into the line's columns (m_room).
     bool Fields(const Json::Value& trigger, const Path& triggerAt, const char* listKey, const char* textKey,
-                std::map<int, std::string>& mapTagText, std::map<int, FieldPlace>& owners, CLineParam& line);
+                std::map<int, FieldPlace>& owners, CLineParam& line);
     // One "contents" entry to one line record. False when reading stops.
     bool Line(const Json::Value& entry, const Path& at, int iLine, const DocDefaults& defaults, CLineParam& line);
     bool ReadJson(const DocumentText& text, Json::Value& root, Refusal& why);
 
     const char* m_pszDevIp;
+    DocumentRoom& m_room;
     Observer* m_pObserver;
     bool m_bEverything;
     VXPR_INT32 m_iCode = 0;
@@ -202,13 +236,20 @@ bool Reader::Field(const Json::Value& field, const Path& at, const char* textKey
     const Path textAt = at.Key(textKey);
     const Json::Value& txt = Member(field, textAt);
     if (!txt.isString()) return Refuse(DocumentCode::kStructure, textAt, WhyNot(field, textKey), Kind::String);
-    text = txt.asString();
+    // The string's bytes into the room text already has.
+    const char* pBegin = nullptr;
+    const char* pEnd = nullptr;
+    if (txt.getString(&pBegin, &pEnd)) {
+        text.assign(pBegin, static_cast<size_t>(pEnd - pBegin));
+    } else {
+        text.clear();
+    }
     ok = bColumn;
     return true;
 }
 
 bool Reader::Fields(const Json::Value& trigger, const Path& triggerAt, const char* listKey, const char* textKey,
-                    std::map<int, std::string>& mapTagText, std::map<int, FieldPlace>& owners, CLineParam& line) {
+                    std::map<int, FieldPlace>& owners, CLineParam& line) {
     const bool bCustom = textKey[0] == 'c';
     const Path listAt = triggerAt.Key(listKey);
     const Json::Value* pList = nullptr;
@@ -216,14 +257,16 @@ bool Reader::Fields(const Json::Value& trigger, const Path& triggerAt, const cha
     for (Json::ArrayIndex j = 0; pList->isArray() && j < pList->size(); ++j) {
         const Path fieldAt = listAt.Element(j);
         int iColumn = 0;
-        std::string strText;
         bool ok = false;
-        if (!Field((*pList)[j], fieldAt, textKey, iColumn, bCustom ? line.m_strSecTest : strText, ok)) return false;
+        // A tag text is read where the column's text would be kept.
+        if (!Field((*pList)[j], fieldAt, textKey, iColumn, bCustom ? line.m_strSecTest : NextColumnText(m_room), ok)) {
+            return false;
+        }
         if (!ok) continue;
         if (bCustom && line.m_strSecTest.empty()) line.m_strSecTest = " ";
         // The first text of a column wins; tag texts are read first, so they
         // win over a custom text of the same column.
-        const bool bInserted = mapTagText.insert(std::make_pair(iColumn, bCustom ? line.m_strSecTest : strText)).second;
+        const bool bInserted = KeepColumn(m_room, iColumn, bCustom ? &line.m_strSecTest : nullptr);
         if (m_pObserver == nullptr) continue;
         if (bInserted) {
             owners[iColumn] = FieldPlace{listKey, j};
@@ -243,13 +286,13 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
     if (!Holder(entry, triggerAt, Kind::Object, pTrigger)) return false;
     const Json::Value& trigger = *pTrigger;
 
-    std::map<int, std::string> mapTagText;
-    std::map<int, FieldPlace> owners;
-    if (!Fields(trigger, triggerAt, "tagTexts", "tagText", mapTagText, owners, line)) return false;
-    if (!Fields(trigger, triggerAt, "customTexts", "customText", mapTagText, owners, line)) return false;
+    m_room.uiColumns = 0;
+    std::map<int, FieldPlace> owners;  // filled for an observer only
+    if (!Fields(trigger, triggerAt, "tagTexts", "tagText", owners, line)) return false;
+    if (!Fields(trigger, triggerAt, "customTexts", "customText", owners, line)) return false;
 
-    line.m_strSec = JoinColumns(mapTagText);
-    mapTagText.clear();
+    JoinColumns(m_room, line.m_strSec);
+    m_room.uiColumns = 0;
     line.m_strDisContent = line.m_strSec;
     LOG_INFO_AS(kParserName, LOGLINE_LINE_TEXT, m_pszDevIp, line.m_strSec.c_str(), line.m_strDisContent.c_str());
 
@@ -296,11 +339,12 @@ bool Reader::Line(const Json::Value& entry, const Path& at, int iLine, const Doc
 }
 
 bool Reader::ReadJson(const DocumentText& text, Json::Value& root, Refusal& why) {
-    std::unique_ptr<Json::CharReader> reader(DocumentReaderSettings().newCharReader());
-    std::string strErrs;
+    // The room's reader, made once; a parse begins afresh whatever the last one left.
+    if (m_room.pReader == nullptr) m_room.pReader.reset(DocumentReaderSettings().newCharReader());
     why = Refusal::NotJson;
     try {
-        return reader->parse(text.Data(), text.Data() + text.Size(), &root, &strErrs);
+        // Without a place for them, the reader does not format its errors.
+        return m_room.pReader->parse(text.Data(), text.Data() + text.Size(), &root, nullptr);
     } catch (const Json::Exception&) {
         why = Refusal::TooDeep;
         return false;
@@ -375,11 +419,15 @@ VXPR_INT32 Reader::Document(const DocumentText& text, DocRecord& doc) {
         Refuse(DocumentCode::kStructure, contentsAt, WhyNot(params, "contents"), Kind::Array);
         return m_iCode;
     }
+    // One block for the records, each read where it stays.
+    doc.lines.reserve(doc.lines.size() + contents.size());
     for (Json::ArrayIndex i = 0; i < contents.size(); ++i) {
-        CLineParam line;
+        doc.lines.emplace_back();
         const size_t uiRefusalsBefore = m_uiRefusals;
-        if (!Line(contents[i], contentsAt.Element(i), static_cast<int>(i), defaults, line)) return m_iCode;
-        doc.lines.push_back(std::move(line));
+        if (!Line(contents[i], contentsAt.Element(i), static_cast<int>(i), defaults, doc.lines.back())) {
+            doc.lines.pop_back();
+            return m_iCode;
+        }
         if (m_bEverything) doc.vLineRefused.push_back(m_uiRefusals != uiRefusalsBefore);
     }
     return m_iCode;
@@ -393,6 +441,20 @@ bool HasText(const std::vector<CLineParam>& lines) {
 }
 
 }  // namespace
+
+DocumentRoom::DocumentRoom() = default;
+DocumentRoom::~DocumentRoom() = default;
+
+void DocumentRoom::Trim() noexcept {
+    text.Trim();
+    // A text far beyond a line's usual one is not kept, nor room for more
+    // columns than a few lines have.
+    for (ColumnText& c : vColumns) {
+        if (c.strText.capacity() > 4096) std::string().swap(c.strText);
+    }
+    if (vColumns.size() > 64) std::vector<ColumnText>().swap(vColumns);
+    uiColumns = 0;
+}
 
 const Json::CharReaderBuilder& DocumentReaderSettings() {
     // A builder holds its settings in a JSON value of its own, and filling one
@@ -425,8 +487,8 @@ public:
             snprintf(szWhat, sizeof szWhat, "U+%04lX has no GB2312 code", static_cast<unsigned long>(cut.lCodePoint));
         } else if (cut.bEscape && uiHere == 6) {
             // "\uD800": a lone surrogate.
-            snprintf(szWhat, sizeof szWhat, "escape of U+%04lX, which is no character",
-                     strtoul(std::string(p + 2, 4).c_str(), nullptr, 16));
+            char szDigits[5] = {p[2], p[3], p[4], p[5], '\0'};
+            snprintf(szWhat, sizeof szWhat, "escape of U+%04lX, which is no character", strtoul(szDigits, nullptr, 16));
         } else {
             // The bytes as they stand, at most four of them.
             const size_t uiShown = std::min<size_t>(uiHere, 4);
@@ -466,15 +528,22 @@ void ReadDocumentKeys(Observer& observer) {
     KeysOnly keys(observer);
     const DocumentText text(kSkeleton, sizeof kSkeleton - 1, nullptr);
     DocRecord doc;
-    Reader(nullptr, &keys).Document(text, doc);
+    DocumentRoom room;
+    Reader(nullptr, &keys, room).Document(text, doc);
 }
 
 VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Observer* pObserver, DocRecord& doc) {
+    DocumentRoom room;
+    return ReadDocument(text, len, pszDevIp, pObserver, doc, room);
+}
+
+VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Observer* pObserver, DocRecord& doc,
+                        DocumentRoom& room) {
     // Without an observer the text is read as the plugin reads it, and where
     // it ends before its end goes into the log.
     CutLog cutLog(text, len, pszDevIp);
-    const DocumentText converted(text, len, pObserver != nullptr ? pObserver : &cutLog);
-    VXPR_INT32 iCode = Reader(pszDevIp, pObserver).Document(converted, doc);
+    const DocumentText converted(text, len, pObserver != nullptr ? pObserver : &cutLog, room.text);
+    VXPR_INT32 iCode = Reader(pszDevIp, pObserver, room).Document(converted, doc);
     doc.bAnyText = HasText(doc.lines);
     // A document that could never be sent is refused rather than dropped
     // later by the flush thread. An observer that reads on past a refusal
@@ -490,5 +559,6 @@ VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, Obse
             iCode = DocumentCode::kValue;
         }
     }
+    room.Trim();
     return iCode;
 }

@@ -11,17 +11,20 @@
 #define TARVEL_DOCUMENT_PARSER_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Tarvel/DocumentCode.h"
 #include "Tarvel/DocumentObserver.h"
+#include "Tarvel/DocumentText.h"
 #include "Tarvel/Generation.h"
 #include "Tarvel/LedConfigDef.h"
 
 namespace Json {
+class CharReader;
 class CharReaderBuilder;
-}
+}  // namespace Json
 
 // How deep a document may nest; deeper ones are refused (code kValue).
 constexpr int kDocumentMaxNesting = 1000;
@@ -41,6 +44,34 @@ struct DocRecord {
     std::vector<bool> vLineRefused;
 };
 
+// What a reader of one document after another keeps from one to the next, so
+// that a document asks the heap for little more than its JSON tree and its
+// own line records: the JSON reader, the blocks of the GB2312 text and the
+// texts of a line's columns. Making one takes nothing from the heap; what it
+// keeps is made at its first document. One document at a time: a device
+// reads with its own under its lock.
+class DocumentRoom {
+public:
+    DocumentRoom();
+    ~DocumentRoom();
+    DocumentRoom(const DocumentRoom&) = delete;
+    DocumentRoom& operator=(const DocumentRoom&) = delete;
+
+    // One column's text of the line being read.
+    struct ColumnText {
+        int iColumn;
+        std::string strText;
+    };
+
+    std::unique_ptr<Json::CharReader> pReader;  // made with DocumentReaderSettings(), at the first document
+    DocumentText::Room text;
+    std::vector<ColumnText> vColumns;  // the first uiColumns of them hold the line's columns
+    size_t uiColumns = 0;
+
+    // Gives back blocks larger than a few usual documents.
+    void Trim() noexcept;
+};
+
 // The settings of the document's JSON reader, made once; threads may share
 // them. ledctl's check reads the source text with the same settings.
 const Json::CharReaderBuilder& DocumentReaderSettings();
@@ -52,6 +83,10 @@ const Json::CharReaderBuilder& DocumentReaderSettings();
 // allocation failure leaves as std::bad_alloc.
 VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, DocumentReport::Observer* pObserver,
                         DocRecord& doc);
+// The same, read in the blocks room keeps; doc should be as made. What room
+// holds after one document is no part of the next one's reading.
+VXPR_INT32 ReadDocument(const char* text, size_t len, const char* pszDevIp, DocumentReport::Observer* pObserver,
+                        DocRecord& doc, DocumentRoom& room);
 
 // Walks the reader over a document of one line with one field of each kind,
 // all of them empty, so that the observer hears every key the parser looks

@@ -35,9 +35,30 @@ long Hex4(const char* p) {
 bool IsHighSurrogate(long cp) { return cp >= 0xD800 && cp <= 0xDBFF; }
 bool IsLowSurrogate(long cp) { return cp >= 0xDC00 && cp <= 0xDFFF; }
 
+// Blocks above this size are not kept for the next document.
+const size_t kKeptBlock = 64 * 1024;
+
 }  // namespace
 
-DocumentText::DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver) {
+void DocumentText::Room::Trim() noexcept {
+    if (strUtf8.capacity() > kKeptBlock) std::string().swap(strUtf8);
+    if (vReplaced.capacity() * sizeof(Replaced) > kKeptBlock) std::vector<Replaced>().swap(vReplaced);
+    if (vHeap.capacity() > kKeptBlock) std::vector<unsigned char>().swap(vHeap);
+}
+
+DocumentText::DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver)
+    : m_strUtf8(m_ownRoom.strUtf8), m_vReplaced(m_ownRoom.vReplaced), m_vHeap(m_ownRoom.vHeap) {
+    Read(text, len, pObserver);
+}
+
+DocumentText::DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver, Room& room)
+    : m_strUtf8(room.strUtf8), m_vReplaced(room.vReplaced), m_vHeap(room.vHeap) {
+    m_strUtf8.clear();
+    m_vReplaced.clear();
+    Read(text, len, pObserver);
+}
+
+void DocumentText::Read(const char* text, size_t len, DocumentReport::Observer* pObserver) {
     // A text too long to be told in the converter's int is no document.
     if (text == nullptr || len >= static_cast<size_t>(INT_MAX)) return;
     const bool bEverything = pObserver != nullptr && pObserver->WantsEverything();

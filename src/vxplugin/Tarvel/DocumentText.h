@@ -19,17 +19,6 @@
 
 class DocumentText {
 public:
-    // The document text[0, len). An observer is told where the text is cut;
-    // one that wants everything is told of every such character, each
-    // replaced by blanks so that the rest can be read.
-    DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver);
-    DocumentText(const DocumentText&) = delete;
-    DocumentText& operator=(const DocumentText&) = delete;
-
-    const char* Data() const { return m_pszText; }
-    size_t Size() const { return m_uiSize; }
-
-private:
     // One stretch of the UTF-8 text that differs from the document as given.
     struct Replaced {
         size_t uiAt;        // where it starts in the UTF-8 text
@@ -38,7 +27,31 @@ private:
         size_t uiSourceLength;
         bool bEscape;
     };
+    // The blocks a conversion works in: a reader of one document after
+    // another keeps them, so that only a document longer than any before asks
+    // the heap for more. One text at a time.
+    struct Room {
+        std::string strUtf8;               // the document with its wide escapes replaced
+        std::vector<Replaced> vReplaced;   // where it differs from the document
+        std::vector<unsigned char> vHeap;  // the GB2312 text of a document beyond the stack's buffer
+        // Gives back blocks larger than a few usual documents.
+        void Trim() noexcept;
+    };
 
+    // The document text[0, len). An observer is told where the text is cut;
+    // one that wants everything is told of every such character, each
+    // replaced by blanks so that the rest can be read.
+    DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver);
+    // The same, converted in the blocks of room, which must outlive the text.
+    DocumentText(const char* text, size_t len, DocumentReport::Observer* pObserver, Room& room);
+    DocumentText(const DocumentText&) = delete;
+    DocumentText& operator=(const DocumentText&) = delete;
+
+    const char* Data() const { return m_pszText; }
+    size_t Size() const { return m_uiSize; }
+
+private:
+    void Read(const char* text, size_t len, DocumentReport::Observer* pObserver);
     // The document as UTF-8 with its wide escapes replaced (and, for an
     // observer that wants everything, its zero bytes blanked); false when it
     // is the document itself.
@@ -46,10 +59,11 @@ private:
     void Convert(const unsigned char* utf8, size_t len, DocumentReport::Observer* pObserver);
     DocumentReport::TextCut CutAt(size_t uiAt, size_t uiLength, long lCodePoint) const;
 
-    std::string m_strUtf8;
-    std::vector<Replaced> m_vReplaced;
+    Room m_ownRoom;  // for a text read on its own
+    std::string& m_strUtf8;
+    std::vector<Replaced>& m_vReplaced;
+    std::vector<unsigned char>& m_vHeap;
     unsigned char m_aui8Stack[4096];
-    std::vector<unsigned char> m_vHeap;
     const char* m_pszText = "";
     size_t m_uiSize = 0;
     bool m_bCut = false;  // the conversion ended at a character without a code

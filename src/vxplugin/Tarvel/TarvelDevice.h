@@ -21,6 +21,7 @@
 #include "DevPlus/DevPlus_Manage.h"
 #include "DevPlus/DevPlus_Status.h"
 #include "DevPlus/DevPlus_Utils.h"
+#include "Tarvel/DocumentParser.h"
 #include "Tarvel/FrameLimits.h"
 #include "Tarvel/FramePlan.h"
 #include "Tarvel/Generation.h"
@@ -208,6 +209,7 @@ protected:
     std::atomic<VXPR_INT32> m_iHeight;
     std::string m_strProtoType;
     std::atomic<ScreenLink*> m_pLink;  // where the senders' frames go
+    DocumentRoom m_intakeRoom;         // what ParseConfig reads documents in; under m_lockShowConfig
 };
 
 #endif

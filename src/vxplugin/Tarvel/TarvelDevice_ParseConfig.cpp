@@ -22,8 +22,10 @@ VXPR_INT32 CTarvelDevice::ParseConfig(const char* text, size_t len, QueuedDocume
     if (text != nullptr) {
         // The document is applied only once it is whole, so an allocation
         // failure on the way (it leaves as std::bad_alloc) changes nothing.
+        // The reading's blocks are the device's, kept from one document to
+        // the next; the lines are the document's own, for the queue.
         DocRecord doc;
-        iRet = ReadDocument(text, len, m_strDevIp.c_str(), nullptr, doc);
+        iRet = ReadDocument(text, len, m_strDevIp.c_str(), nullptr, doc, m_intakeRoom);
         if (iRet == 0) {
             m_iWidth = doc.iWidth;
             m_iHeight = doc.iHeight;
