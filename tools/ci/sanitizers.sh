@@ -56,9 +56,11 @@ run_tsan() {
     local dir=build-hard-tsan
     CC=gcc CXX=g++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDSCREEN_WERROR=ON \
         -DLEDSCREEN_SANITIZE=thread >/dev/null
-    cmake --build "$dir" -j"$jobs" --target endtoend_tests fault_tests unload_tests out_of_memory_tests load_tests \
-        thread_tests framework_tests vxlog_tests device_tests screen_tests
     local set folder regex
+    # Every test program of the folders the sets name, whatever programs they hold.
+    for set in "${tsan_sets[@]}"; do
+        cmake --build "$dir/${set%% *}" -j"$jobs"
+    done
     for set in "${tsan_sets[@]}"; do
         folder=${set%% *}
         regex=${set#* }
