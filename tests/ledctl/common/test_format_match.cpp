@@ -63,6 +63,20 @@ TEST_P(FormatMatchTable, TakesWhatEachConversionWrote) {
     EXPECT_EQ(m.cut, c.cut);
 }
 
+// A format taken apart once reads each line as the format itself does, line after line.
+TEST_P(FormatMatchTable, ThePiecesOfAFormatReadAsTheFormat) {
+    const Case& c = GetParam();
+    const ledctl::FormatPieces pieces{std::string_view(c.format)};
+    for (int round = 0; round < 2; ++round) {
+        ledctl::FormatMatch once, each;
+        ASSERT_EQ(ledctl::MatchFormat(pieces, c.text, c.cutFrom, once), c.matches);
+        ledctl::MatchFormat(c.format, c.text, c.cutFrom, each);
+        ASSERT_EQ(once.count, each.count);
+        for (size_t i = 0; i < once.count; ++i) EXPECT_EQ(once.fields[i], each.fields[i]) << "field " << i;
+        EXPECT_EQ(once.cut, each.cut);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FormatMatchTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -3,14 +3,9 @@
 namespace ledctl {
 namespace {
 
-enum class Piece { Literal, Text, Decimal, Hex };
-
-struct Token {
-    Piece piece;
-    std::string_view literal;  // Literal only
-};
-
-constexpr size_t kMaxTokens = 2 * FormatMatch::kMaxFields + 1;
+using Piece = FormatPieces::Piece;
+using Token = FormatPieces::Token;
+constexpr size_t kMaxTokens = FormatPieces::kMaxTokens;
 
 // The format as literals and conversions; false for a format this reader
 // does not know (a conversion other than d, x, s, or too many of them).
@@ -48,8 +43,8 @@ bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 
 class Matcher {
 public:
-    Matcher(const Token* tokens, size_t count, std::string_view text, int cutFrom, FormatMatch& m)
-        : m_tokens(tokens), m_count(count), m_text(text), m_cutFrom(cutFrom), m_match(m) {}
+    Matcher(const FormatPieces& tokens, std::string_view text, int cutFrom, FormatMatch& m)
+        : m_tokens(tokens), m_count(tokens.Count()), m_text(text), m_cutFrom(cutFrom), m_match(m) {}
 
     bool Match(size_t t, size_t pos, size_t field) {
         if (t == m_count) return pos == m_text.size();
@@ -83,7 +78,7 @@ private:
     // The last text conversion takes as much as lets the literal after it end
     // the text; an earlier one as little as lets the rest match.
     bool MatchText(size_t t, size_t pos, size_t field) {
-        const bool last = LastConversion(t);
+        const bool last = m_tokens.LastConversion(t);
         if (last) {
             const std::string_view tail = t + 1 < m_count ? m_tokens[t + 1].literal : std::string_view();
             const std::string_view rest = m_text.substr(pos);
@@ -109,13 +104,6 @@ private:
     bool CutAllowedIn(size_t field) const { return static_cast<long>(field) >= m_cutFrom; }
     bool CutAllowedAfter(size_t fields) const { return static_cast<long>(fields) > m_cutFrom; }
 
-    bool LastConversion(size_t t) const {
-        for (size_t i = t + 1; i < m_count; ++i) {
-            if (m_tokens[i].piece != Piece::Literal) return false;
-        }
-        return true;
-    }
-
     bool Field(size_t field, size_t from, size_t to) {
         m_match.fields[field] = m_text.substr(from, to - from);
         m_match.count = field + 1;
@@ -128,7 +116,7 @@ private:
         return true;
     }
 
-    const Token* m_tokens;
+    const FormatPieces& m_tokens;
     size_t m_count;
     std::string_view m_text;
     long m_cutFrom;
@@ -137,15 +125,27 @@ private:
 
 }  // namespace
 
-bool MatchFormat(std::string_view format, std::string_view text, int cutFrom, FormatMatch& match) {
-    Token tokens[kMaxTokens];
-    size_t count = 0;
+FormatPieces::FormatPieces(std::string_view format) {
+    m_known = Tokens(format, m_tokens, m_count);
+    if (!m_known) m_count = 0;
+    // The first token after which only literals follow.
+    m_lastConversion = 0;
+    for (size_t i = 0; i < m_count; ++i) {
+        if (m_tokens[i].piece != Piece::Literal) m_lastConversion = i;
+    }
+}
+
+bool MatchFormat(const FormatPieces& format, std::string_view text, int cutFrom, FormatMatch& match) {
     match = FormatMatch();
-    if (!Tokens(format, tokens, count)) return false;
-    Matcher matcher(tokens, count, text, cutFrom, match);
+    if (!format.Known()) return false;
+    Matcher matcher(format, text, cutFrom, match);
     if (matcher.Match(0, 0, 0)) return true;
     match = FormatMatch();
     return false;
+}
+
+bool MatchFormat(std::string_view format, std::string_view text, int cutFrom, FormatMatch& match) {
+    return MatchFormat(FormatPieces(format), text, cutFrom, match);
 }
 
 }  // namespace ledctl

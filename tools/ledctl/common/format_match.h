@@ -28,6 +28,37 @@ struct FormatMatch {
 constexpr int kNeverCut = 1 << 30;
 bool MatchFormat(std::string_view format, std::string_view text, int cutFrom, FormatMatch& match);
 
+// A format taken apart once into its literals and conversions, for reading
+// many lines with it: MatchFormat(FormatPieces(format), ...) reads as
+// MatchFormat(format, ...) does, without taking the format apart each time.
+class FormatPieces {
+public:
+    enum class Piece : unsigned char { Literal, Text, Decimal, Hex };
+    struct Token {
+        Piece piece;
+        std::string_view literal;  // Literal only
+    };
+    static constexpr size_t kMaxTokens = 2 * FormatMatch::kMaxFields + 1;
+
+    FormatPieces() = default;
+    // The view must outlive the pieces (a format of the catalogue does).
+    explicit FormatPieces(std::string_view format);
+
+    bool Known() const { return m_known; }  // false: a conversion this reader does not know, or too many
+    size_t Count() const { return m_count; }
+    const Token& operator[](size_t i) const { return m_tokens[i]; }
+    // Whether no conversion follows token i.
+    bool LastConversion(size_t i) const { return i >= m_lastConversion; }
+
+private:
+    Token m_tokens[kMaxTokens] = {};
+    size_t m_count = 0;
+    size_t m_lastConversion = 0;
+    bool m_known = false;
+};
+
+bool MatchFormat(const FormatPieces& format, std::string_view text, int cutFrom, FormatMatch& match);
+
 }  // namespace ledctl
 
 #endif

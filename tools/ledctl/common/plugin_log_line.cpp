@@ -96,25 +96,50 @@ const Reading kReadings[] = {
 };
 // clang-format on
 
-// A reading with its line's format, and the text before the format's first
-// conversion: a line that does not start with it is not that line.
+// A reading with its line's format taken apart, and the text before the
+// format's first conversion: a line that does not start with it is not that
+// line.
 struct Prepared {
     const Reading* reading;
-    const char* format;
+    FormatPieces format;
     std::string_view lead;
+    // Of a line never cut that ends in a literal, that literal: a line that
+    // does not end with it is not that line.
+    std::string_view tail;
 };
 
-const std::vector<Prepared>& Readings() {
-    static const std::vector<Prepared> prepared = [] {
-        std::vector<Prepared> v;
+// The readings, and for each first byte of a line the readings it may be,
+// in the order of kReadings (the first that matches wins).
+struct ReadingTable {
+    std::vector<Prepared> prepared;
+    std::vector<const Prepared*> byFirstByte[256];
+    std::vector<const Prepared*> forEmpty;  // an empty line: the readings without a lead
+};
+
+const ReadingTable& Readings() {
+    static const ReadingTable table = [] {
+        ReadingTable t;
+        t.prepared.reserve(sizeof kReadings / sizeof kReadings[0]);
         for (const Reading& r : kReadings) {
-            const char* format = LogLines::FormatOf(r.line);
-            const std::string_view f(format);
-            v.push_back(Prepared{&r, format, f.substr(0, f.find('%'))});
+            const std::string_view f(LogLines::FormatOf(r.line));
+            Prepared p{&r, FormatPieces(f), f.substr(0, f.find('%')), std::string_view()};
+            const size_t n = p.format.Count();
+            if (r.cutFrom == kNeverCut && n > 0 && p.format[n - 1].piece == FormatPieces::Piece::Literal) {
+                p.tail = p.format[n - 1].literal;
+            }
+            t.prepared.push_back(p);
         }
-        return v;
+        for (const Prepared& p : t.prepared) {
+            if (p.lead.empty()) {
+                t.forEmpty.push_back(&p);
+                for (auto& list : t.byFirstByte) list.push_back(&p);
+            } else {
+                t.byFirstByte[static_cast<unsigned char>(p.lead[0])].push_back(&p);
+            }
+        }
+        return t;
     }();
-    return prepared;
+    return table;
 }
 
 // The Target of a connection string, its key in any letter case.
@@ -190,12 +215,17 @@ PluginLine ReadPluginLine(std::string_view message) {
     // the plugin writes is one line, and is read from the first alone.
     const std::string_view body = whole.substr(0, whole.find('\n'));
     l.body = body;
-    for (const Prepared& p : Readings()) {
+    const ReadingTable& table = Readings();
+    const std::vector<const Prepared*>& candidates =
+        body.empty() ? table.forEmpty : table.byFirstByte[static_cast<unsigned char>(body[0])];
+    for (const Prepared* candidate : candidates) {
+        const Prepared& p = *candidate;
         const Reading& r = *p.reading;
-        const char* format = p.format;
+        const FormatPieces& format = p.format;
         if (!StartsWith(body, p.lead)) continue;
         if ((r.flags & kConnectOnly) && l.function != "Connect") continue;
         const std::string_view input = (r.flags & kWhole) ? whole : body;
+        if (input.size() < p.tail.size() || input.substr(input.size() - p.tail.size()) != p.tail) continue;
         FormatMatch m;
         if (!MatchFormat(format, input, r.cutFrom, m)) continue;
         l.event = r.event;
