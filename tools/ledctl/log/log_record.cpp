@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace ledctl {
 namespace {
@@ -129,11 +130,12 @@ bool LogRecordReader::Next(LogRecord& record) {
     std::string_view piece;
     bool starts = false, ends = false;
     while (Piece(piece, starts, ends)) {
-        LogRecord head;
-        if (starts && ReadRecordHead(piece, head)) {
+        // The records' strings go round (next, pending, the caller's) and
+        // keep their room: no allocation per record once they are grown.
+        if (starts && ReadRecordHead(piece, m_next)) {
             const bool had = m_havePending;
-            if (had) record = std::move(m_pending);
-            m_pending = std::move(head);
+            if (had) std::swap(record, m_pending);
+            std::swap(m_pending, m_next);
             m_havePending = true;
             if (had) return true;
             continue;

@@ -53,6 +53,7 @@ private:
     std::string m_error;
     bool m_havePending = false;
     LogRecord m_pending;  // the record being gathered
+    LogRecord m_next;     // the head of the line read last
     uint64_t m_passedOver = 0;
 };
 

@@ -641,8 +641,23 @@ bool ScreenJourneys::ClaimUnplaced(const std::string& addr) {
     return true;
 }
 
+const std::vector<uint8_t>& ScreenJourneys::FrameOf(std::string_view dump) {
+    for (const Dump& d : m_dumps) {
+        if (d.text.size() == dump.size() && d.text == dump) return d.frame;
+    }
+    if (dump.size() > kDumpKeptBytes) {
+        m_largeFrame = FrameOfDump(dump);
+        return m_largeFrame;
+    }
+    if (m_dumps.size() < kDumpsKept) m_dumps.emplace_back();
+    Dump& d = m_dumps[m_nextDump++ % m_dumps.size()];
+    d.frame = FrameOfDump(dump);
+    d.text.assign(dump);
+    return d.frame;
+}
+
 void ScreenJourneys::OnFrameDump(const PluginLine& l, const LogRecord& r) {
-    if (FlushThread* t = SendingOn(r.thread, std::string())) t->sending->frame = FrameOfDump(l.text);
+    if (FlushThread* t = SendingOn(r.thread, std::string())) t->sending->frame = FrameOf(l.text);
 }
 
 // The answer's first bytes (an answer's length), when they read; the time it came, whatever it holds.

@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log_record.h"
@@ -244,6 +245,18 @@ private:
     std::map<long, Waiting> m_unplaced;                  // per host thread, waiting for Connect
     std::map<long, FlushThread> m_flush;                 // per flush thread
     PastBound m_pastBound;
+    // The frames of the dumps read last: a screen is sent the same frame
+    // again and again, and its dump is read once (kDumpsKept dumps of at
+    // most kDumpKeptBytes).
+    struct Dump {
+        std::string text;
+        std::vector<uint8_t> frame;
+    };
+    static constexpr size_t kDumpsKept = 16, kDumpKeptBytes = 16384;
+    std::vector<Dump> m_dumps;
+    size_t m_nextDump = 0;
+    std::vector<uint8_t> m_largeFrame;  // of a dump past kDumpKeptBytes
+    const std::vector<uint8_t>& FrameOf(std::string_view dump);
 };
 
 }  // namespace ledctl
