@@ -37,15 +37,27 @@ std::string Escaped(const std::string& json) {
     return out;
 }
 
-}  // namespace
-
-std::string JsonLine(const Json::Value& value) {
+Json::StreamWriterBuilder LineBuilder() {
     Json::StreamWriterBuilder w;
     w["indentation"] = "";
     w["emitUTF8"] = true;
     w["precision"] = 3;
     w["precisionType"] = "decimal";
-    return Escaped(Json::writeString(w, value));
+    return w;
+}
+
+}  // namespace
+
+std::string JsonLine(const Json::Value& value) { return Escaped(Json::writeString(LineBuilder(), value)); }
+
+JsonLineWriter::JsonLineWriter() : m_writer(LineBuilder().newStreamWriter()) {}
+
+void JsonLineWriter::Append(const Json::Value& value, std::string& out, bool stringsEscaped) {
+    m_line.str(std::string());
+    m_line.clear();
+    m_writer->write(value, &m_line);
+    const std::string line = m_line.str();
+    out += stringsEscaped ? line : Escaped(line);
 }
 
 }  // namespace ledctl

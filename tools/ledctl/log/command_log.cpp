@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,69 @@ void EscapeStrings(Json::Value& v) {
     }
 }
 
+// What ledctl log writes, gathered in blocks and written to its file
+// descriptor (standard output or error) when a block is full, when asked to
+// (Flush), and at the end. After a write that fails, the block and all that
+// follows go through the stream the descriptor's lines go through otherwise,
+// which then tells the failure as it would have.
+class BlockOutput {
+public:
+    BlockOutput(int fd, std::ostream& stream) : m_fd(fd), m_stream(stream) { m_block.reserve(kBlock); }
+    ~BlockOutput() { Flush(); }
+
+    std::string& Block() { return m_block; }
+    void Done() {
+        if (m_block.size() >= kBlock) Flush();
+    }
+    void Flush() {
+        if (m_block.empty()) return;
+        if (!m_failed) {
+            m_stream.flush();  // what went through the stream before comes first
+            size_t at = 0;
+            while (at < m_block.size()) {
+                const ssize_t n = write(m_fd, m_block.data() + at, m_block.size() - at);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            if (at < m_block.size()) {
+                m_failed = true;
+                m_block.erase(0, at);
+            } else {
+                m_block.clear();
+                return;
+            }
+        }
+        m_stream << m_block << std::flush;
+        m_block.clear();
+    }
+
+private:
+    static constexpr size_t kBlock = 256 * 1024;
+    int m_fd;
+    std::ostream& m_stream;
+    std::string m_block;
+    bool m_failed = false;
+};
+
+BlockOutput& OutputOf(std::ostream& stream) {
+    static BlockOutput out(STDOUT_FILENO, std::cout), err(STDERR_FILENO, std::cerr);
+    return &stream == &std::cerr ? err : out;
+}
+
+// Both blocks out, the lines' first.
+void FlushOutput() {
+    OutputOf(std::cerr).Flush();
+    OutputOf(std::cout).Flush();
+}
+
 void PrintJson(Json::Value o) {
-    EscapeStrings(o);
-    std::cout << JsonLine(o) << std::endl;
+    static JsonLineWriter writer;
+    EscapeStrings(o);  // every string escaped: the writer's own pass has nothing left to do
+    std::string& block = OutputOf(std::cout).Block();
+    writer.Append(o, block, true);
+    block += '\n';
+    OutputOf(std::cout).Done();
 }
 
 std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no screen named)" : P(addr); }
@@ -160,14 +221,61 @@ struct SentFrame {
     std::string summary;
 };
 
-SentFrame DecodeSent(size_t number, const std::vector<uint8_t>& frame) {
-    SentFrame f;
-    f.decoded = screen::DecodeFrame(frame);
-    const ledsim::ScreenChoice choice =
-        f.decoded.ok ? ledsim::ChooseScreen(f.decoded.frame, nullptr) : ledsim::ScreenChoice();
-    f.summary = SafeLines(ledsim::SummariseFrame(number, f.decoded, frame.size(), choice, nullptr));
-    return f;
+// The frames decoded last, by their bytes: a screen is sent the same frame
+// again and again, and it is decoded and summed up once. The summary begins
+// "frame N" (its number), the rest is the frame's alone.
+class SentFrames {
+public:
+    struct Entry {
+        std::vector<uint8_t> bytes;
+        SentFrame sent;  // its summary without "frame N"
+    };
+
+    // The frame's entry, its summary told for number; valid until the next call.
+    const SentFrame& Decode(size_t number, const std::vector<uint8_t>& frame) {
+        Entry* e = Find(frame);
+        const std::string head = "frame " + std::to_string(number);
+        if (e == nullptr) {
+            if (m_entries.size() < kKept) m_entries.emplace_back();
+            e = &m_entries[m_next++ % m_entries.size()];
+            e->bytes = frame;
+            e->sent.decoded = screen::DecodeFrame(frame);
+            const ledsim::ScreenChoice choice =
+                e->sent.decoded.ok ? ledsim::ChooseScreen(e->sent.decoded.frame, nullptr) : ledsim::ScreenChoice();
+            const std::string summary = ledsim::SummariseFrame(number, e->sent.decoded, frame.size(), choice, nullptr);
+            if (summary.compare(0, head.size(), head) == 0) {
+                e->sent.summary = SafeLines(summary.substr(head.size()));
+            } else {  // not of the shape kept: not kept
+                e->bytes.clear();
+                m_current.decoded = e->sent.decoded;
+                m_current.summary = SafeLines(summary);
+                return m_current;
+            }
+        }
+        m_current.decoded = e->sent.decoded;
+        m_current.summary = head + e->sent.summary;
+        return m_current;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    Entry* Find(const std::vector<uint8_t>& frame) {
+        for (Entry& e : m_entries) {
+            if (!e.bytes.empty() && e.bytes == frame) return &e;
+        }
+        return nullptr;
+    }
+    std::vector<Entry> m_entries;
+    size_t m_next = 0;
+    SentFrame m_current;
+};
+
+SentFrames& Frames() {
+    static SentFrames frames;
+    return frames;
 }
+
+SentFrame DecodeSent(size_t number, const std::vector<uint8_t>& frame) { return Frames().Decode(number, frame); }
 
 std::string Indented(const std::string& text, const std::string& by) {
     std::string out = by;
@@ -449,14 +557,24 @@ public:
         } else if (j.outcome != JourneyOutcome::Shown) {
             m_status = MoreSerious(m_status, kExitUnreachable);
         }
-        std::unique_ptr<SentFrame> sent;
-        if (!j.frame.empty()) sent.reset(new SentFrame(DecodeSent(j.number, j.frame)));
+        const SentFrame* sent = j.frame.empty() ? nullptr : &Frames().Decode(j.number, j.frame);
         // With -q only the journeys that did not end shown are told.
-        LinesFor(m_o, j.outcome != JourneyOutcome::Shown) << JourneyText(j, sent.get()) << std::flush;
-        if (m_o.json) PrintJson(JourneyJson(j, sent.get()));
+        if (!m_o.quiet || j.outcome != JourneyOutcome::Shown) {
+            BlockOutput& lines = OutputOf(m_o.json ? std::cerr : std::cout);
+            lines.Block() += JourneyText(j, sent);
+            lines.Done();
+        }
+        if (m_o.json) PrintJson(JourneyJson(j, sent));
+        // A journey reaches its reader within kFlushEvery of its end in the lines.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_flushed >= kFlushEvery) {
+            FlushOutput();
+            m_flushed = now;
+        }
     }
 
     void Summaries(const std::vector<ScreenSummary>& screens, ledsim::GlyphSource* glyphs) {
+        FlushOutput();
         for (const ScreenSummary& s : screens) {
             // A screen no document told of (its lines all outside the window) has nothing to sum up.
             if (s.documents == 0) continue;
@@ -523,6 +641,7 @@ public:
             }
             ReportLines(m_o) << SafeLines(out.str()) << "\n" << std::flush;
             if (m_o.json) PrintJson(o);
+            FlushOutput();
         }
     }
 
@@ -544,6 +663,7 @@ public:
             o["documents"] = static_cast<Json::UInt64>(p.documents);
             o["first"] = p.first;
             PrintJson(o);
+            FlushOutput();
         }
     }
 
@@ -566,15 +686,18 @@ private:
             const ledsim::ScreenPicture picture = ledsim::RenderScreen(d.frame, choice.size, glyphs);
             if (ledsim::WritePng(path, ledsim::DrawBoard(picture.grid), error)) return path;
         }
+        FlushOutput();
         std::cout << std::flush;
         std::cerr << "ledctl: picture of " << P(screen) << " not written: " << P(error) << std::endl;
         m_status = MoreSerious(m_status, kExitFile);
         return std::string();
     }
 
+    static constexpr std::chrono::milliseconds kFlushEvery{100};
     const CtlOptions& m_o;
     std::ostream& m_lines;
     int m_status = kExitOk;
+    std::chrono::steady_clock::time_point m_flushed = std::chrono::steady_clock::now();
 };
 
 // A time in any form the window takes.
@@ -628,6 +751,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         const bool standardInput = name == kStandardInput;
         const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
+            FlushOutput();
             std::cout << std::flush;
             std::cerr << "ledctl: cannot read " << Printable(name) << ": " << strerror(errno) << std::endl;
             report.Add(kExitFile);
@@ -642,6 +766,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         LogRecord record;
         while (reader.Next(record)) journeys.Take(record);
         if (!reader.Error().empty()) {
+            FlushOutput();
             std::cout << std::flush;
             std::cerr << "ledctl: cannot read " << Printable(name) << ": " << reader.Error() << std::endl;
             report.Add(kExitFile);
@@ -651,6 +776,7 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     journeys.End();
     report.Summaries(journeys.Summaries(), glyphs.get());
     report.Passed(journeys.Passed());
+    FlushOutput();
     return report.Status();
 }
 
