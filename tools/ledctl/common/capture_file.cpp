@@ -14,7 +14,8 @@ namespace {
 struct Segment {
     uint32_t seq;
     CaptureTime time;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // as captured
+    size_t sent = 0;             // as the packet sent them: more when the snap length cut it
 };
 
 struct Side {
@@ -68,7 +69,7 @@ long IpOffset(int linkType, const uint8_t* p, size_t len) {
     }
 }
 
-void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint8_t* data, size_t n) {
+void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint8_t* data, size_t n, size_t sent) {
     if (syn) {
         side.firstSeq = seq + 1;
         side.haveFirst = true;
@@ -79,7 +80,7 @@ void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint
         side.firstSeq = seq;
         side.haveFirst = true;
     }
-    side.segments.push_back(Segment{seq, time, std::vector<uint8_t>(data, data + n)});
+    side.segments.push_back(Segment{seq, time, std::vector<uint8_t>(data, data + n), sent});
 }
 
 // The side's bytes in sequence order; a retransmitted or overlapping part is taken once.
@@ -89,16 +90,31 @@ CapturedSide Assemble(const Side& side) {
         return static_cast<uint32_t>(a.seq - side.firstSeq) < static_cast<uint32_t>(b.seq - side.firstSeq);
     });
     CapturedSide out;
+    size_t sentEnd = 0;  // the end of the bytes sent so far, captured or not
     for (const Segment& s : sorted) {
         const uint32_t at = s.seq - side.firstSeq;
         if (at > out.bytes.size()) {
             out.gap = true;  // the capture missed bytes: what follows cannot be placed
             break;
         }
-        const size_t skip = out.bytes.size() - at;
-        if (skip >= s.bytes.size()) continue;
+        sentEnd = std::max(sentEnd, at + s.sent);
+        // A retransmission is taken once, its first copy; one that differs is told.
+        const size_t have = out.bytes.size() - at;
+        const size_t overlap = std::min(have, s.bytes.size());
+        const auto first = out.bytes.begin() + static_cast<long>(at);
+        const auto differ = std::mismatch(first, first + static_cast<long>(overlap), s.bytes.begin()).first;
+        if (differ != first + static_cast<long>(overlap)) {
+            if (out.differing++ == 0) out.firstDiffering = static_cast<size_t>(differ - out.bytes.begin());
+        }
+        if (have >= s.bytes.size()) continue;
         out.pieces.push_back(SegmentTime{out.bytes.size(), s.time});
-        out.bytes.insert(out.bytes.end(), s.bytes.begin() + static_cast<long>(skip), s.bytes.end());
+        out.bytes.insert(out.bytes.end(), s.bytes.begin() + static_cast<long>(have), s.bytes.end());
+    }
+    if (sentEnd > out.bytes.size() && !out.gap) {
+        out.gap = true;  // the last bytes placed came in a packet the snap length cut
+        out.snapped = true;
+    } else if (out.gap && sentEnd > out.bytes.size()) {
+        out.snapped = true;
     }
     return out;
 }
@@ -111,19 +127,21 @@ struct TcpPacket {
     bool syn = false;
     bool opening = false;  // a SYN without ACK: a client opens a connection
     const uint8_t* data = nullptr;
-    size_t n = 0;  // payload bytes at data
+    size_t n = 0;     // payload bytes at data
+    size_t sent = 0;  // payload bytes the packet carried: more than n when the snap length cut it
 };
 
 // The TCP segment of a captured packet of the link type; false for a packet
 // of no TCP connection to the port, or too short to be read.
-bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, uint16_t screenPort, TcpPacket& t) {
+bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, bool snapped, uint16_t screenPort, TcpPacket& t) {
     const long ip = IpOffset(linkType, packet, len);
     if (ip < 0) return false;
     const uint8_t* p = packet + ip;
     const size_t left = len - static_cast<size_t>(ip);
     if (left < 20 || (p[0] >> 4) != 4 || p[9] != 6) return false;
     const size_t ihl = static_cast<size_t>(p[0] & 0x0F) * 4;
-    const size_t ipTotal = std::min<size_t>(Be16(p + 2), left);
+    const size_t declared = Be16(p + 2);
+    const size_t ipTotal = std::min<size_t>(declared, left);
     if (ihl < 20 || ipTotal < ihl + 20) return false;
     const uint8_t* tcp = p + ihl;
     const size_t tcpHeader = static_cast<size_t>(tcp[12] >> 4) * 4;
@@ -137,6 +155,8 @@ bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, uint16_t scr
     t.opening = t.syn && (tcp[13] & 0x10) == 0;
     t.data = tcp + tcpHeader;
     t.n = ipTotal - ihl - tcpHeader;
+    // Cut by the snap length: the packet sent what its IP header says.
+    t.sent = snapped && declared > ipTotal ? declared - ihl - tcpHeader : t.n;
     return true;
 }
 
@@ -152,11 +172,11 @@ public:
         if (forward != m_index.end()) {
             Connection& c = m_order[forward->second];
             if (t.opening) c.synFromA = true;
-            AddSegment(c.fromA, t.seq, t.syn, time, t.data, t.n);
+            AddSegment(c.fromA, t.seq, t.syn, time, t.data, t.n, t.sent);
         } else {
             Connection& c = m_order[backward->second];
             if (t.opening) c.synFromB = true;
-            AddSegment(c.fromB, t.seq, t.syn, time, t.data, t.n);
+            AddSegment(c.fromB, t.seq, t.syn, time, t.data, t.n, t.sent);
         }
     }
 
@@ -216,26 +236,34 @@ pcap_t* OpenCapture(FILE* file, std::string& error) {
     return pcap;
 }
 
-// Every packet of the capture: its segment to its connection, or counted as other.
-bool ReadPackets(pcap_t* pcap, uint16_t screenPort, ConnectionTable& table, Capture& capture, std::string& error) {
+// Every packet of the capture: its segment to its connection, or counted as
+// other; up to a packet libpcap cannot read, told as the damage.
+void ReadPackets(pcap_t* pcap, uint16_t screenPort, ConnectionTable& table, Capture& capture) {
     const int linkType = pcap_datalink(pcap);
     struct pcap_pkthdr* header = nullptr;
     const u_char* packet = nullptr;
+    FILE* file = pcap_file(pcap);
+    size_t packets = 0;
     int got;
-    while ((got = pcap_next_ex(pcap, &header, &packet)) == 1) {
+    for (;;) {
+        const long offset = file != nullptr ? ftell(file) : -1;
+        got = pcap_next_ex(pcap, &header, &packet);
+        if (got != 1) {
+            if (got == -1) {
+                // Damaged or cut: what came before stands, and where it stopped is told.
+                capture.damage = CaptureDamage{true, packets + 1, offset, pcap_geterr(pcap)};
+            }
+            break;
+        }
+        ++packets;
         const CaptureTime time = static_cast<CaptureTime>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
         TcpPacket t;
-        if (ReadTcpPacket(linkType, packet, header->caplen, screenPort, t)) {
+        if (ReadTcpPacket(linkType, packet, header->caplen, header->caplen < header->len, screenPort, t)) {
             table.Add(t, time);
         } else {
             ++capture.otherPackets;
         }
     }
-    if (got == -1) {
-        error = pcap_geterr(pcap);
-        return false;
-    }
-    return true;
 }
 
 // The connection told by its client and its screen: the client opened it;
@@ -269,9 +297,8 @@ bool ReadCapture(FILE* file, uint16_t screenPort, Capture& capture, std::string&
     if (pcap == nullptr) return false;
     capture = Capture();
     ConnectionTable table;
-    const bool read = ReadPackets(pcap, screenPort, table, capture, error);
+    ReadPackets(pcap, screenPort, table, capture);
     pcap_close(pcap);  // and the file with it
-    if (!read) return false;
     for (const Connection& c : table.Order()) capture.connections.push_back(Told(c, screenPort));
     return true;
 }

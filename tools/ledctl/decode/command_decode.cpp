@@ -56,10 +56,55 @@ public:
                       << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
         }
         m_context << "\n";
+        m_damaged = in.capture.damage.found;
         for (size_t i = 0; i < all.size(); ++i) Connection(in, ConnectionContext{i + 1, &all[i]});
+        m_damaged = false;
+        if (in.capture.damage.found) Damage(in);
     }
 
 private:
+    // Where a damaged or cut capture stopped, after the frames before it.
+    void Damage(const DecodeInput& in) {
+        const CaptureDamage& d = in.capture.damage;
+        std::ostringstream where;
+        where << "packet " << d.packet;
+        if (d.offset >= 0) where << ", at byte " << d.offset;
+        std::cout << std::flush;
+        std::cerr << "ledctl: " << Printable(in.name) << ": the capture stops at " << where.str()
+                  << " (damaged or cut): " << Printable(d.reason) << "; the packets before it are told" << std::endl;
+        m_status = MoreSerious(m_status, kExitFile);
+        if (m_o.json) {
+            Json::Value o(Json::objectValue);
+            o["input"] = in.name;
+            o["form"] = InputFormName(in.form);
+            Json::Value damage(Json::objectValue);
+            damage["packet"] = static_cast<Json::UInt64>(d.packet);
+            damage["offset"] = d.offset >= 0 ? Json::Value(static_cast<Json::Int64>(d.offset)) : Json::Value();
+            damage["reason"] = d.reason;
+            o["damage"] = damage;
+            std::cout << JsonLine(o) << std::endl;
+        }
+    }
+
+    // A side's retransmissions that differ from the first copy, the one taken.
+    static void Differing(const CapturedSide& side, const char* direction, std::ostream& out, Json::Value* json) {
+        if (side.differing == 0) return;
+        out << "  " << side.differing << Plural(side.differing, " retransmitted segment", " retransmitted segments")
+            << " " << direction << Plural(side.differing, " differs", " differ") << " from the first copy, from byte "
+            << side.firstDiffering << " on; the first copy is taken\n";
+        if (json != nullptr) {
+            Json::Value d(Json::objectValue);
+            d["segments"] = static_cast<Json::UInt64>(side.differing);
+            d["firstByte"] = static_cast<Json::UInt64>(side.firstDiffering);
+            (*json)[std::string("differing ") + direction] = d;
+        }
+    }
+
+    // Why the capture lacks bytes of a side after those shown.
+    static const char* LackReason(const CapturedSide& side) {
+        return side.snapped ? " (a packet cut by the capture's snap length)" : "";
+    }
+
     void Connection(const DecodeInput& in, const ConnectionContext& at) {
         const CapturedConnection& c = *at.c;
         std::ostringstream head;
@@ -70,6 +115,10 @@ private:
             return;
         }
         m_context << head.str() << "\n";
+        std::ostringstream notes;
+        Differing(c.toScreen, "to the screen", notes, nullptr);
+        Differing(c.fromScreen, "from the screen", notes, nullptr);
+        LinesFor(m_o, !notes.str().empty()) << notes.str();
         Frames(in, c.toScreen.bytes, &c.toScreen, at);
     }
 
@@ -126,7 +175,10 @@ private:
             if (!a.ok) m_status = MoreSerious(m_status, kExitRefused);
             out << "  " << AnswerLine(a, b.data() + at) << ", at " << CaptureTimeText(c.fromScreen.TimeOf(at)) << "\n";
         }
-        if (c.fromScreen.gap) out << "  the capture lacks bytes from the screen after the " << b.size() << " shown\n";
+        if (c.fromScreen.gap) {
+            out << "  the capture lacks bytes from the screen after the " << b.size() << " shown"
+                << LackReason(c.fromScreen) << "\n";
+        }
         if (json != nullptr) (*json)["answers"] = AnswersJson(c);
     }
 
@@ -146,9 +198,10 @@ private:
     // transfers one after the other.
     void Frames(const DecodeInput& in, const std::vector<uint8_t>& bytes, const CapturedSide* side,
                 const ConnectionContext& at) {
-        const std::vector<TransferReading> frames = side != nullptr
-                                                        ? ReadConnection(bytes.data(), bytes.size(), side->gap)
-                                                        : ReadTransfers(bytes.data(), bytes.size());
+        // A capture that stops at a damage lacks what came after it on every connection.
+        const std::vector<TransferReading> frames =
+            side != nullptr ? ReadConnection(bytes.data(), bytes.size(), side->gap || m_damaged)
+                            : ReadTransfers(bytes.data(), bytes.size());
         for (size_t i = 0; i < frames.size(); ++i) Frame(in, bytes, frames[i], i + 1 == frames.size(), side, at);
     }
 
@@ -158,29 +211,63 @@ private:
         const int before = m_status;
         const screen::DecodeResult& d = t.reading.decoded;
         const StreamPiece p{StreamPiece::Kind::Frame, t.offset, t.reading.TransferBytes()};
-        if (!d.ok) m_status = MoreSerious(m_status, kExitRefused);
+        // A frame the capture lacks the rest of is no malformed frame: the screen may have had it whole.
+        const bool cutByCapture = t.reading.verdict == screen::Verdict::CutByCapture;
+        if (!d.ok && !cutByCapture) m_status = MoreSerious(m_status, kExitRefused);
         const std::string label = at.c != nullptr ? at.c->screen + ":" + std::to_string(at.c->screenPort) : "";
         const ledsim::FrameExplanation e =
             ledsim::ExplainFrame(n, d, p.length, m_hasSize ? &m_size : nullptr, m_glyphs, label);
         std::ostringstream out;
-        out << e.summary << "\n";
+        if (cutByCapture) {
+            out << CutSummary(n, label, bytes.data() + t.offset, bytes.size() - t.offset, t.reading) << "\n";
+        } else {
+            out << e.summary << "\n";
+        }
         Json::Value o = Base(in, at);
         o["frame"] = static_cast<Json::UInt64>(n);
         o["offset"] = static_cast<Json::UInt64>(p.offset);
         o["bytes"] = static_cast<Json::UInt64>(p.length);
         o["decoded"] = FrameJson(d, &e);
-        if (side != nullptr) Sent(*side, p, out, o);
+        o["verdict"] = screen::VerdictName(t.reading.verdict);
+        if (side != nullptr) {
+            Sent(*side, p, out, o);
+            std::ostringstream unused;  // the connection's line told them
+            Differing(at.c->toScreen, "to the screen", unused, &o);
+            Differing(at.c->fromScreen, "from the screen", unused, &o);
+        }
         const size_t after = t.reading.afterBytes;
         if (after > 0) out << ledsim::BytesAfterFrameLine(after);
         o["bytesAfterFrame"] = static_cast<Json::UInt64>(after);
         if (at.c != nullptr && last) {
-            if (side->gap) out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown\n";
+            if (side->gap) {
+                out << "  the capture lacks bytes to the screen after the " << bytes.size() << " shown"
+                    << LackReason(*side) << "\n";
+            } else if (m_damaged && t.reading.Cut()) {
+                out << "  the capture stops at its damage after the " << bytes.size() << " bytes shown\n";
+            }
             Answers(*at.c, out, &o);
         }
         Pictures(n, at, e, out, o);
         o["report"] = out.str();
         LinesFor(m_o, m_status != before) << out.str() << std::flush;
         if (m_o.json) std::cout << JsonLine(o) << std::endl;
+    }
+
+    // "frame 3 (10.0.0.5:10000): cut by the capture, 60 of the 107 bytes its header announces"
+    static std::string CutSummary(size_t n, const std::string& label, const uint8_t* data, size_t len,
+                                  const screen::ConnectionReading& r) {
+        std::ostringstream s;
+        s << "frame " << n;
+        if (!label.empty()) s << " (" << label << ")";
+        s << ": cut by the capture, " << r.frameBytes;
+        const size_t announced = len < screen::kFrameHeaderBytes ? 0 : screen::FrameBytesFromHeader(data, len);
+        if (announced != 0) {
+            s << " of the " << announced << " bytes its header announces";
+        } else {
+            s << Plural(r.frameBytes, " byte", " bytes") << " of its header";
+        }
+        s << " (the rest is not in the capture)";
+        return s.str();
     }
 
     // When a captured frame was sent (its last byte), and in how many segments.
@@ -213,6 +300,7 @@ private:
     ledsim::ScreenSize m_size;
     size_t m_frames = 0;
     int m_status = kExitOk;
+    bool m_damaged = false;  // the capture being told stops at a damage
 };
 
 std::string FormatRefusal(std::string& v) {
