@@ -1,19 +1,22 @@
 // ledctl log on a host's log of more than a gigabyte, against grep -c on the
 // same file, the anchor of reading the file at all.
 //
-//   bench_log SEED LEDCTL [--megabytes N] [--rounds N]
+//   bench_log SEED LEDCTL [--megabytes N] [--rounds N] [--keep PATH]
 //
 // SEED is a log the plugin wrote at INFO (tools/bench.sh makes it: ledctl
 // show hands the examples and a refused document to an emulated screen and
 // to an address where nothing listens). Its records are written again and
-// again into a file in a folder under /tmp, each round with the screens'
-// addresses (from a pool of 1000), the threads and the times of its own, up
-// to N megabytes (1100 by default). Then, in each round, ledctl log FILE
-// --json (its output to /dev/null) and grep -c SendTextToLedByNet FILE run
-// one after the other; each one's wall time and peak resident memory
-// (ru_maxrss of the child) are taken; grep's count goes to a file, ledctl's
-// JSON to /dev/null. The file is removed at the end. The
-// generation is not measured. Prints one JSON object.
+// again into a file in a folder under /tmp (or at PATH, left there with
+// --keep), each round with the screens' addresses (from a pool of 1000), the
+// threads and the times of its own, up to N megabytes (1100 by default).
+// Then, in each round (5 by default), one after the other: ledctl log FILE
+// (its journeys as text), grep -c SendTextToLedByNet FILE, ledctl log FILE
+// --json, and grep -c again; each one's wall time and peak resident memory
+// (ru_maxrss of the child) are taken, and each ledctl run's time is set
+// against the grep right after it. ledctl's output goes to /dev/null, grep's
+// count to a file. The generation is not measured. Prints one JSON object,
+// and on standard error the figures beside their goals (the text at most 4x
+// grep -c, --json at most 8x, by the median of the rounds).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -200,18 +203,49 @@ Run Measure(const std::vector<std::string>& args, const std::string& output) {
     return r;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One arm of the rounds: ledctl log with its arguments, and the grep after it.
+struct Arm {
+    std::vector<double> seconds, grepSeconds, ratios, maxrssKib, grepMaxrssKib;
+    int status = -1, grepStatus = -1;
+};
+
+// "ledctl log (text): 3.1x grep -c ... goal <= 4x: met"
+void TellGoal(const char* name, const Arm& a, double goal) {
+    const double ratio = Median(a.ratios);
+    fprintf(stderr,
+            "bench_log: %-22s %.2f s against grep -c %.2f s: %.1fx (median of %zu rounds, %.1fx-%.1fx), "
+            "goal <= %.0fx: %s; peak memory %.1f MiB\n",
+            name, Median(a.seconds), Median(a.grepSeconds), ratio, a.ratios.size(),
+            *std::min_element(a.ratios.begin(), a.ratios.end()), *std::max_element(a.ratios.begin(), a.ratios.end()),
+            goal, ratio <= goal ? "met" : "MISSED", *std::max_element(a.maxrssKib.begin(), a.maxrssKib.end()) / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "SEED LEDCTL [--megabytes N] [--rounds N]";
+    const char* usage = "SEED LEDCTL [--megabytes N] [--rounds N] [--keep PATH]";
     if (argc < 3) {
         fprintf(stderr, "usage: %s %s\n", argv[0], usage);
         return 2;
     }
     const std::string seedPath = argv[1], ledctl = argv[2];
-    int megabytes = 1100, rounds = 3;
-    argv[2] = argv[0];
-    if (!bench::ReadOptions(argc - 2, argv + 2, usage,
+    int megabytes = 1100, rounds = 5;
+    std::string keep;  // the log's path, left there afterwards
+    std::vector<char*> numeric = {argv[0]};
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--keep") == 0 && i + 1 < argc) {
+            keep = argv[++i];
+        } else {
+            numeric.push_back(argv[i]);
+        }
+    }
+    if (!bench::ReadOptions(static_cast<int>(numeric.size()), numeric.data(), usage,
                             {{"--megabytes", &megabytes, nullptr, 1}, {"--rounds", &rounds, nullptr, 1}})) {
         return 2;
     }
@@ -226,34 +260,54 @@ int main(int argc, char** argv) {
         perror("bench_log: mkdtemp");
         return 1;
     }
-    const std::string file = std::string(dir) + "/host.log";
+    const std::string file = keep.empty() ? std::string(dir) + "/host.log" : keep;
+    const std::string count = std::string(dir) + "/count.txt";
     size_t bytes = 0, records = 0;
     const size_t documents = Generate(seed, screens.size(), file, megabytes, bytes, records);
 
-    std::vector<double> ledctlS, grepS, ratios, ledctlRss, grepRss;
-    int ledctlStatus = -1, grepStatus = -1;
+    // Not to /dev/null: GNU grep then stops at the first match, as -q does.
+    const std::vector<std::string> grep = {"grep", "-c", "SendTextToLedByNet", file};
+    Arm text, json;
     for (int i = 0; i < rounds; ++i) {
-        const Run l = Measure({ledctl, "log", file, "--json"}, "/dev/null");
-        // Not to /dev/null: GNU grep then stops at the first match, as -q does.
-        const Run g = Measure({"grep", "-c", "SendTextToLedByNet", file}, std::string(dir) + "/count.txt");
-        ledctlS.push_back(l.seconds);
-        grepS.push_back(g.seconds);
-        ratios.push_back(l.seconds / g.seconds);
-        ledctlRss.push_back(static_cast<double>(l.maxrssKib));
-        grepRss.push_back(static_cast<double>(g.maxrssKib));
-        ledctlStatus = l.status;
-        grepStatus = g.status;
+        for (Arm* arm : {&text, &json}) {
+            std::vector<std::string> args = {ledctl, "log", file};
+            if (arm == &json) args.push_back("--json");
+            const Run l = Measure(args, "/dev/null");
+            const Run g = Measure(grep, count);
+            arm->seconds.push_back(l.seconds);
+            arm->grepSeconds.push_back(g.seconds);
+            arm->ratios.push_back(l.seconds / g.seconds);
+            arm->maxrssKib.push_back(static_cast<double>(l.maxrssKib));
+            arm->grepMaxrssKib.push_back(static_cast<double>(g.maxrssKib));
+            arm->status = l.status;
+            arm->grepStatus = g.status;
+        }
     }
-    remove(file.c_str());
-    remove((std::string(dir) + "/count.txt").c_str());
+    if (keep.empty()) remove(file.c_str());
+    remove(count.c_str());
     rmdir(dir);
+    // ledctl_*, grep_* and ratio: the --json arm; text_*: the text arm.
+    std::vector<double> rss, grepRss;
+    for (size_t i = 0; i < json.maxrssKib.size(); ++i) {
+        rss.push_back(std::max(json.maxrssKib[i], text.maxrssKib[i]));
+        grepRss.push_back(std::max(json.grepMaxrssKib[i], text.grepMaxrssKib[i]));
+    }
     printf(
         "{\"log\":{\"bytes\":%zu,\"records\":%zu,\"documents\":%zu,\"screens_per_round\":%zu,"
         "\"ledctl_status\":%d,\"grep_status\":%d,\"ledctl_s\":%s,\"grep_s\":%s,\"ratio\":%s,"
-        "\"ledctl_maxrss_kib\":%s,\"grep_maxrss_kib\":%s}}\n",
-        bytes, records, documents, screens.size(), ledctlStatus, grepStatus,
-        bench::JsonNumbers(ledctlS, "%.3f").c_str(), bench::JsonNumbers(grepS, "%.3f").c_str(),
-        bench::JsonNumbers(ratios, "%.3f").c_str(), bench::JsonNumbers(ledctlRss, "%.0f").c_str(),
-        bench::JsonNumbers(grepRss, "%.0f").c_str());
-    return ledctlStatus == 127 || grepStatus == 127 ? 1 : 0;
+        "\"ledctl_maxrss_kib\":%s,\"grep_maxrss_kib\":%s,\"json_maxrss_kib\":%s,"
+        "\"text_status\":%d,\"text_s\":%s,\"text_grep_s\":%s,\"text_ratio\":%s,\"text_maxrss_kib\":%s,"
+        "\"text_goal\":4,\"json_goal\":8}}\n",
+        bytes, records, documents, screens.size(), json.status, json.grepStatus,
+        bench::JsonNumbers(json.seconds, "%.3f").c_str(), bench::JsonNumbers(json.grepSeconds, "%.3f").c_str(),
+        bench::JsonNumbers(json.ratios, "%.3f").c_str(), bench::JsonNumbers(rss, "%.0f").c_str(),
+        bench::JsonNumbers(grepRss, "%.0f").c_str(), bench::JsonNumbers(json.maxrssKib, "%.0f").c_str(), text.status,
+        bench::JsonNumbers(text.seconds, "%.3f").c_str(), bench::JsonNumbers(text.grepSeconds, "%.3f").c_str(),
+        bench::JsonNumbers(text.ratios, "%.3f").c_str(), bench::JsonNumbers(text.maxrssKib, "%.0f").c_str());
+    fflush(stdout);
+    fprintf(stderr, "bench_log: %.2f GB, %zu records, %zu documents; grep -c: peak memory %.1f MiB\n", bytes / 1e9,
+            records, documents, *std::max_element(grepRss.begin(), grepRss.end()) / 1024.0);
+    TellGoal("ledctl log (text):", text, 4);
+    TellGoal("ledctl log --json:", json, 8);
+    return json.status == 127 || text.status == 127 || json.grepStatus == 127 ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 #
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
 # BENCH_ROUNDS (latency rounds, default 3), BENCH_LOG_MEGABYTES (the size of
-# the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 3), BENCH_DELIVERY_ROUNDS (default 20)
+# the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 5), BENCH_DELIVERY_ROUNDS (default 20)
 # and BENCH_BURST_ROUNDS (default 20): the ratios near their goals are the
 # median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_SCALE_DEVICES (the devices of the large scale run, default
@@ -28,7 +28,7 @@ burst_rounds="${BENCH_BURST_ROUNDS:-20}"
 window="${BENCH_WINDOW:-5}"
 scale_devices="${BENCH_SCALE_DEVICES:-30000}"
 log_megabytes="${BENCH_LOG_MEGABYTES:-1100}"
-log_rounds="${BENCH_LOG_ROUNDS:-3}"
+log_rounds="${BENCH_LOG_ROUNDS:-5}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
 
 for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_scale bench_log; do
@@ -103,8 +103,10 @@ VXLOG_LEVEL=INFO VXLOG_FILE="$seed_dir/seed.log" "$build/tools/ledctl/ledctl" sh
 kill "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true
 "$bin/bench_log" "$seed_dir/seed.log" "$build/tools/ledctl/ledctl" --megabytes "$log_megabytes" \
-  --rounds "$log_rounds" >"$out/bench_log.json"
+  --rounds "$log_rounds" >"$out/bench_log.json" 2>"$out/bench_log.txt"
+cat "$out/bench_log.txt" >&2  # the text and --json figures beside their goals, with peak memory
 rm -rf "$seed_dir"
 cat /proc/loadavg >"$out/loadavg-end.txt"
 
 python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"
+cat "$out/bench_log.txt"  # ledctl log: text and --json against grep -c, met or missed
