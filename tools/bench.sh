@@ -9,8 +9,8 @@
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
 # BENCH_ROUNDS (latency rounds, default 3), BENCH_LOG_MEGABYTES (the size of
 # the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 5), BENCH_DELIVERY_ROUNDS (default 20)
-# and BENCH_BURST_ROUNDS (default 20): the ratios near their goals are the
-# median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
+# and BENCH_BURST_ROUNDS (rounds of each burst run, default 6; BENCH_BURST_RUNS
+# runs, default 10): the ratios near their goals are the median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_SCALE_DEVICES (the devices of the large scale run, default
 # 30000; docs/hosting.md names the host limits it needs), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
 # "-" writes none). The plugin's log level is OFF for every figure but the
@@ -24,14 +24,16 @@ out="$build/bench-results"
 repetitions="${BENCH_REPETITIONS:-10}"
 rounds="${BENCH_ROUNDS:-3}"
 delivery_rounds="${BENCH_DELIVERY_ROUNDS:-20}"
-burst_rounds="${BENCH_BURST_ROUNDS:-20}"
+burst_rounds="${BENCH_BURST_ROUNDS:-6}"
+burst_runs="${BENCH_BURST_RUNS:-10}"
 window="${BENCH_WINDOW:-5}"
 scale_devices="${BENCH_SCALE_DEVICES:-30000}"
 log_megabytes="${BENCH_LOG_MEGABYTES:-1100}"
 log_rounds="${BENCH_LOG_ROUNDS:-5}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
 
-for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_scale bench_log; do
+for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_allocations \
+  bench_scale bench_log; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make bench does)" >&2
     exit 1
@@ -60,8 +62,37 @@ gbench bench_intake
 gbench bench_send
 echo "bench: bench_latency" >&2
 "$bin/bench_latency" --rounds "$rounds" >"$out/bench_latency.json"
-echo "bench: bench_burst" >&2
-"$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst.json"
+echo "bench: bench_burst (${burst_runs} runs of ${burst_rounds} rounds)" >&2
+# Each run a process of its own: which of the C library's malloc arenas the
+# host threads land on is settled once per process and moves the figure from
+# run to run. The report reads the rounds of all runs; the goal is judged on
+# the median of the runs' own medians, printed here.
+for k in $(seq 1 "$burst_runs"); do
+  "$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst_run$k.json"
+done
+"$bin/bench_allocations" >"$out/bench_allocations.json"
+python3 - "$out" "$burst_runs" <<'PY' >&2
+import json, os, statistics, sys
+out, runs = sys.argv[1], int(sys.argv[2])
+merged, medians = None, []
+for k in range(1, runs + 1):
+    with open(os.path.join(out, "bench_burst_run%d.json" % k)) as f:
+        b = json.load(f)["burst"]
+    medians.append(statistics.median(r["device_s"] / r["plain_s"] for r in b["rounds"]))
+    if merged is None:
+        merged = dict(b, rounds=[])
+    merged["rounds"] += b["rounds"]
+merged["run_ratios"] = medians
+with open(os.path.join(out, "bench_burst.json"), "w") as f:
+    json.dump({"burst": merged}, f)
+with open(os.path.join(out, "bench_allocations.json")) as f:
+    a = json.load(f)["allocations"]
+m = statistics.median(medians)
+print("bench: burst: %.2fx the plain clients, median of %d runs (runs %.2fx-%.2fx); goal <= 2x: %s"
+      % (m, runs, min(medians), max(medians), "met" if m <= 2.0 else "MISSED"))
+print("bench: heap blocks of one SetRemoteConfig: %d, of a bare JsonCpp parse: %d"
+      % (a["set_remote_config"], a["json_parse"]))
+PY
 echo "bench: bench_delivery" >&2
 "$bin/bench_delivery" --rounds "$delivery_rounds" >"$out/bench_delivery.json"
 echo "bench: bench_delivery while the project builds with -j8 in a folder of its own" >&2
