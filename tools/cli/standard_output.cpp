@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -30,14 +31,15 @@ protected:
         return traits_type::not_eof(c);
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        bool newline = false;
-        for (std::streamsize i = 0; i < n; ++i) {
-            if (pptr() == epptr() && !Drain()) return i;
-            *pptr() = s[i];
-            pbump(1);
-            newline = newline || s[i] == '\n';
+        std::streamsize done = 0;
+        while (done < n) {
+            if (pptr() == epptr() && !Drain()) return done;
+            const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), n - done);
+            memcpy(pptr(), s + done, static_cast<size_t>(room));
+            pbump(static_cast<int>(room));
+            done += room;
         }
-        if (m_lines && newline) Drain();
+        if (m_lines && memchr(s, '\n', static_cast<size_t>(n)) != nullptr) Drain();
         return n;
     }
     int sync() override { return Drain() ? 0 : -1; }
