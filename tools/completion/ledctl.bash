@@ -109,7 +109,7 @@ _ledctl() {
         watch) options="--target --port --wait --max-size --json" operands=folder ;;
         status) options="--target --port --json" ;;
         preview) options="--png --gif --size --max-size --json" operands=documents ;;
-        decode) options="--format --png --gif --size --json" operands=files global="--quiet --color --help" ;;
+        decode) options="--format --port --max-size --png --gif --size --json" operands=files global="--quiet --color --help" ;;
         replay) options="--target --port --json" operands=capture global="--quiet --color --help" ;;
         log) options="--since --until --screen --png --json" operands=files global="--quiet --color --help" ;;
         *) return ;;

@@ -48,7 +48,7 @@ TEST_P(DecodeCaptureLinks, TellTheSameAsRawIp) {
     ASSERT_EQ(want.status, 0) << want.out << want.err;
     EXPECT_EQ(want.out.rfind(plain + ": capture, 1 connection to port 10000\n", 0), 0u) << want.out;
     EXPECT_NE(want.out.find("connection 1: 127.0.121.70:40000 to 127.0.121.71:10000, opened 1970-01-01 "
-                            "00:00:01.250000\n"),
+                            "00:00:01.250000 +0000\n"),
               std::string::npos)
         << want.out;
     EXPECT_NE(want.out.find("frame 1 (127.0.121.71:10000): V6"), std::string::npos) << want.out;

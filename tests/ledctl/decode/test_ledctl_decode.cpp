@@ -336,15 +336,16 @@ TEST_P(DecodeCaptureForms, TellTheSameAsRawIpInMicroseconds) {
     ASSERT_EQ(want.status, 0) << want.out << want.err;
     EXPECT_EQ(got.status, 0) << got.out << got.err;
     EXPECT_EQ(want.out.rfind(plain + ": capture, 1 connection to port 10000\n", 0), 0u) << want.out;
-    EXPECT_NE(
-        want.out.find("connection 1: 127.0.71.30:40000 to 127.0.71.31:10000, opened 1970-01-01 00:00:01.250000\n"),
-        std::string::npos)
+    EXPECT_NE(want.out.find(
+                  "connection 1: 127.0.71.30:40000 to 127.0.71.31:10000, opened 1970-01-01 00:00:01.250000 +0000\n"),
+              std::string::npos)
         << want.out;
     EXPECT_NE(want.out.find("frame 1 (127.0.71.31:10000): V6"), std::string::npos) << want.out;
-    EXPECT_NE(want.out.find("  sent 1970-01-01 00:00:04.250003, in 2 TCP segments\n  answer: 18 bytes: 55 AA 00 00 00 "
-                            "01 00 DA 00 00 00 00 00 00 00 00 0D 0A (receiver 0, source 1, command 0xDA00), at "
-                            "1970-01-01 00:00:05.250004\n"),
-              std::string::npos)
+    EXPECT_NE(
+        want.out.find("  sent 1970-01-01 00:00:04.250003 +0000, in 2 TCP segments\n  answer: 18 bytes: 55 AA 00 00 00 "
+                      "01 00 DA 00 00 00 00 00 00 00 00 0D 0A (receiver 0, source 1, command 0xDA00), at "
+                      "1970-01-01 00:00:05.250004 +0000\n"),
+        std::string::npos)
         << want.out;
     std::string expected = want.out;
     expected.replace(0, plain.size(), other);
@@ -353,9 +354,9 @@ TEST_P(DecodeCaptureForms, TellTheSameAsRawIpInMicroseconds) {
     const tooltest::SplitResult json = tooltest::RunSplit("env", {"TZ=UTC", LEDCTL_PATH, "decode", "--json", other});
     const std::vector<Json::Value> objects = tooltest::JsonLines(json.out);
     ASSERT_EQ(objects.size(), 1u) << json.out << json.err;
-    EXPECT_EQ(objects[0]["connection"]["opened"].asString(), "1970-01-01 00:00:01.250000");
+    EXPECT_EQ(objects[0]["connection"]["opened"].asString(), "1970-01-01 00:00:01.250000 +0000");
     ASSERT_EQ(objects[0]["answers"].size(), 1u);
-    EXPECT_EQ(objects[0]["answers"][0]["time"].asString(), "1970-01-01 00:00:05.250004");
+    EXPECT_EQ(objects[0]["answers"][0]["time"].asString(), "1970-01-01 00:00:05.250004 +0000");
     EXPECT_EQ(objects[0]["decoded"]["sections"][0]["text"].asString(), "AB");
 }
 

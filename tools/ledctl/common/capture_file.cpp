@@ -313,4 +313,13 @@ std::string CaptureTimeText(CaptureTime t) {
     return text;
 }
 
+std::string CaptureZonedTimeText(CaptureTime t) {
+    const time_t sec = static_cast<time_t>(t / 1000000);
+    struct tm tmv;
+    localtime_r(&sec, &tmv);
+    char zone[16] = {};
+    strftime(zone, sizeof zone, "%z", &tmv);
+    return CaptureTimeText(t) + " " + zone;
+}
+
 }  // namespace ledctl

@@ -62,6 +62,8 @@ bool ReadCapture(FILE* file, uint16_t screenPort, Capture& capture, std::string&
 
 // "2026-12-22 01:37:28.017509", local time, as the plugin's log writes its time stamps.
 std::string CaptureTimeText(CaptureTime t);
+// The same with the offset from UTC of the local time: "2026-12-22 01:37:28.017509 +0800".
+std::string CaptureZonedTimeText(CaptureTime t);
 
 }  // namespace ledctl
 

@@ -23,6 +23,18 @@
 namespace ledctl {
 namespace {
 
+// "55aa0000...": the bytes in pairs of lower-case digits.
+std::string HexOf(const uint8_t* data, size_t n) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        s += kDigits[data[i] >> 4];
+        s += kDigits[data[i] & 0x0F];
+    }
+    return s;
+}
+
 const char* Plural(size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 // The connection a frame came on, for a capture.
@@ -50,7 +62,7 @@ public:
     void Capture(const DecodeInput& in) {
         const std::vector<CapturedConnection>& all = in.capture.connections;
         m_context << Printable(in.name) << ": capture, " << all.size()
-                  << Plural(all.size(), " connection", " connections") << " to port " << kScreenPort;
+                  << Plural(all.size(), " connection", " connections") << " to port " << in.port;
         if (in.capture.otherPackets > 0) {
             m_context << "; " << in.capture.otherPackets
                       << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
@@ -109,7 +121,7 @@ private:
         const CapturedConnection& c = *at.c;
         std::ostringstream head;
         head << "connection " << at.number << ": " << c.client << ":" << c.clientPort << " to " << c.screen << ":"
-             << c.screenPort << ", opened " << CaptureTimeText(c.opened);
+             << c.screenPort << ", opened " << CaptureZonedTimeText(c.opened);
         if (c.toScreen.bytes.empty()) {
             Unframed(in, at, head.str());
             return;
@@ -145,7 +157,7 @@ private:
             c["number"] = static_cast<Json::UInt64>(at.number);
             c["client"] = at.c->client + ":" + std::to_string(at.c->clientPort);
             c["screen"] = at.c->screen + ":" + std::to_string(at.c->screenPort);
-            c["opened"] = CaptureTimeText(at.c->opened);
+            c["opened"] = CaptureZonedTimeText(at.c->opened);
             o["connection"] = c;
         } else {
             o["connection"] = Json::Value();
@@ -159,7 +171,7 @@ private:
         for (size_t at = 0; at < b.size(); at += screen::kAnswerBytes) {
             const size_t n = std::min(screen::kAnswerBytes, b.size() - at);
             Json::Value a = AnswerJson(screen::DecodeAnswer(b.data() + at, n), b.data() + at);
-            a["time"] = CaptureTimeText(c.fromScreen.TimeOf(at));
+            a["time"] = CaptureZonedTimeText(c.fromScreen.TimeOf(at));
             list.append(a);
         }
         return list;
@@ -173,7 +185,8 @@ private:
             const size_t n = std::min(screen::kAnswerBytes, b.size() - at);
             const screen::AnswerInfo a = screen::DecodeAnswer(b.data() + at, n);
             if (!a.ok) m_status = MoreSerious(m_status, kExitRefused);
-            out << "  " << AnswerLine(a, b.data() + at) << ", at " << CaptureTimeText(c.fromScreen.TimeOf(at)) << "\n";
+            out << "  " << AnswerLine(a, b.data() + at) << ", at " << CaptureZonedTimeText(c.fromScreen.TimeOf(at))
+                << "\n";
         }
         if (c.fromScreen.gap) {
             out << "  the capture lacks bytes from the screen after the " << b.size() << " shown"
@@ -227,6 +240,7 @@ private:
         o["frame"] = static_cast<Json::UInt64>(n);
         o["offset"] = static_cast<Json::UInt64>(p.offset);
         o["bytes"] = static_cast<Json::UInt64>(p.length);
+        o["hex"] = HexOf(bytes.data() + p.offset, p.length);
         o["decoded"] = FrameJson(d, &e);
         o["verdict"] = screen::VerdictName(t.reading.verdict);
         if (side != nullptr) {
@@ -273,7 +287,7 @@ private:
     // When a captured frame was sent (its last byte), and in how many segments.
     void Sent(const CapturedSide& side, const StreamPiece& p, std::ostream& out, Json::Value& o) const {
         const size_t segments = SegmentsOver(side, p.offset, p.offset + p.length);
-        const std::string when = CaptureTimeText(side.TimeOf(p.offset + p.length - 1));
+        const std::string when = CaptureZonedTimeText(side.TimeOf(p.offset + p.length - 1));
         out << "  sent " << when << ", in " << segments << Plural(segments, " TCP segment", " TCP segments") << "\n";
         o["time"] = when;
         o["segments"] = static_cast<Json::UInt64>(segments);
@@ -309,8 +323,10 @@ std::string FormatRefusal(std::string& v) {
 }
 
 int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
-    InputForm form = InputForm::Auto;
-    ReadInputForm(o.format, form);  // checked when the command line was read
+    DecodeReading how;
+    ReadInputForm(o.format, how.form);  // checked when the command line was read
+    how.maxSize = o.maxSize;
+    how.port = static_cast<uint16_t>(o.port);
     std::string error;
     std::unique_ptr<ledsim::FontGlyphs> glyphs = ledsim::FontGlyphs::Open(ledsim::FindInstalledFonts(), error);
     if (!glyphs) {
@@ -321,7 +337,7 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     int status = kExitOk;
     for (const std::string& name : o.operands) {
         DecodeInput in;
-        if (!ReadDecodeInput(name, form, in, error)) {
+        if (!ReadDecodeInput(name, how, in, error)) {
             std::cout << std::flush;
             std::cerr << "ledctl: " << Printable(error) << std::endl;
             status = MoreSerious(status, kExitFile);
@@ -341,24 +357,27 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
 const CommandSpec& DecodeCommand() {
     static const CommandSpec command = {
         "decode",
-        "[--format FORM] [--size WxH] [--png PATH] [--gif PATH] [--json] FILE...",
+        "[--format FORM] [--port N] [--max-size SIZE] [--size WxH] [--png PATH] [--gif PATH] [--json] FILE...",
         "explain the frames of a file as the emulator does: raw\n"
         "bytes, a hex dump, or a capture (pcap, pcapng)",
         "Explains every frame of each file as ledscreen-sim explains the frames it\n"
-        "receives, and draws what the screen shows. A file is raw bytes (frames back to\n"
-        "back, V5 transfers padded to 536 bytes), hexadecimal text (as pasted, or as the\n"
-        "plugin's log dumps frames: 0x55, 0xAA, ... or 55AA00...), or a capture in pcap\n"
-        "or pcapng: its TCP connections to port 10000 are put together from their\n"
-        "segments, and each frame is told with its connection, its time and the\n"
-        "screen's answers. The form is told by the file's first bytes unless --format\n"
-        "gives it. Neither the plugin nor a screen is needed.",
+        "receives, and draws what the screen shows. A file (regular, or - for standard\n"
+        "input, up to --max-size) is raw bytes (frames back to back, V5 transfers\n"
+        "padded to 536 bytes), hexadecimal text (as pasted, or as the plugin's log\n"
+        "dumps frames: 0x55, 0xAA, ... or 55AA00...), or a capture in pcap or pcapng:\n"
+        "its TCP connections to port 10000 (or --port) are put together from their\n"
+        "segments, and each frame is told with its connection, its time (with its\n"
+        "offset from UTC) and the screen's answers. The form is told by the file's\n"
+        "first bytes unless --format gives it. Neither the plugin nor a screen is needed.",
         "one JSON object per frame (and per connection without a\nframe) on standard output; the lines go to "
         "standard\nerror",
-        "Exit status: 0 every frame and answer well formed, 4 a file cannot be read or\n"
-        "is not of the form given, or a picture cannot be written, 5 a frame or an\n"
-        "answer is malformed, 7 standard output cannot be written, 8 no font can be\n"
-        "opened; of several, the first in this order: 8, 4, 5.",
-        kOptFormat | kOptPicture | kOptJson,
+        "Exit status: 0 every frame and answer well formed, 4 a file cannot be read\n"
+        "(not a regular file, larger than --max-size) or is not of the form given, a\n"
+        "capture is damaged or cut (the frames before are told), or a picture cannot be\n"
+        "written, 5 a frame or an answer is malformed (a frame cut by the capture is\n"
+        "not), 7 standard output cannot be written, 8 no font can be opened; of\n"
+        "several, the first in this order: 8, 4, 5.",
+        kOptFormat | kOptPort | kOptPicture | kOptMaxSize | kOptJson,
         false,
         false,
         Operands::Inputs,

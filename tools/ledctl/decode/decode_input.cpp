@@ -1,6 +1,5 @@
 #include "decode_input.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -26,64 +25,20 @@ bool IsCapture(const std::vector<uint8_t>& head) {
     return false;
 }
 
-bool ReadAll(FILE* file, std::vector<uint8_t>& out) {
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, file)) > 0) out.insert(out.end(), buf, buf + n);
-    return ferror(file) == 0;
-}
-
-std::string Reason() { return strerror(errno); }
-
 // The form given, or for Auto the form the first bytes show.
 bool TakenAsCapture(InputForm form, const std::vector<uint8_t>& head) {
     return (form == InputForm::Auto && IsCapture(head)) || form == InputForm::Capture;
 }
 
-// The first bytes of a file, to tell a capture by; false (the file closed)
-// when it cannot be read.
-bool ReadHead(FILE* file, const std::string& path, std::vector<uint8_t>& head, std::string& error) {
-    head.assign(4, 0);
-    const size_t got = fread(head.data(), 1, head.size(), file);
-    head.resize(got);
-    if (ferror(file) != 0) {
-        error = "cannot read " + path + ": " + Reason();
-        fclose(file);
-        return false;
-    }
-    return true;
-}
-
-// The rest of the input after the bytes already in out; the file is closed
-// unless it is standard input.
-bool ReadRest(FILE* file, bool standardInput, const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    const bool read = ReadAll(file, out);
-    const std::string reason = read ? std::string() : Reason();
-    if (!standardInput) fclose(file);
-    if (!read) error = "cannot read " + path + ": " + reason;
-    return read;
-}
-
-// A capture in a file, handed to libpcap as it is, from its start.
-bool ReadCaptureFile(FILE* file, const std::string& path, DecodeInput& input, std::string& error) {
-    rewind(file);
-    input.form = InputForm::Capture;
-    if (!ReadCapture(file, kScreenPort, input.capture, error)) {
-        error = path + " is no capture libpcap reads: " + error;
-        return false;
-    }
-    return true;
-}
-
-// A capture read whole (from standard input), handed to libpcap from memory.
-bool ReadCaptureBytes(const std::string& path, DecodeInput& input, std::string& error) {
+// A capture read whole, handed to libpcap from memory.
+bool ReadCaptureBytes(const std::string& path, uint16_t port, DecodeInput& input, std::string& error) {
     input.form = InputForm::Capture;
     FILE* memory = input.bytes.empty() ? nullptr : fmemopen(input.bytes.data(), input.bytes.size(), "rb");
     if (memory == nullptr) {
         error = path + " is no capture libpcap reads: it is empty";
         return false;
     }
-    const bool captured = ReadCapture(memory, kScreenPort, input.capture, error);
+    const bool captured = ReadCapture(memory, port, input.capture, error);
     input.bytes.clear();
     if (!captured) error = path + " is no capture libpcap reads: " + error;
     return captured;
@@ -102,8 +57,8 @@ bool ReadHexInput(const std::string& path, std::string_view text, DecodeInput& i
 }
 
 // The input read whole: a capture, hexadecimal text or raw bytes.
-bool TakeBytes(const std::string& path, InputForm form, DecodeInput& input, std::string& error) {
-    if (TakenAsCapture(form, input.bytes)) return ReadCaptureBytes(path, input, error);
+bool TakeBytes(const std::string& path, InputForm form, uint16_t port, DecodeInput& input, std::string& error) {
+    if (TakenAsCapture(form, input.bytes)) return ReadCaptureBytes(path, port, input, error);
     const std::string_view text(reinterpret_cast<const char*>(input.bytes.data()), input.bytes.size());
     if (form == InputForm::Hex || (form == InputForm::Auto && IsHexText(text))) {
         return ReadHexInput(path, text, input, error);
@@ -137,24 +92,21 @@ bool ReadInputForm(const std::string& text, InputForm& form) {
     return false;
 }
 
-bool ReadDecodeInput(const std::string& path, InputForm form, DecodeInput& input, std::string& error) {
+bool ReadDecodeInput(const std::string& path, const DecodeReading& how, DecodeInput& input, std::string& error) {
     input = DecodeInput();
     input.name = path;
-    const bool standardInput = path == kStandardInput;
-    FILE* file = standardInput ? stdin : fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot read " + path + ": " + Reason();
+    input.port = how.port;
+    // A regular file (or standard input) of at most maxSize bytes, read whole:
+    // a device, a FIFO or a folder is refused by its kind before it is read.
+    Document doc;
+    if (!ReadDocumentFile(path, how.maxSize, doc, error)) {
+        error = CannotRead(path, error);
         return false;
     }
-    // A capture from a file is handed to libpcap as it is; everything else is read whole.
-    if (!standardInput) {
-        std::vector<uint8_t> head;
-        if (!ReadHead(file, path, head, error)) return false;
-        if (TakenAsCapture(form, head)) return ReadCaptureFile(file, path, input, error);
-        input.bytes = head;
-    }
-    if (!ReadRest(file, standardInput, path, input.bytes, error)) return false;
-    return TakeBytes(path, form, input, error);
+    input.bytes.assign(doc.text.begin(), doc.text.end());
+    doc.text = std::string();
+    const std::string label = DocumentLabel(path);
+    return TakeBytes(label, how.form, how.port, input, error);
 }
 
 }  // namespace ledctl

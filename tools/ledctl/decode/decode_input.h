@@ -24,16 +24,25 @@ bool ReadInputForm(const std::string& text, InputForm& form);
 constexpr uint16_t kScreenPort = FrameLimits::kScreenPort;
 
 struct DecodeInput {
-    std::string name;  // as given
+    std::string name;             // as given
+    uint16_t port = kScreenPort;  // a capture: the screens' port
     InputForm form = InputForm::Raw;
     std::vector<uint8_t> bytes;  // raw and hex: the bytes
-    Capture capture;             // a capture: its connections to kScreenPort
+    Capture capture;             // a capture: its connections to port
 };
 
-// Reads the input at path in the form given (Auto: the form its bytes
-// show); false, with the reason in error, when it cannot be read or is not
-// of the form given.
-bool ReadDecodeInput(const std::string& path, InputForm form, DecodeInput& input, std::string& error);
+// How the inputs are read.
+struct DecodeReading {
+    InputForm form = InputForm::Auto;
+    size_t maxSize = 0;           // the largest file taken, in bytes (--max-size)
+    uint16_t port = kScreenPort;  // a capture's screens listen on it (--port)
+};
+
+// Reads the input at path, a regular file or "-" for standard input, in the
+// form given (Auto: the form its bytes show); false, with the reason in
+// error, when it cannot be read (not a regular file, larger than the limit)
+// or is not of the form given.
+bool ReadDecodeInput(const std::string& path, const DecodeReading& how, DecodeInput& input, std::string& error);
 
 }  // namespace ledctl
 
