@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // Cut by the connection's close (read in one pass: the first pass of two has
-// no tree to read TCP's flags from)
+// no tree to read TCP's flags from). The FIN rides on the last data segment:
+// tshark 4.0 hands a FIN in a segment of its own to no dissector, and what
+// TCP still holds for a message is then never shown.
 
 TEST(ClosedConnection, AFrameCutByAFinIsShownCut) {
     const Bytes frame = WorkedV6Frame("Platform 4");
@@ -108,7 +110,7 @@ TEST(ClosedConnection, AFrameCutByAFinIsShownCut) {
     EXPECT_EQ(m.kind, Message::Kind::Frame);
     EXPECT_EQ(m.packet, 2);
     EXPECT_TRUE(HasNote(m, "truncated")) << wiretest::Describe(m.experts);
-    EXPECT_EQ(m.Field("ledscreen.verdict"), "cut");
+    EXPECT_EQ(m.Field("ledscreen.verdict"), "cut by the close");
 }
 
 TEST(ClosedConnection, WithoutTheCloseTheFrameIsStillAwaited) {

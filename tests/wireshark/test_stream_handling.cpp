@@ -62,8 +62,10 @@ TEST_P(SplitFrames, AreReassembledAndReadOnce) {
     EXPECT_TRUE(wiretest::OfKind(run, Message::Kind::Stray).empty());
     EXPECT_EQ(wiretest::OfKind(run, Message::Kind::Answer).size(), 1u);
 
-    // Padding that did not come with the frame follows as padding, all of it.
-    size_t padding = 0;
+    // The padding is read as padding, all of it: what came in the segments
+    // that brought the frame with the frame, the rest on its own.
+    size_t padding =
+        frames[0].Has("ledscreen.padding_length") ? std::stoul(frames[0].Field("ledscreen.padding_length")) : 0;
     for (const Message& m : wiretest::OfKind(run, Message::Kind::Padding)) {
         padding += std::stoul(m.Field("ledscreen.padding_length"));
         EXPECT_TRUE(m.experts.empty()) << wiretest::Describe(m.experts);

@@ -979,10 +979,13 @@ local function link_answer(tvb, pinfo, root, off)
     end
 end
 
+-- The Info column names each message once. TCP may hand a packet's bytes
+-- over in more than one call (a reassembled message, then the rest of the
+-- segment) and fences the column between them: what a later call adds is
+-- appended, never written over what the column already shows.
 local function info(pinfo, text)
-    local current = tostring(pinfo.cols.info)
     if pinfo.private.ledscreen_info == "1" then
-        pinfo.cols.info = current .. " | " .. text
+        pinfo.cols.info:append(" | " .. text)
     else
         pinfo.cols.info = text
         pinfo.private.ledscreen_info = "1"
@@ -1248,7 +1251,7 @@ local function read_to_screen(tvb, pinfo, tree, off, total, stream, key)
         if not begins_head(tvb, off, math.min(avail, 4)) then need = 0 end
         if need > avail and not closed then
             pinfo.desegment_offset = off
-            pinfo.desegment_len = need - avail
+            pinfo.desegment_len = DESEGMENT_ONE_MORE_SEGMENT
             return nil
         end
         local r = judge_connection(tvb, off, avail, closed, tvb:len() < tvb:reported_len())
