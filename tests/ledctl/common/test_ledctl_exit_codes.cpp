@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         CtlCase{"MaxSizeNotASize", {"check", "--max-size", "1.5M", "{dir}/good.json"}, nullptr, 2,
                 {"ledctl: --max-size: not a size from 1 to 1G (bytes, or a number with K, M or G): 1.5M\n"}, 0},
         CtlCase{"MaxSizeBelongsToTheDocumentCommands", {"status", "--target", "127.0.66.20", "--max-size", "1K"},
-                nullptr, 2, {"ledctl: --max-size belongs to check, show, watch and preview\n"}, 0},
+                nullptr, 2, {"ledctl: --max-size belongs to check, show, watch, preview and decode\n"}, 0},
         CtlCase{"PreviewSizeNotWxH", {"preview", "--size", "128", "{dir}/good.json"}, nullptr, 2,
                 {"ledctl: --size: expected WIDTHxHEIGHT"}, 0},
         CtlCase{"WatchAFile", {"watch", "{dir}/good.json", "--target", "127.0.16.27"}, nullptr, 4,

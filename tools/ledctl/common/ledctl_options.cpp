@@ -105,16 +105,15 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
     }
     if ((c.options & kOptPort) != 0) {
         const std::string port = std::to_string(FrameLimits::kScreenPort);
-        // Through the plugin, the port is the connection string's; a command
-        // that sends bytes itself sends them there.
-        cmd.add_option("--port", o.port,
-                       c.loadsPlugin ? "the port of the connection string (" + port +
-                                           "); frames always\n"
-                                           "go to " +
+        // Through the plugin, the port is the connection string's; replay
+        // sends the captured bytes there; decode reads the connections of a
+        // capture to it.
+        const std::string help = c.loadsPlugin
+                                     ? "the port of the connection string (" + port + "); frames always\ngo to " +
                                            port + ", the status probe uses this port"
-                                     : "the port the target listens on (" + port + ")")
-            ->type_name("N")
-            ->check(cli::Number(1, 65535, "port number"));
+                                 : c.operands == Operands::Capture ? "the port the target listens on (" + port + ")"
+                                                                   : "the screens' port in a capture (" + port + ")";
+        cmd.add_option("--port", o.port, help)->type_name("N")->check(cli::Number(1, 65535, "port number"));
     }
     if ((c.options & kOptWait) != 0) {
         cmd.add_option(
