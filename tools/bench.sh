@@ -9,7 +9,7 @@
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
 # BENCH_ROUNDS (latency rounds, default 3), BENCH_LOG_MEGABYTES (the size of
 # the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 5), BENCH_DELIVERY_ROUNDS (default 20)
-# and BENCH_BURST_ROUNDS (rounds of each burst run, default 6; BENCH_BURST_RUNS
+# and BENCH_BURST_ROUNDS (rounds of each burst run, default 10; BENCH_BURST_RUNS
 # runs, default 10): the ratios near their goals are the median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_SCALE_DEVICES (the devices of the large scale run, default
 # 30000; docs/hosting.md names the host limits it needs), BENCH_DOC (the report to write, default BUILD_DIR/benchmarks.md;
@@ -24,7 +24,7 @@ out="$build/bench-results"
 repetitions="${BENCH_REPETITIONS:-10}"
 rounds="${BENCH_ROUNDS:-3}"
 delivery_rounds="${BENCH_DELIVERY_ROUNDS:-20}"
-burst_rounds="${BENCH_BURST_ROUNDS:-6}"
+burst_rounds="${BENCH_BURST_ROUNDS:-10}"
 burst_runs="${BENCH_BURST_RUNS:-10}"
 window="${BENCH_WINDOW:-5}"
 scale_devices="${BENCH_SCALE_DEVICES:-30000}"
