@@ -62,28 +62,39 @@ bool ReadAll(int fd, size_t maxSize, size_t expected, std::string& text, std::st
     }
 }
 
-bool ReadFile(const std::string& path, size_t maxSize, std::string& text, struct stat& st, std::string& error) {
+}  // namespace
+
+int OpenRegularFile(const std::string& path, struct stat& st, std::string& error) {
     // Refused by its kind before it is opened: opening a device may do something.
     if (stat(path.c_str(), &st) != 0) {
         error = strerror(errno);
-        return false;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         error = NotRegular(st.st_mode);
-        return false;
+        return -1;
     }
     // Without waiting, should it have become a FIFO since.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = strerror(errno);
-        return false;
+        return -1;
     }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = fstat(fd, &st) != 0 ? strerror(errno) : NotRegular(st.st_mode);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+bool ReadFile(const std::string& path, size_t maxSize, std::string& text, struct stat& st, std::string& error) {
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0) return false;
     bool read = false;
-    if (fstat(fd, &st) != 0) {
-        error = strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = NotRegular(st.st_mode);
-    } else if (static_cast<unsigned long long>(st.st_size) > maxSize) {
+    if (static_cast<unsigned long long>(st.st_size) > maxSize) {
         error = TooLarge(maxSize);
     } else {
         read = ReadAll(fd, maxSize, static_cast<size_t>(st.st_size), text, error);

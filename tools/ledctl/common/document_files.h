@@ -38,6 +38,11 @@ bool ReadDocumentFile(const std::string& name, size_t maxSize, Document& doc, st
 // "cannot read NAME: REASON", the name as DocumentLabel gives it.
 std::string CannotRead(const std::string& name, const std::string& reason);
 
+// A regular file opened for reading without blocking, refused by its kind (a
+// folder, a FIFO, a device) before it is opened: its descriptor, or -1 with
+// the reason in error. st is what fstat says of it.
+int OpenRegularFile(const std::string& path, struct stat& st, std::string& error);
+
 // Reads every document before anything is done with them. On the first one
 // that cannot be read, says so on standard error and returns false.
 bool ReadDocuments(const std::vector<std::string>& names, size_t maxSize, std::vector<Document>& docs);

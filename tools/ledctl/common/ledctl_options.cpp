@@ -171,8 +171,12 @@ void AddCommandOptions(CLI::App& cmd, const CommandSpec& c, CtlOptions& o) {
     }
     if ((c.options & kOptMaxSize) != 0) {
         cmd.add_option("--max-size", o.maxSize,
-                       "the largest document taken (16M): a number of bytes, or\n"
-                       "one with K, M or G; a larger one is refused")
+                       c.operands == Operands::Inputs ? "the largest file of raw bytes or hex text, or input on\n"
+                                                        "standard input, taken (16M): a number of bytes, or one\n"
+                                                        "with K, M or G; a capture file is read as a stream,\n"
+                                                        "whatever its size"
+                                                      : "the largest document taken (16M): a number of bytes, or\n"
+                                                        "one with K, M or G; a larger one is refused")
             ->type_name("SIZE")
             ->transform(cli::ByteSize(1, 1ull << 30));
     }

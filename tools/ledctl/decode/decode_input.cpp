@@ -1,5 +1,8 @@
 #include "decode_input.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -67,6 +70,30 @@ bool TakeBytes(const std::string& path, InputForm form, uint16_t port, DecodeInp
     return true;
 }
 
+// A capture file handed to libpcap as it stands, read as a stream whatever
+// its size; false with no error when the file is no capture to read so.
+bool StreamCapture(const std::string& path, const DecodeReading& how, DecodeInput& input, std::string& error) {
+    struct stat st;
+    const int fd = OpenRegularFile(path, st, error);
+    if (fd < 0) return false;
+    std::vector<uint8_t> head(4);
+    const ssize_t got = pread(fd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    if (!TakenAsCapture(how.form, head) || head.empty()) {
+        close(fd);
+        return false;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        error = strerror(errno);
+        close(fd);
+        return false;
+    }
+    input.form = InputForm::Capture;
+    if (!ReadCapture(file, how.port, input.capture, error)) error = path + " is no capture libpcap reads: " + error;
+    return true;
+}
+
 }  // namespace
 
 const char* InputFormName(InputForm form) {
@@ -96,8 +123,18 @@ bool ReadDecodeInput(const std::string& path, const DecodeReading& how, DecodeIn
     input = DecodeInput();
     input.name = path;
     input.port = how.port;
-    // A regular file (or standard input) of at most maxSize bytes, read whole:
-    // a device, a FIFO or a folder is refused by its kind before it is read.
+    // A capture file is read as a stream, whatever its size; anything else,
+    // and standard input, is a regular file of at most maxSize bytes read
+    // whole: a device, a FIFO or a folder is refused by its kind before it is
+    // read.
+    if (path != kStandardInput) {
+        error.clear();
+        if (StreamCapture(path, how, input, error)) return error.empty();
+        if (!error.empty()) {
+            error = CannotRead(path, error);
+            return false;
+        }
+    }
     Document doc;
     if (!ReadDocumentFile(path, how.maxSize, doc, error)) {
         error = CannotRead(path, error);
