@@ -226,6 +226,42 @@ TEST(Fields, EveryFieldHasADescription) {
     EXPECT_GT(fields, 60u) << "the dissector's fields are not listed";
 }
 
+// docs/field.md's table of the fields has a row for each, with its description.
+TEST(Fields, AreListedInTheFieldGuideWithTheirDescriptions) {
+    std::string out, error;
+    ASSERT_TRUE(wiretest::TsharkOutput({"-G", "fields"}, out, error)) << error;
+    std::ifstream guideIn(FIELD_GUIDE);
+    ASSERT_TRUE(guideIn) << FIELD_GUIDE;
+    std::map<std::string, std::string> rows;  // field -> its row in the section "The fields"
+    bool inTable = false;
+    for (std::string line; std::getline(guideIn, line);) {
+        if (line.rfind("### ", 0) == 0) inTable = line == "### The fields";
+        if (!inTable || line.rfind("| `ledscreen.", 0) != 0) continue;
+        const size_t end = line.find('`', 3);
+        if (end != std::string::npos) rows[line.substr(3, end - 3)] = line;
+    }
+    std::istringstream in(out);
+    size_t fields = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cols;
+        std::istringstream l(line);
+        for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
+        if (cols.size() < 8 || cols[0] != "F" || cols[4] != "ledscreen" || cols[2].rfind("ledscreen.expert.", 0) == 0) {
+            continue;
+        }
+        ++fields;
+        const auto row = rows.find(cols[2]);
+        if (row == rows.end()) {
+            ADD_FAILURE() << cols[2] << " is not in " << FIELD_GUIDE;
+            continue;
+        }
+        EXPECT_NE(row->second.find("| " + cols[7]), std::string::npos)
+            << cols[2] << ": the guide does not give the description \"" << cols[7] << "\"\n"
+            << row->second;
+    }
+    EXPECT_GT(fields, 60u) << "the dissector's fields are not listed";
+}
+
 std::map<std::string, std::string> ValuesOf(const std::string& out, const std::string& field) {
     std::map<std::string, std::string> values;
     std::istringstream in(out);
