@@ -58,9 +58,10 @@ bool WriteRawCapture(const std::string& path, const std::vector<RawSegment>& seg
         Le32(out, 1700000000);
         Le32(out, micro);
         micro += 1000;
+        const size_t kept = s.captured > 0 && s.captured < s.bytes.size() ? 40 + s.captured : p.size();
+        Le32(out, static_cast<uint32_t>(kept));
         Le32(out, static_cast<uint32_t>(p.size()));
-        Le32(out, static_cast<uint32_t>(p.size()));
-        out.insert(out.end(), p.begin(), p.end());
+        out.insert(out.end(), p.begin(), p.begin() + static_cast<long>(kept));
     }
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

@@ -3,13 +3,21 @@
 // cuts off; bytes from the screen without a head as a malformed answer; the
 // Info column once per frame; a description on every field and the effect
 // and colour names on the code fields; expert summaries that group; and the
-// frame and its answer linked both ways with the time between them.
+// frame and its answer linked both ways with the time between them; the
+// statistics tap's counts; and a copy installed in the personal plugin
+// folder giving way to the one named on the command line.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "crafted_frames.h"
@@ -218,6 +226,42 @@ TEST(Fields, EveryFieldHasADescription) {
     EXPECT_GT(fields, 60u) << "the dissector's fields are not listed";
 }
 
+// docs/field.md's table of the fields has a row for each, with its description.
+TEST(Fields, AreListedInTheFieldGuideWithTheirDescriptions) {
+    std::string out, error;
+    ASSERT_TRUE(wiretest::TsharkOutput({"-G", "fields"}, out, error)) << error;
+    std::ifstream guideIn(FIELD_GUIDE);
+    ASSERT_TRUE(guideIn) << FIELD_GUIDE;
+    std::map<std::string, std::string> rows;  // field -> its row in the section "The fields"
+    bool inTable = false;
+    for (std::string line; std::getline(guideIn, line);) {
+        if (line.rfind("### ", 0) == 0) inTable = line == "### The fields";
+        if (!inTable || line.rfind("| `ledscreen.", 0) != 0) continue;
+        const size_t end = line.find('`', 3);
+        if (end != std::string::npos) rows[line.substr(3, end - 3)] = line;
+    }
+    std::istringstream in(out);
+    size_t fields = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cols;
+        std::istringstream l(line);
+        for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
+        if (cols.size() < 8 || cols[0] != "F" || cols[4] != "ledscreen" || cols[2].rfind("ledscreen.expert.", 0) == 0) {
+            continue;
+        }
+        ++fields;
+        const auto row = rows.find(cols[2]);
+        if (row == rows.end()) {
+            ADD_FAILURE() << cols[2] << " is not in " << FIELD_GUIDE;
+            continue;
+        }
+        EXPECT_NE(row->second.find("| " + cols[7]), std::string::npos)
+            << cols[2] << ": the guide does not give the description \"" << cols[7] << "\"\n"
+            << row->second;
+    }
+    EXPECT_GT(fields, 60u) << "the dissector's fields are not listed";
+}
+
 std::map<std::string, std::string> ValuesOf(const std::string& out, const std::string& field) {
     std::map<std::string, std::string> values;
     std::istringstream in(out);
@@ -325,6 +369,187 @@ TEST(Answers, ToNoFrameNameNone) {
     ASSERT_EQ(run.messages.size(), 2u);
     EXPECT_FALSE(run.messages[0].Has("ledscreen.request_in"));
     EXPECT_FALSE(run.messages[1].Has("ledscreen.response_in"));
+}
+
+// ---------------------------------------------------------------------------
+// Statistics: tshark -q -z ledscreen,tree
+
+// The tree's lines ("  Item     count", indented by depth) as paths such as
+// "Frames/Verdict/whole" and their counts.
+std::map<std::string, long> StatsTree(const std::string& out) {
+    std::map<std::string, long> counts;
+    std::vector<std::string> path;
+    bool inTree = false;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("----", 0) == 0) {
+            inTree = true;
+            continue;
+        }
+        if (!inTree || line.rfind("====", 0) == 0) continue;
+        const size_t depth = line.find_first_not_of(' ');
+        const size_t last = line.find_last_not_of(' ');
+        const size_t gap = line.find_last_of(' ', last);
+        if (depth == std::string::npos || gap == std::string::npos || gap < depth) continue;
+        std::string name = line.substr(depth, gap - depth);
+        name = name.substr(0, name.find_last_not_of(' ') + 1);
+        path.resize(std::min(path.size(), depth));
+        path.push_back(name);
+        std::string key;
+        for (const std::string& p : path) key += (key.empty() ? "" : "/") + p;
+        counts[key] = std::stol(line.substr(gap + 1, last - gap));
+    }
+    return counts;
+}
+
+// Six connections, one of each kind the screen's judge tells apart and two
+// whole: a V6 and a V5 frame answered, a V6 frame with a wrong tail whose
+// answer the close cuts, a V6 frame cut by the close, a V5 frame the capture
+// keeps 60 bytes of, and a whole V5 frame whose padding in a later segment is
+// not zero (malformed, as the judge reads the connection).
+TEST(Statistics, CountFramesVerdictsAnswersAndEffects) {
+    const Bytes reply = screen::DefaultReply();
+    const Bytes cutByClose = V6Frame({wiretest::TextSection("E", 1)}, 64, 16);
+    Bytes badPadding = WorkedV5Transfer();
+    badPadding[300] = 0x01;
+    RawSegment snapped = ToScreen(V5Transfer({wiretest::TextSection("F", 27)}), kData, 40005);
+    snapped.captured = 60;
+    const std::vector<RawSegment> segments = {
+        ToScreen(V6Frame({wiretest::TextSection("A", 94)}, 64, 16), kData, 40001),
+        FromScreen(reply, kData, 40001),
+        ToScreen(V5Transfer({wiretest::TextSection("B", 26), wiretest::TextSection("C", 41)}), kData, 40002),
+        FromScreen(reply, kData, 40002),
+        ToScreen(WithTail(V6Frame({wiretest::TextSection("D", 6)}, 64, 16), 0x0D, 0x0B), kData, 40003),
+        FromScreen(Bytes(reply.begin(), reply.begin() + 10), wiretest::kTcpFin | wiretest::kTcpAck, 40003),
+        ToScreen(Bytes(cutByClose.begin(), cutByClose.begin() + 30), kData, 40004),
+        ToScreen(Bytes(cutByClose.begin() + 30, cutByClose.begin() + 50), wiretest::kTcpFin | kData, 40004),
+        snapped,
+        ToScreen(Bytes(badPadding.begin(), badPadding.begin() + 77), kData, 40006),
+        ToScreen(Bytes(badPadding.begin() + 77, badPadding.end()), kData, 40006),
+    };
+    tooltest::TempFolder folder;
+    const std::string pcap = folder.Path() + "/capture.pcap";
+    std::string error, out;
+    ASSERT_TRUE(wiretest::WriteRawCapture(pcap, segments, error)) << error;
+    ASSERT_TRUE(wiretest::TsharkOutput({"-n", "-r", pcap, "-q", "-z", "ledscreen,tree"}, out, error)) << error;
+    const std::map<std::string, long> counts = StatsTree(out);
+    const std::map<std::string, long> expected = {
+        {"Frames", 6},
+        {"Frames/Generation", 6},
+        {"Frames/Generation/V5", 3},
+        {"Frames/Generation/V6", 3},
+        {"Frames/Verdict", 6},
+        {"Frames/Verdict/whole", 2},
+        {"Frames/Verdict/malformed", 2},
+        {"Frames/Verdict/cut by the close", 1},
+        {"Frames/Verdict/cut by the capture", 1},
+        {"Answers", 3},
+        {"Answers/Verdict", 3},
+        {"Answers/Verdict/well formed", 2},
+        {"Answers/Verdict/cut", 1},
+        // The sections of the frames shown: A, B, C, D and the worked line (E
+        // and F are cut off before their sections).
+        {"Sections", 5},
+        {"Sections/Effect", 5},
+        {"Sections/Effect/up", 2},
+        {"Sections/Effect/flash", 2},
+        {"Sections/Effect/static", 1},
+    };
+    EXPECT_EQ(counts, expected) << out;
+}
+
+// ---------------------------------------------------------------------------
+// Loaded twice: installed in the personal Lua plugin folder and named again
+// with -X lua_script:, the copy on the command line is the one used.
+
+// A folder removed with all it holds.
+class HomeFolder {
+public:
+    HomeFolder() {
+        char name[] = "/tmp/ledscreen-home-XXXXXX";
+        if (mkdtemp(name) != nullptr) m_path = name;
+    }
+    ~HomeFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// What tshark -G folders names as the personal Lua plugin folder under home.
+std::string PersonalLuaPlugins(const std::string& home, std::string& error) {
+    std::string out;
+    if (!wiretest::TsharkOutput({"-G", "folders"}, out, error, home)) return std::string();
+    std::istringstream in(out);
+    const std::string label = "Personal Lua Plugins:";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(label, 0) != 0) continue;
+        const size_t at = line.find_first_not_of(" \t", label.size());
+        if (at != std::string::npos) return line.substr(at);
+    }
+    error = "tshark -G folders names no personal Lua plugin folder:\n" + out;
+    return std::string();
+}
+
+size_t Lines(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find(what) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+TEST(LoadedTwice, TheCopyOnTheCommandLineIsUsedAndSaysSoOnce) {
+    HomeFolder home;
+    ASSERT_FALSE(home.Path().empty());
+    std::string error;
+    const std::string plugins = PersonalLuaPlugins(home.Path(), error);
+    ASSERT_FALSE(plugins.empty()) << error;
+    ASSERT_EQ(plugins.rfind(home.Path() + "/", 0), 0u) << plugins << " is not under HOME";
+    std::filesystem::create_directories(plugins);
+    // The installed copy names its protocol column otherwise, to tell which copy reads the packets.
+    std::ifstream source(DISSECTOR_DIR "/ledscreen.lua");
+    std::string lua((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    const std::string column = "pinfo.cols.protocol = \"LEDSCREEN\"";
+    const size_t at = lua.find(column);
+    ASSERT_NE(at, std::string::npos);
+    lua.replace(at, column.size(), "pinfo.cols.protocol = \"INSTALLED\"");
+    std::ofstream(plugins + "/ledscreen.lua") << lua;
+    std::filesystem::copy_file(DISSECTOR_DIR "/ledscreen_gb2312.lua", plugins + "/ledscreen_gb2312.lua");
+
+    tooltest::TempFolder folder;
+    const std::string pcap = folder.Path() + "/capture.pcap";
+    ASSERT_TRUE(wiretest::WriteRawCapture(
+        pcap, {ToScreen(V6Frame({wiretest::TextSection("Gate 9")}, 64, 16)), FromScreen(screen::DefaultReply())},
+        error))
+        << error;
+    std::string out;
+    ASSERT_TRUE(wiretest::TsharkOutput({"-n", "-r", pcap, "-T", "fields", "-e", "_ws.col.Protocol", "-e",
+                                        "ledscreen.verdict", "-e", "ledscreen.section.text"},
+                                       out, error, home.Path()))
+        << error;
+    EXPECT_EQ(out, "LEDSCREEN\twhole\tGate 9\nLEDSCREEN\t\t\n") << "the installed copy read the packets";
+
+    // What tshark wrote to standard error: one line naming both copies, no Lua error.
+    const wiretest::TsharkRun run = wiretest::RunTsharkAt(home.Path(), pcap);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(Lines(run.errors, "ledscreen.lua:"), 1u) << run.errors;
+    EXPECT_EQ(
+        Lines(run.errors, "ledscreen.lua: using " DISSECTOR_DIR "/ledscreen.lua, named on the command line, not " +
+                              plugins + "/ledscreen.lua"),
+        1u)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Lua: Error"), std::string::npos) << run.errors;
+    ASSERT_EQ(run.messages.size(), 2u);
+    EXPECT_EQ(run.messages[0].Field("ledscreen.verdict"), "whole");
+
+    // The fields are registered once.
+    ASSERT_TRUE(wiretest::TsharkOutput({"-G", "fields"}, out, error, home.Path())) << error;
+    EXPECT_EQ(Lines(out, "\tledscreen.verdict\t"), 1u);
 }
 
 }  // namespace

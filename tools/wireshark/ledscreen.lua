@@ -1421,8 +1421,11 @@ end
 
 ---------------------------------------------------------------------------
 -- Statistics: tshark -q -z ledscreen,tree[,FILTER] (Statistics > LED screen
--- in Wireshark): frames per generation and verdict, answers per verdict, and
--- the sections' effects, read from the fields of each packet.
+-- in Wireshark): the frames (one per connection, as the screen reads it) per
+-- generation and per verdict, the answers per verdict, and the sections'
+-- effects, read from the fields of each packet. A connection's verdict is
+-- the last one shown on it: padding that is not zero in a later segment makes
+-- a whole V5 frame malformed.
 
 local stat_generation = Field.new("ledscreen.generation")
 local stat_verdict = Field.new("ledscreen.verdict")
@@ -1440,18 +1443,21 @@ local function stats_tree(arg)
     local tap = Listener.new("frame", filter and ("ledscreen && (" .. filter .. ")") or "ledscreen")
     local counts
     local function reset()
-        counts = { frames = 0, answers = 0, generation = {}, verdict = {}, answer_verdict = {}, effect = {},
-                   sections = 0 }
+        counts = { answers = 0, generation = {}, connection_verdict = {}, connections = 0, answer_verdict = {},
+                   effect = {}, sections = 0 }
     end
     reset()
     local function bump(t, k) t[k] = (t[k] or 0) + 1 end
     function tap.reset() reset() end
-    function tap.packet()
-        for _, g in ipairs(values_of(stat_generation)) do
-            counts.frames = counts.frames + 1
-            bump(counts.generation, g)
+    function tap.packet(pinfo)
+        for _, g in ipairs(values_of(stat_generation)) do bump(counts.generation, g) end
+        local verdicts = values_of(stat_verdict)
+        if #verdicts > 0 then
+            local stream = tcp_stream()
+            local key = stream and tostring(stream.value) or ("packet " .. pinfo.number)
+            if not counts.connection_verdict[key] then counts.connections = counts.connections + 1 end
+            counts.connection_verdict[key] = verdicts[#verdicts]
         end
-        for _, v in ipairs(values_of(stat_verdict)) do bump(counts.verdict, v) end
         for _, v in ipairs(values_of(stat_answer_verdict)) do
             counts.answers = counts.answers + 1
             bump(counts.answer_verdict, v)
@@ -1477,11 +1483,16 @@ local function stats_tree(arg)
         lines[#lines + 1] = "LED screen messages" .. (filter and (" (" .. filter .. ")") or "")
         lines[#lines + 1] = string.format("%-40s %8s", "Topic / Item", "Count")
         lines[#lines + 1] = string.rep("-", 49)
-        line(0, "Frames", counts.frames)
-        line(1, "Generation", counts.frames)
+        local verdicts, of_generation = {}, 0
+        for _, v in pairs(counts.connection_verdict) do bump(verdicts, v) end
+        for _, n in pairs(counts.generation) do of_generation = of_generation + n end
+        local frames = counts.connections
+        line(0, "Frames", frames)
+        line(1, "Generation", frames)
         for _, k in ipairs(sorted(counts.generation)) do line(2, k, counts.generation[k]) end
-        line(1, "Verdict", counts.frames)
-        for _, k in ipairs(sorted(counts.verdict)) do line(2, k, counts.verdict[k]) end
+        if frames > of_generation then line(2, "none", frames - of_generation) end
+        line(1, "Verdict", frames)
+        for _, k in ipairs(sorted(verdicts)) do line(2, k, verdicts[k]) end
         line(0, "Answers", counts.answers)
         line(1, "Verdict", counts.answers)
         for _, k in ipairs(sorted(counts.answer_verdict)) do line(2, k, counts.answer_verdict[k]) end
