@@ -105,9 +105,13 @@ TEST_F(LocalFailures, ASendWithoutADescriptorSaysWhyBeforeTheConnectFailure) {
     // One document sent first, with descriptors to spare: the sanitizers'
     // checks of the calls on the way need a descriptor the first time they
     // meet each call, and only then.
-    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("XY")})), 0);
-    ASSERT_TRUE(s.WaitForFrames(1, std::chrono::seconds(5)));
+    // Its end is the plugin's last line of the send, written once the socket
+    // is closed: only then are the descriptors filled, so that none comes free.
     host::LogCapture log;
+    ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("XY")})), 0);
+    ASSERT_TRUE(WaitForLine(log, {"send led 127.0.50.18success"}, std::chrono::seconds(10)));
+    ASSERT_TRUE(s.WaitForFrames(1, std::chrono::seconds(5)));
+    log.Clear();
     {
         NoDescriptorLeft full;
         ASSERT_EQ(dev.SetRemoteConfig(Document("T1", {LineJson("AB")})), 0);
