@@ -333,7 +333,11 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitFont;
     }
-    Decoder decoder(o, *glyphs);
+    // With no picture asked, the fonts only say which characters they have:
+    // nothing is drawn, and the text is the same.
+    ledsim::FontCoverage coverage(*glyphs);
+    const bool drawing = !o.png.empty() || !o.gif.empty();
+    Decoder decoder(o, drawing ? static_cast<ledsim::GlyphSource&>(*glyphs) : coverage);
     int status = kExitOk;
     for (const std::string& name : o.operands) {
         DecodeInput in;
