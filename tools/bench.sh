@@ -33,7 +33,7 @@ log_rounds="${BENCH_LOG_ROUNDS:-5}"
 doc="${BENCH_DOC:-$build/benchmarks.md}"
 
 for tool in bench_encoding bench_intake bench_send bench_delivery bench_latency bench_burst bench_allocations \
-  bench_scale bench_log; do
+  bench_scale bench_log bench_decode; do
   if [ ! -x "$bin/$tool" ]; then
     echo "bench: $bin/$tool is missing; build first (make bench does)" >&2
     exit 1
@@ -137,6 +137,15 @@ wait "$sim_pid" 2>/dev/null || true
   --rounds "$log_rounds" >"$out/bench_log.json" 2>"$out/bench_log.txt"
 cat "$out/bench_log.txt" >&2  # the text and --json figures beside their goals, with peak memory
 rm -rf "$seed_dir"
+# ledctl decode on a capture it writes of ${decode_megabytes} MB against tshark -q -z io,stat,0,
+# interleaved rounds; BENCH_DECODE_BIG_MEGABYTES (default 0, none: it takes
+# a minute) runs decode once more on a capture that size for its peak memory.
+decode_megabytes="${BENCH_DECODE_MEGABYTES:-110}"
+echo "bench: bench_decode (a capture of ${decode_megabytes} MB, ${BENCH_DECODE_ROUNDS:-5} rounds)" >&2
+"$bin/bench_decode" "$build/tools/ledctl/ledctl" --megabytes "$decode_megabytes" \
+  --rounds "${BENCH_DECODE_ROUNDS:-5}" --big-megabytes "${BENCH_DECODE_BIG_MEGABYTES:-0}" \
+  >"$out/bench_decode.json" 2>"$out/bench_decode.txt" || true
+cat "$out/bench_decode.txt" >&2  # decode against tshark and peak memory, met or missed
 cat /proc/loadavg >"$out/loadavg-end.txt"
 
 python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"

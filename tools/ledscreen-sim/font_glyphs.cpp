@@ -120,6 +120,23 @@ bool FontGlyphs::Draw(uint32_t codePoint, int pixelSize, int boxWidth, std::vect
     return false;
 }
 
+bool FontGlyphs::Covers(uint32_t codePoint) const {
+    for (const auto& f : m_faces) {
+        if (FT_Get_Char_Index(f->face, codePoint) != 0) return true;
+    }
+    return false;
+}
+
+bool FontCoverage::Draw(uint32_t codePoint, int pixelSize, int boxWidth, std::vector<uint8_t>& mask) {
+    mask.assign(static_cast<size_t>(std::max(boxWidth, 0)) * static_cast<size_t>(std::max(pixelSize, 0)), 0);
+    if (pixelSize <= 0 || boxWidth <= 0) return false;
+    if (codePoint >= 0x10000) return m_fonts.Covers(codePoint);
+    if (m_known.empty()) m_known.assign(0x10000, 0);
+    int8_t& known = m_known[codePoint];
+    if (known == 0) known = m_fonts.Covers(codePoint) ? 1 : -1;
+    return known > 0;
+}
+
 bool FontGlyphs::DrawWith(Face& f, uint32_t codePoint, int pixelSize, int boxWidth, std::vector<uint8_t>& mask) {
     FT_UInt index = FT_Get_Char_Index(f.face, codePoint);
     if (index == 0) return false;

@@ -39,6 +39,10 @@ public:
     // The files that opened, in the order they were given.
     std::vector<std::string> Files() const;
 
+    // True when a font has a glyph for the character: what Draw would say,
+    // read from the fonts' character maps alone, nothing loaded or drawn.
+    bool Covers(uint32_t codePoint) const;
+
 private:
     struct Face;
     FontGlyphs();
@@ -48,6 +52,21 @@ private:
 
     void* m_library = nullptr;  // FT_Library
     std::vector<std::unique_ptr<Face>> m_faces;
+};
+
+// The fonts' answer to whether a character has a glyph, without drawing it:
+// Draw says what FontGlyphs::Draw would and leaves the box dark. For telling
+// what a frame shows (its characters without a glyph) when no picture is
+// asked; each character is looked up once.
+class FontCoverage : public GlyphSource {
+public:
+    explicit FontCoverage(const FontGlyphs& fonts) : m_fonts(fonts) {}
+
+    bool Draw(uint32_t codePoint, int pixelSize, int boxWidth, std::vector<uint8_t>& mask) override;
+
+private:
+    const FontGlyphs& m_fonts;
+    std::vector<int8_t> m_known;  // by code point below 0x10000: 0 not looked up, 1 covered, -1 not
 };
 
 }  // namespace ledsim

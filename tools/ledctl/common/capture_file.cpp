@@ -2,9 +2,13 @@
 
 #include <arpa/inet.h>
 #include <pcap/pcap.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -21,7 +25,9 @@ struct Segment {
 struct Side {
     bool haveFirst = false;
     uint32_t firstSeq = 0;  // of the first payload byte (the SYN's sequence number + 1)
-    std::vector<Segment> segments;
+    bool carried = false;   // a segment with bytes came
+    bool fin = false;
+    std::vector<Segment> segments;  // when the bytes are kept
 };
 
 struct Connection {
@@ -29,6 +35,7 @@ struct Connection {
     uint16_t portA = 0, portB = 0;
     bool synFromA = false, synFromB = false;
     CaptureTime opened = 0;
+    bool over = false;  // a FIN each way, a RST, or another connection opened on its ports
     Side fromA, fromB;
 };
 
@@ -69,7 +76,8 @@ long IpOffset(int linkType, const uint8_t* p, size_t len) {
     }
 }
 
-void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint8_t* data, size_t n, size_t sent) {
+void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint8_t* data, size_t n, size_t sent,
+                bool keep) {
     if (syn) {
         side.firstSeq = seq + 1;
         side.haveFirst = true;
@@ -80,7 +88,8 @@ void AddSegment(Side& side, uint32_t seq, bool syn, CaptureTime time, const uint
         side.firstSeq = seq;
         side.haveFirst = true;
     }
-    side.segments.push_back(Segment{seq, time, std::vector<uint8_t>(data, data + n), sent});
+    side.carried = true;
+    if (keep) side.segments.push_back(Segment{seq, time, std::vector<uint8_t>(data, data + n), sent});
 }
 
 // The side's bytes in sequence order; a retransmitted or overlapping part is taken once.
@@ -124,7 +133,7 @@ struct TcpPacket {
     std::string src, dst;
     uint16_t sport = 0, dport = 0;
     uint32_t seq = 0;
-    bool syn = false;
+    bool syn = false, fin = false, rst = false;
     bool opening = false;  // a SYN without ACK: a client opens a connection
     const uint8_t* data = nullptr;
     size_t n = 0;     // payload bytes at data
@@ -152,6 +161,8 @@ bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, bool snapped
     t.dst = Address(p + 16);
     t.seq = Be32(tcp + 4);
     t.syn = (tcp[13] & 0x02) != 0;
+    t.fin = (tcp[13] & 0x01) != 0;
+    t.rst = (tcp[13] & 0x04) != 0;
     t.opening = t.syn && (tcp[13] & 0x10) == 0;
     t.data = tcp + tcpHeader;
     t.n = ipTotal - ihl - tcpHeader;
@@ -160,42 +171,83 @@ bool ReadTcpPacket(int linkType, const uint8_t* packet, size_t len, bool snapped
     return true;
 }
 
-// The connections in the order their first packet appears, each found by its
-// addresses and ports in the direction of its first packet.
+// The connections held, in the order their first packet appears, each found
+// by its addresses and ports in the direction of its first packet. A
+// connection over keeps its entries a while (up to kRemembered connections
+// over), so that its last packets are known as its own and left out.
 class ConnectionTable {
 public:
+    explicit ConnectionTable(bool keep) : m_keep(keep) {}
+
     void Add(const TcpPacket& t, CaptureTime time) {
         auto forward = m_index.find(std::make_tuple(t.src, t.sport, t.dst, t.dport));
         auto backward = m_index.find(std::make_tuple(t.dst, t.dport, t.src, t.sport));
-        if (t.opening) ForgetReused(forward, backward);
+        const auto found = forward != m_index.end() ? forward : backward;
+        if (found != m_index.end() && Over(found->second)) {
+            if (!t.opening) return;  // a last packet of a connection over
+            Forget(forward, backward);
+        } else if (t.opening) {
+            ForgetReused(forward, backward);
+        }
         if (forward == m_index.end() && backward == m_index.end()) forward = Open(t, time);
-        if (forward != m_index.end()) {
-            Connection& c = m_order[forward->second];
-            if (t.opening) c.synFromA = true;
-            AddSegment(c.fromA, t.seq, t.syn, time, t.data, t.n, t.sent);
-        } else {
-            Connection& c = m_order[backward->second];
-            if (t.opening) c.synFromB = true;
-            AddSegment(c.fromB, t.seq, t.syn, time, t.data, t.n, t.sent);
+        const bool fromA = forward != m_index.end();
+        const size_t id = fromA ? forward->second : backward->second;
+        Connection& c = At(id);
+        if (t.opening) (fromA ? c.synFromA : c.synFromB) = true;
+        Side& side = fromA ? c.fromA : c.fromB;
+        AddSegment(side, t.seq, t.syn, time, t.data, t.n, t.sent, m_keep);
+        if (t.fin) side.fin = true;
+        if (t.rst || (c.fromA.fin && c.fromB.fin)) End(id);
+    }
+
+    // The first connection held, when it can be told: over, or at the capture's end.
+    bool Ready(bool atEnd) const { return !m_order.empty() && (atEnd || m_order.front().over); }
+    Connection TakeFirst() {
+        Connection c = std::move(m_order.front());
+        m_order.pop_front();
+        ++m_base;
+        return c;
+    }
+    size_t Held() const { return m_order.size(); }
+
+private:
+    using Key = std::tuple<std::string, uint16_t, std::string, uint16_t>;
+    using Index = std::map<Key, size_t>;
+    static constexpr size_t kRemembered = 4096;
+
+    Connection& At(size_t id) { return m_order[id - m_base]; }
+    bool Over(size_t id) const { return id < m_base || m_order[id - m_base].over; }
+
+    void End(size_t id) {
+        Connection& c = At(id);
+        if (c.over) return;
+        c.over = true;
+        m_ended.emplace_back(std::make_tuple(c.addrA, c.portA, c.addrB, c.portB), id);
+        if (m_ended.size() > kRemembered) {
+            const auto it = m_index.find(m_ended.front().first);
+            if (it != m_index.end() && it->second == m_ended.front().second) m_index.erase(it);
+            m_ended.pop_front();
         }
     }
 
-    const std::vector<Connection>& Order() const { return m_order; }
-
-private:
-    using Index = std::map<std::tuple<std::string, uint16_t, std::string, uint16_t>, size_t>;
-
-    // A new SYN on the addresses and ports of an earlier connection that
-    // carried bytes opens another connection (a port used again).
-    void ForgetReused(Index::iterator& forward, Index::iterator& backward) {
-        if (forward == m_index.end() && backward == m_index.end()) return;
-        const Connection& earlier = m_order[forward != m_index.end() ? forward->second : backward->second];
-        if (earlier.fromA.segments.empty() && earlier.fromB.segments.empty()) return;
-        // A connection from an address and port to the same address and port
-        // finds one entry both ways: it goes once.
+    // A connection from an address and port to the same address and port
+    // finds one entry both ways: it goes once.
+    void Forget(Index::iterator& forward, Index::iterator& backward) {
         if (backward != m_index.end() && backward != forward) m_index.erase(backward);
         if (forward != m_index.end()) m_index.erase(forward);
         forward = backward = m_index.end();
+    }
+
+    // A new SYN on the addresses and ports of an earlier connection that
+    // carried bytes opens another connection (a port used again), and the
+    // earlier one is over.
+    void ForgetReused(Index::iterator& forward, Index::iterator& backward) {
+        if (forward == m_index.end() && backward == m_index.end()) return;
+        const size_t id = forward != m_index.end() ? forward->second : backward->second;
+        const Connection& earlier = At(id);
+        if (!earlier.fromA.carried && !earlier.fromB.carried) return;
+        Forget(forward, backward);
+        End(id);
     }
 
     Index::iterator Open(const TcpPacket& t, CaptureTime time) {
@@ -205,14 +257,17 @@ private:
         c.addrB = t.dst;
         c.portB = t.dport;
         c.opened = time;
-        const Index::iterator forward =
-            m_index.emplace(std::make_tuple(t.src, t.sport, t.dst, t.dport), m_order.size()).first;
+        const size_t id = m_base + m_order.size();
+        const Index::iterator forward = m_index.emplace(std::make_tuple(t.src, t.sport, t.dst, t.dport), id).first;
         m_order.push_back(std::move(c));
         return forward;
     }
 
-    std::vector<Connection> m_order;
+    bool m_keep;
+    std::deque<Connection> m_order;  // from the first not yet told
+    size_t m_base = 0;               // the number of connections told
     Index m_index;
+    std::deque<std::pair<Key, size_t>> m_ended;  // entries of connections over, oldest first
 };
 
 // The capture libpcap reads from file, of a link type read here; null, with
@@ -236,34 +291,29 @@ pcap_t* OpenCapture(FILE* file, std::string& error) {
     return pcap;
 }
 
-// Every packet of the capture: its segment to its connection, or counted as
-// other; up to a packet libpcap cannot read, told as the damage.
-void ReadPackets(pcap_t* pcap, uint16_t screenPort, ConnectionTable& table, Capture& capture) {
-    const int linkType = pcap_datalink(pcap);
+// The next packet of the capture: its segment to its connection, or counted
+// as other; false at the end, or at a packet libpcap cannot read, told as the damage.
+bool ReadPacket(pcap_t* pcap, uint16_t screenPort, ConnectionTable& table, size_t& packets, size_t& other,
+                CaptureDamage& damage) {
     struct pcap_pkthdr* header = nullptr;
     const u_char* packet = nullptr;
     FILE* file = pcap_file(pcap);
-    size_t packets = 0;
-    int got;
-    for (;;) {
-        const long offset = file != nullptr ? ftell(file) : -1;
-        got = pcap_next_ex(pcap, &header, &packet);
-        if (got != 1) {
-            if (got == -1) {
-                // Damaged or cut: what came before stands, and where it stopped is told.
-                capture.damage = CaptureDamage{true, packets + 1, offset, pcap_geterr(pcap)};
-            }
-            break;
-        }
-        ++packets;
-        const CaptureTime time = static_cast<CaptureTime>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
-        TcpPacket t;
-        if (ReadTcpPacket(linkType, packet, header->caplen, header->caplen < header->len, screenPort, t)) {
-            table.Add(t, time);
-        } else {
-            ++capture.otherPackets;
-        }
+    const long offset = file != nullptr ? ftell(file) : -1;
+    const int got = pcap_next_ex(pcap, &header, &packet);
+    if (got != 1) {
+        // Damaged or cut: what came before stands, and where it stopped is told.
+        if (got == -1) damage = CaptureDamage{true, packets + 1, offset, pcap_geterr(pcap)};
+        return false;
     }
+    ++packets;
+    const CaptureTime time = static_cast<CaptureTime>(header->ts.tv_sec) * 1000000 + header->ts.tv_usec;
+    TcpPacket t;
+    if (ReadTcpPacket(pcap_datalink(pcap), packet, header->caplen, header->caplen < header->len, screenPort, t)) {
+        table.Add(t, time);
+    } else {
+        ++other;
+    }
+    return true;
 }
 
 // The connection told by its client and its screen: the client opened it;
@@ -292,14 +342,86 @@ CaptureTime CapturedSide::TimeOf(size_t offset) const {
     return t;
 }
 
-bool ReadCapture(FILE* file, uint16_t screenPort, Capture& capture, std::string& error) {
-    pcap_t* pcap = OpenCapture(file, error);
-    if (pcap == nullptr) return false;
+struct CaptureStream::State {
+    pcap_t* pcap = nullptr;
+    uint16_t port = 0;
+    ConnectionTable table{true};
+    bool atEnd = false;
+    size_t packets = 0, other = 0, mostHeld = 0;
+    CaptureDamage damage;
+};
+
+CaptureStream::CaptureStream() : m(new State()) {}
+
+CaptureStream::~CaptureStream() {
+    if (m->pcap != nullptr) pcap_close(m->pcap);
+}
+
+bool CaptureStream::Open(FILE* file, uint16_t screenPort, std::string& error, bool keepBytes) {
+    if (m->pcap != nullptr) pcap_close(m->pcap);
+    m.reset(new State());
+    m->table = ConnectionTable(keepBytes);
+    m->pcap = OpenCapture(file, error);
+    m->port = screenPort;
+    m->atEnd = m->pcap == nullptr;
+    return m->pcap != nullptr;
+}
+
+bool CaptureStream::Next(CapturedConnection& connection) {
+    while (!m->atEnd && !m->table.Ready(false)) {
+        if (!ReadPacket(m->pcap, m->port, m->table, m->packets, m->other, m->damage)) {
+            m->atEnd = true;
+            pcap_close(m->pcap);  // and the file with it
+            m->pcap = nullptr;
+        }
+        m->mostHeld = std::max(m->mostHeld, m->table.Held());
+    }
+    if (!m->table.Ready(m->atEnd)) return false;
+    connection = Told(m->table.TakeFirst(), m->port);
+    return true;
+}
+
+size_t CaptureStream::OtherPackets() const { return m->other; }
+const CaptureDamage& CaptureStream::Damage() const { return m->damage; }
+size_t CaptureStream::PacketsRead() const { return m->packets; }
+size_t CaptureStream::Held() const { return m->table.Held(); }
+size_t CaptureStream::MostHeld() const { return m->mostHeld; }
+
+CaptureFile::~CaptureFile() { close(m_fd); }
+
+bool CaptureFile::Stream(uint16_t screenPort, CaptureStream& stream, std::string& error, bool keepBytes) const {
+    const int fd = dup(m_fd);
+    FILE* file = fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        error = strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    return stream.Open(file, screenPort, error, keepBytes);
+}
+
+bool CountCapture(const std::shared_ptr<const CaptureFile>& file, uint16_t screenPort, Capture& capture,
+                  std::string& error) {
     capture = Capture();
-    ConnectionTable table;
-    ReadPackets(pcap, screenPort, table, capture);
-    pcap_close(pcap);  // and the file with it
-    for (const Connection& c : table.Order()) capture.connections.push_back(Told(c, screenPort));
+    CaptureStream stream;
+    if (!file->Stream(screenPort, stream, error, false)) return false;
+    CapturedConnection c;
+    while (stream.Next(c)) ++capture.connectionCount;
+    capture.otherPackets = stream.OtherPackets();
+    capture.damage = stream.Damage();
+    capture.file = file;
+    return true;
+}
+
+bool ReadCapture(FILE* file, uint16_t screenPort, Capture& capture, std::string& error) {
+    capture = Capture();
+    CaptureStream stream;
+    if (!stream.Open(file, screenPort, error)) return false;
+    CapturedConnection c;
+    while (stream.Next(c)) capture.connections.push_back(std::move(c));
+    capture.connectionCount = capture.connections.size();
+    capture.otherPackets = stream.OtherPackets();
+    capture.damage = stream.Damage();
     return true;
 }
 

@@ -61,15 +61,29 @@ public:
 
     void Capture(const DecodeInput& in) {
         const std::vector<CapturedConnection>& all = in.capture.connections;
-        m_context << Printable(in.name) << ": capture, " << all.size()
-                  << Plural(all.size(), " connection", " connections") << " to port " << in.port;
+        const size_t count = in.capture.connectionCount;
+        m_context << Printable(in.name) << ": capture, " << count << Plural(count, " connection", " connections")
+                  << " to port " << in.port;
         if (in.capture.otherPackets > 0) {
             m_context << "; " << in.capture.otherPackets
                       << Plural(in.capture.otherPackets, " other packet", " other packets") << " left out";
         }
         m_context << "\n";
         m_damaged = in.capture.damage.found;
-        for (size_t i = 0; i < all.size(); ++i) Connection(in, ConnectionContext{i + 1, &all[i]});
+        if (in.capture.file) {
+            // Streamed: each connection told once it is over, and forgotten.
+            CaptureStream stream;
+            std::string error;
+            if (!in.capture.file->Stream(in.port, stream, error)) {
+                std::cout << std::flush;
+                std::cerr << "ledctl: " << Printable(in.name) << ": " << Printable(error) << std::endl;
+                m_status = MoreSerious(m_status, kExitFile);
+            }
+            CapturedConnection c;
+            for (size_t i = 0; stream.Next(c); ++i) Connection(in, ConnectionContext{i + 1, &c});
+        } else {
+            for (size_t i = 0; i < all.size(); ++i) Connection(in, ConnectionContext{i + 1, &all[i]});
+        }
         m_damaged = false;
         if (in.capture.damage.found) Damage(in);
     }
@@ -333,7 +347,11 @@ int RunDecode(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         std::cerr << "ledctl: " << error << "\n";
         return kExitFont;
     }
-    Decoder decoder(o, *glyphs);
+    // With no picture asked, the fonts only say which characters they have:
+    // nothing is drawn, and the text is the same.
+    ledsim::FontCoverage coverage(*glyphs);
+    const bool drawing = !o.png.empty() || !o.gif.empty();
+    Decoder decoder(o, drawing ? static_cast<ledsim::GlyphSource&>(*glyphs) : coverage);
     int status = kExitOk;
     for (const std::string& name : o.operands) {
         DecodeInput in;

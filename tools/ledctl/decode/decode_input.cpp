@@ -47,26 +47,44 @@ bool ReadCaptureBytes(const std::string& path, uint16_t port, DecodeInput& input
     return captured;
 }
 
-// Hexadecimal text, replaced by the bytes it gives.
-bool ReadHexInput(const std::string& path, std::string_view text, DecodeInput& input, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadHexText(text, bytes, error)) {
-        error = path + " is no hexadecimal text: " + error;
-        return false;
+// Text a person could have written: printable ASCII and line breaks.
+bool IsPlainText(std::string_view text) {
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n' && c != '\r') return false;
     }
-    input.form = InputForm::Hex;
-    input.bytes.swap(bytes);
     return true;
 }
 
-// The input read whole: a capture, hexadecimal text or raw bytes.
-bool TakeBytes(const std::string& path, InputForm form, uint16_t port, DecodeInput& input, std::string& error) {
-    if (TakenAsCapture(form, input.bytes)) return ReadCaptureBytes(path, port, input, error);
-    const std::string_view text(reinterpret_cast<const char*>(input.bytes.data()), input.bytes.size());
-    if (form == InputForm::Hex || (form == InputForm::Auto && IsHexText(text))) {
-        return ReadHexInput(path, text, input, error);
-    }
+// "FILE:LINE:COLUMN: is no hexadecimal text: line LINE, column COLUMN: WHY"
+std::string HexRefusal(const std::string& path, const HexTextError& e) {
+    const std::string line = std::to_string(e.line), column = std::to_string(e.column);
+    return path + ":" + line + ":" + column + ": is no hexadecimal text: line " + line + ", column " + column + ": " +
+           e.what;
+}
+
+// The input read whole: a capture, hexadecimal text or raw bytes. Left to
+// tell the form itself, text that reads as hexadecimal up to a fault (a dump
+// with a gap, a log line whose dump is cut) is refused at the fault, not
+// taken for raw bytes.
+bool TakeBytes(const std::string& path, const DecodeReading& how, DecodeInput& input, std::string& error) {
+    if (TakenAsCapture(how.form, input.bytes)) return ReadCaptureBytes(path, how.port, input, error);
     input.form = InputForm::Raw;
+    if (how.form == InputForm::Raw) return true;
+    const std::string_view text(reinterpret_cast<const char*>(input.bytes.data()), input.bytes.size());
+    std::vector<uint8_t> bytes;
+    HexTextError fault;
+    const size_t limit = how.maxSize == 0 ? kHexTextLimit : how.maxSize;
+    if (ReadHexText(text, bytes, fault, limit)) {
+        if (bytes.empty() && how.form == InputForm::Auto) return true;
+        input.form = InputForm::Hex;
+        input.bytes.swap(bytes);
+        return true;
+    }
+    if (how.form == InputForm::Hex || (IsPlainText(text) && (fault.line != 1 || fault.column != 1))) {
+        error = HexRefusal(path, fault);
+        return false;
+    }
     return true;
 }
 
@@ -83,14 +101,11 @@ bool StreamCapture(const std::string& path, const DecodeReading& how, DecodeInpu
         close(fd);
         return false;
     }
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        error = strerror(errno);
-        close(fd);
-        return false;
-    }
+    // Counted here, and its connections told one by one as they are read again.
     input.form = InputForm::Capture;
-    if (!ReadCapture(file, how.port, input.capture, error)) error = path + " is no capture libpcap reads: " + error;
+    if (!CountCapture(std::make_shared<const CaptureFile>(fd), how.port, input.capture, error)) {
+        error = path + " is no capture libpcap reads: " + error;
+    }
     return true;
 }
 
@@ -143,7 +158,7 @@ bool ReadDecodeInput(const std::string& path, const DecodeReading& how, DecodeIn
     input.bytes.assign(doc.text.begin(), doc.text.end());
     doc.text = std::string();
     const std::string label = DocumentLabel(path);
-    return TakeBytes(label, how.form, how.port, input, error);
+    return TakeBytes(label, how, input, error);
 }
 
 }  // namespace ledctl
