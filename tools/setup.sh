@@ -14,11 +14,12 @@ set -euo pipefail
 
 # The demo: the compiler and CMake, the plugin's libraries, the tools'
 # libraries (pictures, fonts, animations, the live page, the command lines,
-# the captures ledctl decode reads) and the fonts the emulator draws text with.
+# the captures ledctl decode reads, logs and captures compressed with gzip)
+# and the fonts the emulator draws text with.
 demo=(
   cmake make g++ pkg-config
   libjsoncpp-dev libtinyxml-dev
-  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev libcli11-dev libpcap-dev
+  libpng-dev libfreetype-dev libgif-dev libcpp-httplib-dev libcli11-dev libpcap-dev zlib1g-dev
   fonts-unifont fonts-wqy-microhei
 )
 # The tests, the benchmarks, CI and the packages, on top of the demo's set.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "compressed_file.h"
 #include "document_files.h"
 #include "hex_text.h"
 
@@ -109,6 +110,38 @@ bool StreamCapture(const std::string& path, const DecodeReading& how, DecodeInpu
     return true;
 }
 
+// A file compressed with gzip, taken uncompressed: a capture streamed to
+// libpcap as it is uncompressed, anything else read whole up to maxSize
+// bytes uncompressed.
+bool ReadGzipInput(const std::string& path, const DecodeReading& how, DecodeInput& input, std::string& error) {
+    struct stat st;
+    const int fd = OpenRegularFile(path, st, error);
+    FILE* stream = fd < 0 ? nullptr : OpenGzipStream(fd, error);
+    if (stream == nullptr) {
+        error = CannotRead(path, error);
+        return false;
+    }
+    std::vector<uint8_t> head(4);
+    head.resize(fread(head.data(), 1, head.size(), stream));
+    const std::string label = DocumentLabel(path);
+    if (!head.empty() && TakenAsCapture(how.form, head) && fseek(stream, 0, SEEK_SET) == 0) {
+        input.form = InputForm::Capture;
+        const bool captured = ReadCapture(stream, how.port, input.capture, error);
+        if (!captured) error = label + " is no capture libpcap reads: " + error;
+        return captured;
+    }
+    std::string text(head.begin(), head.end());
+    const bool whole = !ferror(stream) && ReadStreamWhole(stream, how.maxSize, text, error);
+    if (ferror(stream) && error.empty()) error = "its gzip data is damaged";
+    fclose(stream);
+    if (!whole) {
+        error = CannotRead(path, error);
+        return false;
+    }
+    input.bytes.assign(text.begin(), text.end());
+    return TakeBytes(label, how, input, error);
+}
+
 }  // namespace
 
 const char* InputFormName(InputForm form) {
@@ -142,6 +175,7 @@ bool ReadDecodeInput(const std::string& path, const DecodeReading& how, DecodeIn
     // and standard input, is a regular file of at most maxSize bytes read
     // whole: a device, a FIFO or a folder is refused by its kind before it is
     // read.
+    if (path != kStandardInput && IsGzipName(path)) return ReadGzipInput(path, how, input, error);
     if (path != kStandardInput) {
         error.clear();
         if (StreamCapture(path, how, input, error)) return error.empty();

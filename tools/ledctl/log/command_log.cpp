@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "board_image.h"
+#include "compressed_file.h"
 #include "log_command.h"
 #include "document_files.h"
 #include "exit_codes.h"
@@ -749,11 +750,14 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
     if (files.empty()) files.push_back(kStandardInput);
     for (const std::string& name : files) {
         const bool standardInput = name == kStandardInput;
-        const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        // A file ending in .gz is read uncompressed (compressed_file.h).
+        InputFile file;
+        std::string openError;
+        const int fd = standardInput ? STDIN_FILENO : file.Open(name, openError);
         if (fd < 0) {
             FlushOutput();
             std::cout << std::flush;
-            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << strerror(errno) << std::endl;
+            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << openError << std::endl;
             report.Add(kExitFile);
             continue;
         }
@@ -765,13 +769,13 @@ int RunLog(host::PluginLibrary& /*plugin*/, const CtlOptions& o) {
         LogRecordReader reader(fd);
         LogRecord record;
         while (reader.Next(record)) journeys.Take(record);
-        if (!reader.Error().empty()) {
+        const std::string readError = reader.Error().empty() ? file.Finish() : reader.Error();
+        if (!readError.empty()) {
             FlushOutput();
             std::cout << std::flush;
-            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << reader.Error() << std::endl;
+            std::cerr << "ledctl: cannot read " << Printable(name) << ": " << readError << std::endl;
             report.Add(kExitFile);
         }
-        if (!standardInput) close(fd);
     }
     journeys.End();
     report.Summaries(journeys.Summaries(), glyphs.get());
