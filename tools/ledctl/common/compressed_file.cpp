@@ -89,9 +89,11 @@ InputFile::~InputFile() {
 }
 
 int InputFile::Open(const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a device or a FIFO is refused by its kind before
+    // anything is read from it.
+    struct stat st;
+    const int fd = OpenRegularFile(path, st, error);
     if (fd < 0 || !IsGzipName(path)) {
-        if (fd < 0) error = strerror(errno);
         m_fd = fd;
         return fd;
     }

@@ -34,8 +34,9 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // The descriptor to read path from, or -1 with the system's reason in
-    // error ("No such file or directory").
+    // The descriptor to read path from, a regular file, or -1 with the
+    // reason in error ("No such file or directory", "not a regular file (a
+    // character device)").
     int Open(const std::string& path, std::string& error);
     // Once the descriptor has been read to its end: what went wrong in the
     // uncompressing (damaged data), or empty.
