@@ -258,7 +258,7 @@ std::vector<Line> ShownOnScreens(size_t n, std::vector<std::string>& keep) {
     std::vector<Line> lines;
     for (size_t i = 0; i < n; ++i) {
         char addr[32];
-        snprintf(addr, sizeof addr, "10.%zu.%zu.%zu", i >> 16 & 255, i >> 8 & 255, i & 255);
+        snprintf(addr, sizeof addr, "127.%zu.%zu.%zu", i >> 16 & 255, i >> 8 & 255, i & 255);
         const long host = 100000 + static_cast<long>(i), flush = 300000 + static_cast<long>(i);
         const std::string a = addr;
         for (const std::string& m :
@@ -342,7 +342,7 @@ TEST(ScreenJourneys, ScreensPastTheBoundArePassedOverAndCounted) {
     const ledctl::PastBound& p = journeys.Passed();
     EXPECT_EQ(p.documents, extra);
     EXPECT_GE(p.lines, extra);
-    EXPECT_EQ(p.first, "10.1.0.0");
+    EXPECT_EQ(p.first, "127.1.0.0");
 }
 
 }  // namespace
