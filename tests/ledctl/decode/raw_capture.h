@@ -35,6 +35,31 @@ struct CaptureForm {
     std::vector<uint16_t> tags;
 };
 
+// The packet as it goes on the wire: its IPv4 header, its TCP header (no
+// options) and its data.
+inline Bytes IpTcpBytes(const RawPacket& p) {
+    Bytes ip(40, 0);
+    const size_t total = ip.size() + p.data.size();
+    ip[0] = 0x45;
+    ip[2] = static_cast<uint8_t>(total >> 8);
+    ip[3] = static_cast<uint8_t>(total);
+    ip[8] = 64;
+    ip[9] = 6;
+    for (int i = 0; i < 4; ++i) {
+        ip[12 + i] = static_cast<uint8_t>(p.src >> (24 - 8 * i));
+        ip[16 + i] = static_cast<uint8_t>(p.dst >> (24 - 8 * i));
+        ip[24 + i] = static_cast<uint8_t>(p.seq >> (24 - 8 * i));
+    }
+    ip[20] = static_cast<uint8_t>(p.sport >> 8);
+    ip[21] = static_cast<uint8_t>(p.sport);
+    ip[22] = static_cast<uint8_t>(p.dport >> 8);
+    ip[23] = static_cast<uint8_t>(p.dport);
+    ip[32] = 0x50;
+    ip[33] = p.flags;
+    ip.insert(ip.end(), p.data.begin(), p.data.end());
+    return ip;
+}
+
 inline void WriteRawCapture(const std::string& path, const std::vector<RawPacket>& packets,
                             const CaptureForm& form = CaptureForm(), const Bytes& linkHeader = Bytes()) {
     Bytes out;
@@ -58,25 +83,7 @@ inline void WriteRawCapture(const std::string& path, const std::vector<RawPacket
     le32(form.linkType);
     uint32_t k = 0;
     for (const RawPacket& p : packets) {
-        Bytes ip(40, 0);
-        const size_t total = ip.size() + p.data.size();
-        ip[0] = 0x45;
-        ip[2] = static_cast<uint8_t>(total >> 8);
-        ip[3] = static_cast<uint8_t>(total);
-        ip[8] = 64;
-        ip[9] = 6;
-        for (int i = 0; i < 4; ++i) {
-            ip[12 + i] = static_cast<uint8_t>(p.src >> (24 - 8 * i));
-            ip[16 + i] = static_cast<uint8_t>(p.dst >> (24 - 8 * i));
-            ip[24 + i] = static_cast<uint8_t>(p.seq >> (24 - 8 * i));
-        }
-        ip[20] = static_cast<uint8_t>(p.sport >> 8);
-        ip[21] = static_cast<uint8_t>(p.sport);
-        ip[22] = static_cast<uint8_t>(p.dport >> 8);
-        ip[23] = static_cast<uint8_t>(p.dport);
-        ip[32] = 0x50;
-        ip[33] = p.flags;
-        ip.insert(ip.end(), p.data.begin(), p.data.end());
+        Bytes ip = IpTcpBytes(p);
         if (form.linkType == 1) {
             Bytes link(12, 0);
             link[0] = 0x02;  // locally administered addresses

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/raw_capture.h"
 #include "json_lines.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
@@ -47,25 +48,7 @@ void WriteCapture(const std::string& path, const std::vector<Packet>& packets) {
     le32(65535);
     le32(101);
     for (const Packet& p : packets) {
-        Bytes ip(40, 0);
-        const size_t total = ip.size() + p.data.size();
-        ip[0] = 0x45;
-        ip[2] = static_cast<uint8_t>(total >> 8);
-        ip[3] = static_cast<uint8_t>(total);
-        ip[8] = 64;
-        ip[9] = 6;
-        for (int i = 0; i < 4; ++i) {
-            ip[12 + i] = static_cast<uint8_t>(p.src >> (24 - 8 * i));
-            ip[16 + i] = static_cast<uint8_t>(p.dst >> (24 - 8 * i));
-            ip[24 + i] = static_cast<uint8_t>(p.seq >> (24 - 8 * i));
-        }
-        ip[20] = static_cast<uint8_t>(p.sport >> 8);
-        ip[21] = static_cast<uint8_t>(p.sport);
-        ip[22] = static_cast<uint8_t>(p.dport >> 8);
-        ip[23] = static_cast<uint8_t>(p.dport);
-        ip[32] = 0x50;
-        ip[33] = p.flags;
-        ip.insert(ip.end(), p.data.begin(), p.data.end());
+        const Bytes ip = IpTcpBytes(RawPacket{p.src, p.dst, p.sport, p.dport, p.seq, p.flags, p.data});
         le32(static_cast<uint32_t>(p.time / 1000000));
         le32(static_cast<uint32_t>(p.time % 1000000));
         le32(static_cast<uint32_t>(ip.size()));
