@@ -4,34 +4,19 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "log_text.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "utils/log_lines.h"
 
 namespace {
 
-// A screen's frame of "AB" on 64 x 16, as the plugin dumps it (V6, 107 bytes).
-const char kFrame[] =
-    "55AA0000010100DA00000000000053000000530000000000000000000000000000000000400010000101000000000000000000350000000100"
-    "000000000000000000000000000000000000011C0000000E000000003F000F00010000010A03001002000000414200000D0A";
-const char kAnswer[] = "55AA0000000100DA00000000000000000D0A";
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-std::string Format(const char* format, ...) {
-    char buf[4096];
-    va_list a;
-    va_start(a, format);
-    vsnprintf(buf, sizeof buf, format, a);
-    va_end(a);
-    return buf;
-}
-#pragma GCC diagnostic pop
+using logtest::Format;
+using logtest::kAnswer;
+using logtest::kFrame;
 
 // Documents sent to two screens, one answering and one refusing the
 // connection, the lines a microsecond apart: large enough that the file is

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "log_text.h"
 #include "json_lines.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
@@ -20,25 +20,11 @@
 
 namespace {
 
-// A screen's frame of "AB" on 64 x 16, as the plugin dumps it (V6, 107 bytes).
-const char kFrame[] =
-    "55AA0000010100DA00000000000053000000530000000000000000000000000000000000400010000101000000000000000000350000000100"
-    "000000000000000000000000000000000000011C0000000E000000003F000F00010000010A03001002000000414200000D0A";
-const char kGoodAnswer[] = "55AA0000000100DA00000000000000000D0A";
-const char kBadAnswer[] = "000000000000000000000000000000000000";
+using logtest::Format;
+using logtest::kAnswer;
+using logtest::kFrame;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-std::string Format(const char* format, ...) {
-    char buf[4096];
-    va_list a;
-    va_start(a, format);
-    vsnprintf(buf, sizeof buf, format, a);
-    va_end(a);
-    return buf;
-}
-#pragma GCC diagnostic pop
+const char kBadAnswer[] = "000000000000000000000000000000000000";
 
 // A log as the logging library writes it, a microsecond (or as asked) between lines.
 class Log {
@@ -155,7 +141,7 @@ std::vector<EndCase> EndCases() {
     const std::string a = kScreen;
     std::vector<EndCase> cases;
     cases.push_back(
-        {"Shown", Sent().Answered(21, a, kGoodAnswer).Text(), "shown", nullptr, nullptr, " document 1: shown\n", 0});
+        {"Shown", Sent().Answered(21, a, kAnswer).Text(), "shown", nullptr, nullptr, " document 1: shown\n", 0});
     cases.push_back({"MalformedAnswer", Sent().Answered(21, a, kBadAnswer).Text(), "malformed answer", nullptr, nullptr,
                      " document 1: malformed answer: ", 6});
     {
@@ -180,7 +166,7 @@ std::vector<EndCase> EndCases() {
             .Info(7, "DisConnect", Format(LOGLINE_LEFT_QUEUED, a.c_str(), 1))
             .Connect(7, a)
             .Send(22, a)
-            .Answered(22, a, kGoodAnswer);
+            .Answered(22, a, kAnswer);
         cases.push_back({"LeftQueuedThenSent", log.Text(), "shown", nullptr, nullptr, " document 1: shown\n", 0});
     }
     const std::string reset = Format(LOGLINE_RECV_CALL_FAILED, "Connection reset by peer");
@@ -280,7 +266,7 @@ TEST(LogFailures, TheTimeOfAResetIsToldAsItWas) {
 TEST(LogSummaries, AnswersCountedByKind) {
     Log log;
     log.Connect(7, kScreen);
-    for (const char* answer : {kGoodAnswer, kBadAnswer, kGoodAnswer}) {
+    for (const char* answer : {kAnswer, kBadAnswer, kAnswer}) {
         log.Handed(7, kScreen).Send(21, kScreen).Answered(21, kScreen, answer);
     }
     const Told t = Tell(log.Text());
@@ -300,7 +286,7 @@ TEST(LogSummaries, AnswersCountedByKind) {
 TEST(LogDevices, TwoDevicesOnOneAddressKeepTheirOwnOutcomes) {
     Log log;
     log.Connect(7, kScreen).Connect(8, kScreen).Handed(7, kScreen).Handed(8, kScreen, 2);
-    log.Send(21, kScreen).Send(22, kScreen).Fails(22, kScreen, "Connect", "").Answered(21, kScreen, kGoodAnswer);
+    log.Send(21, kScreen).Send(22, kScreen).Fails(22, kScreen, "Connect", "").Answered(21, kScreen, kAnswer);
     const Told t = Tell(log.Text());
     SCOPED_TRACE(t.text);
     ASSERT_EQ(t.journeys.size(), 2u);
@@ -321,12 +307,8 @@ TEST(LogDevices, TwoDevicesOnOneAddressKeepTheirOwnOutcomes) {
 // One device on an address: no journey says the lines cannot tell devices apart.
 TEST(LogDevices, OneDeviceAfterAnotherIsNoSharedAddress) {
     Log log;
-    log.Connect(7, kScreen)
-        .Handed(7, kScreen)
-        .Send(21, kScreen)
-        .Answered(21, kScreen, kGoodAnswer)
-        .ThreadEnd(21, kScreen);
-    log.Connect(7, kScreen).Handed(7, kScreen).Send(22, kScreen).Answered(22, kScreen, kGoodAnswer);
+    log.Connect(7, kScreen).Handed(7, kScreen).Send(21, kScreen).Answered(21, kScreen, kAnswer).ThreadEnd(21, kScreen);
+    log.Connect(7, kScreen).Handed(7, kScreen).Send(22, kScreen).Answered(22, kScreen, kAnswer);
     const Told t = Tell(log.Text());
     ASSERT_EQ(t.journeys.size(), 2u);
     for (const Json::Value& j : t.journeys) EXPECT_TRUE(j["caveat"].isNull()) << j;
@@ -338,7 +320,7 @@ TEST(LogDevices, OneDeviceAfterAnotherIsNoSharedAddress) {
 // one journey, on its screen.
 TEST(LogDevices, HandedOnOneThreadConnectedFromAnotherIsToldOnce) {
     Log log;
-    log.Handed(7, "").Connect(8, kScreen).Send(21, kScreen).Answered(21, kScreen, kGoodAnswer);
+    log.Handed(7, "").Connect(8, kScreen).Send(21, kScreen).Answered(21, kScreen, kAnswer);
     const Told t = Tell(log.Text());
     SCOPED_TRACE(t.text);
     ASSERT_EQ(t.journeys.size(), 1u);
@@ -438,7 +420,7 @@ TEST_P(LogPictures, NamedSafelyInTheFolder) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
     Log log;
-    log.Connect(7, c.address).Handed(7, c.address).Send(21, c.address).Answered(21, c.address, kGoodAnswer);
+    log.Connect(7, c.address).Handed(7, c.address).Send(21, c.address).Answered(21, c.address, kAnswer);
     const Told t = Tell(log.Text(), {"--png", folder});
     ASSERT_EQ(t.screens.size(), 1u) << t.text;
     const std::string picture = t.screens[0]["picture"].asString();
