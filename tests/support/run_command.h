@@ -62,6 +62,15 @@ private:
     FILE* m_pipe;
 };
 
+// What a shell command prints on standard output; empty when it fails.
+inline std::string ShellOutput(const std::string& command) {
+    std::string out;
+    return RunningCommand(command).Finish(out) == 0 ? out : std::string();
+}
+
+// Whether a program of that name is on the PATH.
+inline bool Installed(const std::string& tool) { return !ShellOutput("command -v " + tool).empty(); }
+
 struct CommandResult {
     int status = -1;
     std::string output;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hex_text.h"
+#include "run_command.h"
 
 namespace {
 
@@ -207,18 +208,8 @@ std::string ByHand(Layout layout, const Bytes& b) {
     return s;
 }
 
-// What a shell command prints; empty when it fails.
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    return pclose(p) == 0 ? out : std::string();
-}
-
-bool Installed(const char* tool) { return !Output(std::string("command -v ") + tool).empty(); }
+using tooltest::Installed;
+using tooltest::ShellOutput;
 
 // The sample in a file of its own, for the tools.
 class SampleFile {
@@ -285,7 +276,7 @@ TEST_P(ToolDumps, ByTheToolGiveTheSample) {
     for (size_t at = command.find("{}"); at != std::string::npos; at = command.find("{}", at)) {
         command.replace(at, 2, file.Path());
     }
-    const std::string text = Output(command);
+    const std::string text = ShellOutput(command);
     ASSERT_FALSE(text.empty()) << command;
     Bytes out;
     std::string error;

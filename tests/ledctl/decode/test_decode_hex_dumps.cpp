@@ -15,18 +15,8 @@
 
 namespace {
 
-// What a shell command prints; empty when it fails.
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    return pclose(p) == 0 ? out : std::string();
-}
-
-bool Installed(const char* tool) { return !Output(std::string("command -v ") + tool).empty(); }
+using tooltest::Installed;
+using tooltest::ShellOutput;
 
 std::string Hex2(uint8_t x) {
     char s[4];
@@ -126,7 +116,7 @@ TEST_F(DecodeHexDumps, ByTheToolsAsTheRawFrame) {
     int ran = 0;
     for (const Tool& t : tools) {
         if (!Installed(t.name)) continue;
-        DecodesAsRaw(std::string(t.name) + ".txt", Output(t.command));
+        DecodesAsRaw(std::string(t.name) + ".txt", ShellOutput(t.command));
         ++ran;
     }
     if (ran == 0) GTEST_SKIP() << "none of xxd, od, hexdump and tshark is installed";
