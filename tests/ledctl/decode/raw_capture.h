@@ -35,6 +35,18 @@ struct CaptureForm {
     std::vector<uint16_t> tags;
 };
 
+// One connection from client:40000 to screen:10000: the handshake, the frame
+// in one segment and the screen's answer.
+inline std::vector<RawPacket> FrameAndAnswer(uint32_t client, uint32_t screen, const Bytes& frame,
+                                             const Bytes& answer) {
+    return {
+        {client, screen, 40000, 10000, 1000, 0x02, {}},
+        {screen, client, 10000, 40000, 5000, 0x12, {}},
+        {client, screen, 40000, 10000, 1001, 0x18, frame},
+        {screen, client, 10000, 40000, 5001, 0x18, answer},
+    };
+}
+
 // The packet as it goes on the wire: its IPv4 header, its TCP header (no
 // options) and its data.
 inline Bytes IpTcpBytes(const RawPacket& p) {

@@ -33,12 +33,7 @@ TEST_P(DecodeCaptureLinks, TellTheSameAsRawIp) {
     ASSERT_FALSE(folder.Path().empty());
     const uint32_t client = 0x7F007946, screen = 0x7F007947;  // 127.0.121.70, 127.0.121.71
     const Bytes frame = WorkedV6Frame();
-    const std::vector<RawPacket> packets = {
-        {client, screen, 40000, 10000, 1000, 0x02, {}},
-        {screen, client, 10000, 40000, 5000, 0x12, {}},
-        {client, screen, 40000, 10000, 1001, 0x18, frame},
-        {screen, client, 10000, 40000, 5001, 0x18, screen::DefaultReply()},
-    };
+    const std::vector<RawPacket> packets = FrameAndAnswer(client, screen, frame, screen::DefaultReply());
     const std::string plain = folder.Path() + "/plain.pcap";
     const std::string other = folder.Path() + "/other.pcap";
     WriteRawCapture(plain, packets);

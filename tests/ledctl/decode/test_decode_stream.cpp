@@ -18,12 +18,7 @@ TEST(DecodeStream, ACaptureLargerThanMaxSizeIsReadAndRawBytesAreNot) {
     ASSERT_FALSE(folder.Path().empty());
     const uint32_t client = 0x7F00794A, screen = 0x7F00794B;  // 127.0.121.74, 127.0.121.75
     const Bytes frame = WorkedV6Frame();
-    const std::vector<RawPacket> packets = {
-        {client, screen, 40000, 10000, 1000, 0x02, {}},
-        {screen, client, 10000, 40000, 5000, 0x12, {}},
-        {client, screen, 40000, 10000, 1001, 0x18, frame},
-        {screen, client, 10000, 40000, 5001, 0x18, screen::DefaultReply()},
-    };
+    const std::vector<RawPacket> packets = FrameAndAnswer(client, screen, frame, screen::DefaultReply());
     const std::string capture = folder.Path() + "/site.pcap";
     WriteRawCapture(capture, packets);
     const std::string raw = folder.Write("frame.bin", std::string(frame.begin(), frame.end()));
