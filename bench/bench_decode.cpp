@@ -16,7 +16,8 @@
 // taken, and decode's time is set against the tshark of the same round.
 // Output goes to /dev/null. With --big-megabytes (0, none, by default) a
 // capture of that size is written afterwards and decode alone runs on it
-// once, for its peak memory. Prints one JSON object, and on standard error
+// once, for its peak memory. Prints one JSON object (the medians, and each
+// round's figures in the arrays "round*"), and on standard error
 // the figures beside their goals (decode no slower than tshark, by the median
 // of the rounds; decode's peak at most 64 MiB on the big capture).
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "harness_io.h"
 #include "wire_bytes.h"
 
 namespace {
@@ -271,6 +273,9 @@ int main(int argc, char** argv) {
             bigSize = FileSize(bigPath);
             big = Measure({ledctl, "decode", bigPath});
             if (big.status != 0) failed = true;
+        } else {
+            fprintf(stderr, "bench_decode: cannot write %s\n", bigPath.c_str());
+            failed = true;
         }
         unlink(bigPath.c_str());
     }
@@ -280,9 +285,13 @@ int main(int argc, char** argv) {
     printf(
         "{\"captureBytes\": %ld, \"rounds\": %d, \"decodeSeconds\": %.3f, \"tsharkSeconds\": %.3f, "
         "\"ratio\": %.3f, \"decodePeakMiB\": %.1f, \"tsharkPeakMiB\": %.1f, \"bigCaptureBytes\": %ld, "
-        "\"bigDecodeSeconds\": %.3f, \"bigDecodePeakMiB\": %.1f, \"failed\": %s}\n",
+        "\"bigDecodeSeconds\": %.3f, \"bigDecodePeakMiB\": %.1f, \"failed\": %s, \"roundRatios\": %s, "
+        "\"roundDecodeSeconds\": %s, \"roundTsharkSeconds\": %s, \"roundDecodePeakMiB\": %s, "
+        "\"roundTsharkPeakMiB\": %s}\n",
         size, rounds, Median(decodeS), Median(tsharkS), medRatio, Median(decodeMiB), Median(tsharkMiB), bigSize,
-        big.seconds, big.peakMiB, failed ? "true" : "false");
+        big.seconds, big.peakMiB, failed ? "true" : "false", bench::JsonNumbers(ratio, "%.3f").c_str(),
+        bench::JsonNumbers(decodeS, "%.3f").c_str(), bench::JsonNumbers(tsharkS, "%.3f").c_str(),
+        bench::JsonNumbers(decodeMiB, "%.1f").c_str(), bench::JsonNumbers(tsharkMiB, "%.1f").c_str());
     fprintf(stderr, "ledctl decode on a capture of %.1f MB (median of %d rounds, interleaved with tshark):\n",
             static_cast<double>(size) / 1e6, rounds);
     fprintf(stderr, "  decode %.2f s, peak %.1f MiB; tshark -q -z io,stat,0 %.2f s, peak %.1f MiB\n", Median(decodeS),
