@@ -152,6 +152,69 @@ TEST(PrintableText, EscapesWhatATerminalWouldObeyAndLeavesTheRest) {
     EXPECT_EQ(ledctl::JsonLine(v), "{\"document\":\"\\u001b\\u007f\\u009b\\u202e\\ufffd\xe4\xb8\xad\"}");
 }
 
+// ledctl log's records, written straight into their line: the same line
+// JsonLine writes of the tree whose every string is escaped line by line.
+TEST(JsonText, WritesWhatJsonLineWritesOfTheEscapedTree) {
+    const auto escapedLines = [](const std::string& text) {
+        std::string out;
+        for (size_t at = 0;;) {
+            const size_t nl = text.find('\n', at);
+            out += ledctl::Printable(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+            if (nl == std::string::npos) return out;
+            out += '\n';
+            at = nl + 1;
+        }
+    };
+    const char* const texts[] = {"",
+                                 "plain",
+                                 "say \"hi\" \\ back",
+                                 "two\nlines\n",
+                                 "tab\tcr\r",
+                                 "\x1b[2J\x07\x01\x7f",
+                                 "\xc2\x9b\xe2\x80\xae\xe2\x80\xa8",
+                                 "lone\x9b\xff",
+                                 "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9",
+                                 "\\x1b already escaped"};
+    Json::Value tree(Json::objectValue), escaped(Json::objectValue);
+    Json::Value list(Json::arrayValue), escapedList(Json::arrayValue);
+    for (const char* t : texts) {
+        list.append(t);
+        escapedList.append(escapedLines(t));
+    }
+    for (Json::Value* v : {&tree, &escaped}) {
+        (*v)["zeta"] = Json::Value();
+        (*v)["count"] = static_cast<Json::UInt64>(18446744073709551615ull);
+        (*v)["delta"] = static_cast<Json::Int64>(-42);
+        (*v)["ms"] = 2000.0;
+        (*v)["frac"] = 0.1515;
+        (*v)["ok"] = false;
+        (*v)["empty"] = Json::Value(Json::objectValue);
+        (*v)["none"] = Json::Value(Json::arrayValue);
+        (*v)["nested"]["b"]["key"] = 1;
+    }
+    tree["texts"] = list;
+    escaped["texts"] = escapedList;
+    std::string got;
+    ledctl::JsonText(got).Value(tree);
+    EXPECT_EQ(got, ledctl::JsonLine(escaped));
+
+    // One member more, in its place among the sorted keys, whatever the place.
+    for (const char* key : {"aaa", "frac", "mz", "zz"}) {
+        Json::Value with = escaped;
+        with[key] = escapedLines("the \x1b time");
+        std::string line;
+        ledctl::JsonText(line).ValueWith(tree, key, "the \x1b time");
+        EXPECT_EQ(line, ledctl::JsonLine(with)) << key;
+    }
+
+    // Written member by member, arrays and objects within.
+    std::string direct;
+    ledctl::JsonText json(direct);
+    json.Begin().Key("a").BeginArray().Int(1).String("x\ny").Null().Begin().End().EndArray();
+    json.Key("b").StringOrNull("").Key("c").Real(0.5).Key("d").UInt(7).End();
+    EXPECT_EQ(direct, "{\"a\":[1,\"x\\ny\",null,{}],\"b\":null,\"c\":0.5,\"d\":7}");
+}
+
 // A name made to print a verdict line of its own and to paint the terminal.
 TEST(LedctlPrintsNames, WithTheirControlCharactersEscaped) {
     const tooltest::TempFolder folder;

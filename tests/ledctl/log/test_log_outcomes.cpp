@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "log_text.h"
+#include "json_line.h"
 #include "json_lines.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
@@ -109,6 +111,15 @@ Told Tell(const std::string& log, const std::vector<std::string>& options = {}) 
     args.insert(args.begin() + 1, "--json");
     const tooltest::SplitResult r = tooltest::RunSplit(LEDCTL_PATH, args);
     t.status = r.status;
+    // Every record is the line JsonLine writes of it: keys in their order,
+    // numbers and strings written as JsonCpp writes them.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        Json::Value parsed;
+        std::istringstream in(line);
+        in >> parsed;
+        EXPECT_EQ(ledctl::JsonLine(parsed), line);
+    }
     for (const Json::Value& v : tooltest::JsonLines(r.out)) {
         const std::string record = v["record"].asString();
         (record == "journey" ? t.journeys : record == "screen" ? t.screens : t.bounds).push_back(v);

@@ -8,6 +8,8 @@
 namespace ledctl {
 namespace {
 
+constexpr unsigned kRealPrecision = 3;  // seconds to the millisecond
+
 // JsonCpp escapes the C0 controls and passes every other byte on as it is.
 // DEL, the C1 controls and the format characters that reorder a line are
 // escaped here too, and a byte that is no UTF-8 becomes U+FFFD: none of them
@@ -41,7 +43,7 @@ Json::StreamWriterBuilder LineBuilder() {
     Json::StreamWriterBuilder w;
     w["indentation"] = "";
     w["emitUTF8"] = true;
-    w["precision"] = 3;
+    w["precision"] = kRealPrecision;
     w["precisionType"] = "decimal";
     return w;
 }
@@ -50,14 +52,126 @@ Json::StreamWriterBuilder LineBuilder() {
 
 std::string JsonLine(const Json::Value& value) { return Escaped(Json::writeString(LineBuilder(), value)); }
 
-JsonLineWriter::JsonLineWriter() : m_writer(LineBuilder().newStreamWriter()) {}
+void JsonText::Separate() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_first) m_out += ',';
+    m_first = false;
+}
 
-void JsonLineWriter::Append(const Json::Value& value, std::string& out, bool stringsEscaped) {
-    m_line.str(std::string());
-    m_line.clear();
-    m_writer->write(value, &m_line);
-    const std::string line = m_line.str();
-    out += stringsEscaped ? line : Escaped(line);
+JsonText& JsonText::Begin() {
+    Separate();
+    m_out += '{';
+    m_first = true;
+    return *this;
+}
+
+JsonText& JsonText::End() {
+    m_out += '}';
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::BeginArray() {
+    Separate();
+    m_out += '[';
+    m_first = true;
+    return *this;
+}
+
+JsonText& JsonText::EndArray() {
+    m_out += ']';
+    m_first = false;
+    return *this;
+}
+
+JsonText& JsonText::Key(std::string_view key) {
+    Separate();
+    AppendJsonPrintable(key, m_out);
+    m_out += ':';
+    m_afterKey = true;
+    return *this;
+}
+
+JsonText& JsonText::String(std::string_view text) {
+    Separate();
+    AppendJsonPrintable(text, m_out);
+    return *this;
+}
+
+JsonText& JsonText::StringOrNull(std::string_view text) { return text.empty() ? Null() : String(text); }
+
+JsonText& JsonText::Null() { return Raw("null"); }
+
+JsonText& JsonText::Bool(bool value) { return Raw(value ? "true" : "false"); }
+
+JsonText& JsonText::Int(int64_t value) {
+    char buf[24];
+    const int n = snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    return Raw(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+JsonText& JsonText::UInt(uint64_t value) {
+    char buf[24];
+    const int n = snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(value));
+    return Raw(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+JsonText& JsonText::Real(double value) {
+    return Raw(Json::valueToString(value, kRealPrecision, Json::PrecisionType::decimalPlaces));
+}
+
+JsonText& JsonText::Raw(std::string_view json) {
+    Separate();
+    m_out.append(json.data(), json.size());
+    return *this;
+}
+
+JsonText& JsonText::Value(const Json::Value& v) {
+    switch (v.type()) {
+        case Json::nullValue:
+            return Null();
+        case Json::intValue:
+            return Int(v.asInt64());
+        case Json::uintValue:
+            return UInt(v.asUInt64());
+        case Json::realValue:
+            return Real(v.asDouble());
+        case Json::booleanValue:
+            return Bool(v.asBool());
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            v.getString(&begin, &end);
+            return String(std::string_view(begin, static_cast<size_t>(end - begin)));
+        }
+        case Json::arrayValue:
+            BeginArray();
+            for (const Json::Value& item : v) Value(item);
+            return EndArray();
+        case Json::objectValue:
+            Begin();
+            for (auto it = v.begin(); it != v.end(); ++it) Key(it.name()).Value(*it);
+            return End();
+    }
+    return Null();
+}
+
+JsonText& JsonText::ValueWith(const Json::Value& object, std::string_view key, std::string_view text) {
+    Begin();
+    bool placed = false;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string name = it.name();
+        if (!placed && std::string_view(name) >= key) {
+            Key(key).String(text);
+            placed = true;
+        }
+        if (name != key) Key(name).Value(*it);
+    }
+    if (!placed) Key(key).String(text);
+    return End();
 }
 
 }  // namespace ledctl

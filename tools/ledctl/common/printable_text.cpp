@@ -10,10 +10,71 @@ namespace {
 // A byte shown as it is: printable ASCII.
 bool Plain(unsigned char b) { return b >= 0x20 && b < 0x7F; }
 
-void AppendEscape(const char* format, unsigned long value, std::string& out) {
+const char kHex[] = "0123456789abcdef";
+
+void AppendByteEscape(unsigned char b, std::string& out) {
+    const char e[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+    out.append(e, 4);
+}
+
+void AppendCodePointEscape(long cp, std::string& out) {
     char buf[24];
-    snprintf(buf, sizeof buf, format, value);
-    out += buf;
+    const int n = snprintf(buf, sizeof buf, "\\u%04lx", static_cast<unsigned long>(cp));
+    out.append(buf, static_cast<size_t>(n));
+}
+
+// The escapes Printable writes, each handed to emit as the text it stands
+// for; what is kept as it is goes to keep, as runs of bytes.
+template <typename Keep, typename Emit>
+void Walk(std::string_view text, bool keepLineFeeds, Keep keep, Emit emit) {
+    size_t i = 0;
+    std::string escape;
+    while (i < text.size()) {
+        size_t run = i;
+        while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+        if (run > i) keep(text.substr(i, run - i));
+        i = run;
+        if (i == text.size()) return;
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        escape.clear();
+        if (b == '\n' && keepLineFeeds) {
+            keep(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        if (b == '\t' || b == '\n' || b == '\r') {
+            escape = b == '\t' ? "\\t" : b == '\n' ? "\\n" : "\\r";
+            ++i;
+        } else if (b < 0x80) {
+            AppendByteEscape(b, escape);
+            ++i;
+        } else {
+            const Utf8Char c = DecodeUtf8At(text, i);
+            if (c.codePoint < 0) {
+                AppendByteEscape(b, escape);
+            } else if (IsUnsafeCodePoint(c.codePoint)) {
+                AppendCodePointEscape(c.codePoint, escape);
+            } else {
+                keep(text.substr(i, c.length));
+            }
+            i += c.length;
+        }
+        if (!escape.empty()) emit(escape);
+    }
+}
+
+// Printable text in a JSON string: quotes and backslashes escaped, and the
+// line feeds it keeps; nothing else it holds needs JsonCpp's escapes.
+void AppendJsonEscaped(std::string_view s, std::string& out) {
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != '"' && c != '\\' && c != '\n') continue;
+        out.append(s.data() + from, i - from);
+        out += c == '"' ? "\\\"" : c == '\\' ? "\\\\" : "\\n";
+        from = i + 1;
+    }
+    out.append(s.data() + from, s.size() - from);
 }
 
 }  // namespace
@@ -23,41 +84,27 @@ bool IsUnsafeCodePoint(long cp) {
            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
+void AppendPrintable(std::string_view text, std::string& out, bool keepLineFeeds) {
+    auto append = [&out](std::string_view s) { out.append(s.data(), s.size()); };
+    Walk(text, keepLineFeeds, append, append);
+}
+
 std::string Printable(const std::string& text) {
     // Plain ASCII, as most text is, is given back as it is.
     size_t i = 0;
     while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
     if (i == text.size()) return text;
-    std::string out(text, 0, i);
+    std::string out;
     out.reserve(text.size() + 8);
-    while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (Plain(b)) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        if (b == '\t' || b == '\n' || b == '\r') {
-            out += b == '\t' ? "\\t" : b == '\n' ? "\\n" : "\\r";
-            ++i;
-            continue;
-        }
-        if (b < 0x80) {
-            AppendEscape("\\x%02lx", b, out);
-            ++i;
-            continue;
-        }
-        const Utf8Char c = DecodeUtf8At(text, i);
-        if (c.codePoint < 0) {
-            AppendEscape("\\x%02lx", b, out);
-        } else if (IsUnsafeCodePoint(c.codePoint)) {
-            AppendEscape("\\u%04lx", static_cast<unsigned long>(c.codePoint), out);
-        } else {
-            out.append(text, i, c.length);
-        }
-        i += c.length;
-    }
+    AppendPrintable(text, out);
     return out;
+}
+
+void AppendJsonPrintable(std::string_view text, std::string& out) {
+    out += '"';
+    auto escaped = [&out](std::string_view s) { AppendJsonEscaped(s, out); };
+    Walk(text, true, escaped, escaped);
+    out += '"';
 }
 
 }  // namespace ledctl

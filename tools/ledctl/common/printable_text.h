@@ -15,10 +15,19 @@
 #define LEDCTL_PRINTABLE_TEXT_H
 
 #include <string>
+#include <string_view>
 
 namespace ledctl {
 
 std::string Printable(const std::string& text);
+
+// Printable's text appended to out; with keepLineFeeds a line feed stays a
+// line feed (a text of several lines escaped line by line).
+void AppendPrintable(std::string_view text, std::string& out, bool keepLineFeeds = false);
+
+// A JSON string of Printable's text with its line feeds kept, appended to
+// out with its quotes, in one pass: what JsonCpp writes for that text.
+void AppendJsonPrintable(std::string_view text, std::string& out);
 
 // A character Printable escapes: a C0 or C1 control, DEL, or a format
 // character that reorders or breaks a line.

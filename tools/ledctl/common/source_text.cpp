@@ -12,7 +12,7 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
-Utf8Char DecodeUtf8At(const std::string& text, size_t offset) {
+Utf8Char DecodeUtf8At(std::string_view text, size_t offset) {
     Utf8Char c;
     const unsigned char b = static_cast<unsigned char>(text[offset]);
     if (b < 0x80) {

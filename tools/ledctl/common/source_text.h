@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ledctl {
@@ -28,7 +29,7 @@ struct Utf8Char {
     long codePoint = -1;
     size_t length = 1;
 };
-Utf8Char DecodeUtf8At(const std::string& text, size_t offset);
+Utf8Char DecodeUtf8At(std::string_view text, size_t offset);
 
 // "U+20AC"
 std::string CodePointName(long codePoint);

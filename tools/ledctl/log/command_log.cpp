@@ -9,10 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 #include "board_image.h"
 #include "compressed_file.h"
@@ -46,23 +49,9 @@ std::string P(const std::string& text) { return Printable(text); }
 // texts of the frames the log dumps).
 std::string SafeLines(const std::string& text) {
     std::string out;
-    size_t at = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', at);
-        out += Printable(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-        if (nl == std::string::npos) return out;
-        out += '\n';
-        at = nl + 1;
-    }
-}
-
-// Every string of a JSON record escaped the same way.
-void EscapeStrings(Json::Value& v) {
-    if (v.isString()) {
-        v = SafeLines(v.asString());
-    } else if (v.isArray() || v.isObject()) {
-        for (Json::Value& child : v) EscapeStrings(child);
-    }
+    out.reserve(text.size());
+    AppendPrintable(text, out, true);
+    return out;
 }
 
 // What ledctl log writes, gathered in blocks and written to its file
@@ -121,13 +110,19 @@ void FlushOutput() {
     OutputOf(std::cout).Flush();
 }
 
-void PrintJson(Json::Value o) {
-    static JsonLineWriter writer;
-    EscapeStrings(o);  // every string escaped: the writer's own pass has nothing left to do
+// A JSON record on a line of its own, written by write (json_line.h's
+// JsonText: every string escaped as SafeLines escapes it).
+template <typename Write>
+void PrintJson(Write write) {
     std::string& block = OutputOf(std::cout).Block();
-    writer.Append(o, block, true);
+    JsonText json(block);
+    write(json);
     block += '\n';
     OutputOf(std::cout).Done();
+}
+
+void PrintJson(const Json::Value& o) {
+    PrintJson([&o](JsonText& json) { json.Value(o); });
 }
 
 std::string ScreenName(const std::string& addr) { return addr.empty() ? "(no screen named)" : P(addr); }
@@ -216,67 +211,84 @@ std::string LinesText(const Journey& j) {
     return s;
 }
 
-// The frame a journey sent, decoded, and the emulator's summary of it (no picture drawn).
+// The frame a journey sent, decoded, the emulator's summary of it (no
+// picture drawn) and, for --json, its record and bytes as JSON writes them.
 struct SentFrame {
     screen::DecodeResult decoded;
-    std::string summary;
+    std::string rest;      // the summary after "frame N", escaped
+    bool numbered = true;  // the summary begins "frame N"; else rest is all of it
+    std::string json;      // FrameJson of it, as JsonText writes it
+    std::string hex;       // its bytes in hex
+    std::string Summary(size_t number) const { return numbered ? "frame " + std::to_string(number) + rest : rest; }
 };
 
 // The frames decoded last, by their bytes: a screen is sent the same frame
-// again and again, and it is decoded and summed up once. The summary begins
-// "frame N" (its number), the rest is the frame's alone.
+// again and again, and it is decoded, summed up and written once. The
+// summary begins "frame N" (its number), the rest is the frame's alone.
 class SentFrames {
 public:
-    struct Entry {
-        std::vector<uint8_t> bytes;
-        SentFrame sent;  // its summary without "frame N"
-    };
+    explicit SentFrames(bool json) : m_json(json) {}
 
-    // The frame's entry, its summary told for number; valid until the next call.
+    // The frame's entry, valid until the next call.
     const SentFrame& Decode(size_t number, const std::vector<uint8_t>& frame) {
-        Entry* e = Find(frame);
-        const std::string head = "frame " + std::to_string(number);
-        if (e == nullptr) {
-            if (m_entries.size() < kKept) m_entries.emplace_back();
-            e = &m_entries[m_next++ % m_entries.size()];
-            e->bytes = frame;
-            e->sent.decoded = screen::DecodeFrame(frame);
-            const ledsim::ScreenChoice choice =
-                e->sent.decoded.ok ? ledsim::ChooseScreen(e->sent.decoded.frame, nullptr) : ledsim::ScreenChoice();
-            const std::string summary = ledsim::SummariseFrame(number, e->sent.decoded, frame.size(), choice, nullptr);
-            if (summary.compare(0, head.size(), head) == 0) {
-                e->sent.summary = SafeLines(summary.substr(head.size()));
-            } else {  // not of the shape kept: not kept
-                e->bytes.clear();
-                m_current.decoded = e->sent.decoded;
-                m_current.summary = SafeLines(summary);
-                return m_current;
-            }
+        for (Entry& e : m_entries) {
+            if (!e.bytes.empty() && e.bytes == frame) return e.sent;
         }
-        m_current.decoded = e->sent.decoded;
-        m_current.summary = head + e->sent.summary;
-        return m_current;
+        if (m_entries.size() < kKept) m_entries.emplace_back();
+        Entry& e = m_entries[m_next++ % m_entries.size()];
+        e.bytes = frame;
+        SentFrame& sent = e.sent;
+        sent.decoded = screen::DecodeFrame(frame);
+        const ledsim::ScreenChoice choice =
+            sent.decoded.ok ? ledsim::ChooseScreen(sent.decoded.frame, nullptr) : ledsim::ScreenChoice();
+        const std::string summary = ledsim::SummariseFrame(number, sent.decoded, frame.size(), choice, nullptr);
+        const std::string head = "frame " + std::to_string(number);
+        sent.numbered = summary.compare(0, head.size(), head) == 0;
+        sent.rest = SafeLines(sent.numbered ? summary.substr(head.size()) : summary);
+        if (!sent.numbered) e.bytes.clear();  // not of the shape kept: not kept
+        sent.json.clear();
+        sent.hex.clear();
+        if (m_json) {
+            JsonText(sent.json).Value(FrameJson(sent.decoded, nullptr));
+            sent.hex = HexBytes(frame.data(), frame.size());
+        }
+        return sent;
     }
 
 private:
+    struct Entry {
+        std::vector<uint8_t> bytes;
+        SentFrame sent;
+    };
     static constexpr size_t kKept = 16;
-    Entry* Find(const std::vector<uint8_t>& frame) {
-        for (Entry& e : m_entries) {
-            if (!e.bytes.empty() && e.bytes == frame) return &e;
-        }
-        return nullptr;
-    }
+    bool m_json;
     std::vector<Entry> m_entries;
     size_t m_next = 0;
-    SentFrame m_current;
 };
 
-SentFrames& Frames() {
-    static SentFrames frames;
-    return frames;
-}
+// The answers decoded last, the same way: a screen gives the same answer
+// again and again.
+struct SeenAnswer {
+    std::vector<uint8_t> bytes;
+    std::string line;  // AnswerLine of it
+    Json::Value json;  // AnswerJson of it
+};
 
-SentFrame DecodeSent(size_t number, const std::vector<uint8_t>& frame) { return Frames().Decode(number, frame); }
+class SeenAnswers {
+public:
+    const SeenAnswer& Decode(const std::vector<uint8_t>& answer) {
+        if (m_last.bytes.empty() || m_last.bytes != answer) {
+            const screen::AnswerInfo a = screen::DecodeAnswer(answer.data(), answer.size());
+            m_last.bytes = answer;
+            m_last.line = AnswerLine(a, answer.data());
+            m_last.json = AnswerJson(a, answer.data());
+        }
+        return m_last;
+    }
+
+private:
+    SeenAnswer m_last;
+};
 
 std::string Indented(const std::string& text, const std::string& by) {
     std::string out = by;
@@ -320,8 +332,32 @@ std::string Headline(const Journey& j) {
     return s;
 }
 
-std::string JourneyText(const Journey& j, const SentFrame* sent) {
-    std::ostringstream out;
+// A text put together as an ostringstream would, in one string.
+class TextOut {
+public:
+    TextOut& operator<<(std::string_view s) {
+        m_text.append(s.data(), s.size());
+        return *this;
+    }
+    TextOut& operator<<(char c) {
+        m_text += c;
+        return *this;
+    }
+    template <typename Number, typename = std::enable_if_t<std::is_integral_v<Number>>>
+    TextOut& operator<<(Number n) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+        m_text.append(buf, static_cast<size_t>(end - buf));
+        return *this;
+    }
+    const std::string& str() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+std::string JourneyText(const Journey& j, const SentFrame* sent, const SeenAnswer* answer) {
+    TextOut out;
     out << Headline(j) << "\n";
     if (j.received) {
         out << "  " << j.receivedAt << " received on thread " << j.hostThread << ", " << j.documentBytes
@@ -350,14 +386,11 @@ std::string JourneyText(const Journey& j, const SentFrame* sent) {
     if (!j.sentAt.empty()) {
         out << "  " << j.sentAt << " sent on thread " << j.flushThread << ": " << P(j.generation) << ", " << j.sentLines
             << Plural(static_cast<size_t>(j.sentLines), " line", " lines") << "\n";
-        if (sent != nullptr) out << Indented(sent->summary, "    ") << "\n";
+        if (sent != nullptr) out << Indented(sent->Summary(j.number), "    ") << "\n";
     }
     for (const std::string& note : j.notes) out << "    " << P(note) << "\n";
     const bool answered = j.outcome == JourneyOutcome::Shown || j.outcome == JourneyOutcome::MalformedAnswer;
-    if (!j.answer.empty() && answered) {
-        const screen::AnswerInfo a = screen::DecodeAnswer(j.answer.data(), j.answer.size());
-        out << "  " << j.answeredAt << " " << AnswerLine(a, j.answer.data()) << "\n";
-    }
+    if (answer != nullptr && answered) out << "  " << j.answeredAt << " " << answer->line << "\n";
     switch (j.outcome) {
         case JourneyOutcome::Shown:
             out << "  " << j.finishedAt << " shown\n";
@@ -394,106 +427,116 @@ std::string JourneyText(const Journey& j, const SentFrame* sent) {
     return SafeLines(out.str());
 }
 
-Json::Value TextList(const std::vector<std::string>& list, bool gb2312) {
-    Json::Value a(Json::arrayValue);
-    for (const std::string& s : list) a.append(gb2312 ? ledsim::Gb2312ToUtf8(s) : s);
-    return a;
-}
-
 Json::Value OrNull(const std::string& s) { return s.empty() ? Json::Value() : Json::Value(s); }
 
-Json::Value JourneyJson(const Journey& j, const SentFrame* sent) {
-    Json::Value o(Json::objectValue);
-    o["record"] = "journey";
-    o["screen"] = OrNull(j.screen);
-    o["document"] = static_cast<Json::UInt64>(j.number);
-    o["outcome"] = OutcomeName(j.outcome);
-    o["stage"] = OrNull(j.stage);
-    o["caveat"] = OrNull(j.caveat);
-    if (j.received) {
-        Json::Value r(Json::objectValue);
-        r["time"] = j.receivedAt;
-        r["thread"] = static_cast<Json::Int64>(j.hostThread);
-        r["bytes"] = static_cast<Json::UInt64>(j.documentBytes);
-        r["lineCount"] = static_cast<Json::UInt64>(j.lineCount);
-        r["lines"] = TextList(j.lines, true);
-        o["received"] = r;
-    } else {
-        o["received"] = Json::Value();
-    }
-    if (j.outcome == JourneyOutcome::Refused) {
-        Json::Value r(Json::objectValue);
-        r["time"] = j.finishedAt;
-        r["code"] = OrNull(j.refusalCode);
-        r["meaning"] = OrNull(CodeMeaning(j.refusalCode));
-        r["why"] = TextList(j.why, false);
-        o["refusal"] = r;
-    } else {
-        o["refusal"] = Json::Value();
-    }
-    if (!j.queuedAt.empty() && j.outcome != JourneyOutcome::Refused) {
-        Json::Value q(Json::objectValue);
-        q["time"] = j.queuedAt;
-        q["waiting"] = static_cast<Json::Int64>(j.waiting);
-        o["queued"] = q;
-    } else {
-        o["queued"] = Json::Value();
-    }
-    o["leftQueued"] = OrNull(j.leftQueuedAt);
-    if (!j.sentAt.empty()) {
-        Json::Value s(Json::objectValue);
-        s["time"] = j.sentAt;
-        s["thread"] = static_cast<Json::Int64>(j.flushThread);
-        s["generation"] = j.generation;
-        s["lines"] = static_cast<Json::Int64>(j.sentLines);
-        s["frame"] = sent != nullptr ? FrameJson(sent->decoded, nullptr) : Json::Value();
-        s["report"] = sent != nullptr ? Json::Value(sent->summary) : Json::Value();
-        s["hex"] = j.frame.empty() ? Json::Value() : Json::Value(HexBytes(j.frame.data(), j.frame.size()));
-        o["sent"] = s;
-    } else {
-        o["sent"] = Json::Value();
-    }
+void TextList(JsonText& json, const std::vector<std::string>& list, bool gb2312) {
+    json.BeginArray();
+    for (const std::string& s : list) json.String(gb2312 ? ledsim::Gb2312ToUtf8(s) : s);
+    json.EndArray();
+}
+
+// A journey's JSON record, its keys in JsonCpp's order (sorted), with its
+// text report.
+void JourneyJson(JsonText& json, const Journey& j, const SentFrame* sent, const SeenAnswer* answer,
+                 const std::string& report) {
+    json.Begin();
     const bool answered = j.outcome == JourneyOutcome::Shown || j.outcome == JourneyOutcome::MalformedAnswer;
-    if (!j.answer.empty() && answered) {
-        Json::Value a = AnswerJson(screen::DecodeAnswer(j.answer.data(), j.answer.size()), j.answer.data());
-        a["time"] = j.answeredAt;
-        o["answer"] = a;
+    json.Key("answer");
+    if (answer != nullptr && answered) {
+        json.ValueWith(answer->json, "time", j.answeredAt);
     } else if (answered) {
-        Json::Value a(Json::objectValue);
-        a["ok"] = false;
-        a["error"] = j.answerError;
-        a["time"] = OrNull(j.answeredAt);
-        o["answer"] = a;
+        json.Begin().Key("error").String(j.answerError).Key("ok").Bool(false);
+        json.Key("time").StringOrNull(j.answeredAt).End();
     } else {
-        o["answer"] = Json::Value();
+        json.Null();
     }
-    if (j.outcome == JourneyOutcome::Failed || j.outcome == JourneyOutcome::NotLaidOut) {
-        Json::Value f(Json::objectValue);
-        f["time"] = j.finishedAt;
-        f["step"] = j.failedStep;
-        f["cause"] = OrNull(j.failureCause);
-        f["words"] = OrNull(j.causeText);
-        f["afterMs"] =
-            j.failedAfterMicros >= 0 ? Json::Value(static_cast<double>(j.failedAfterMicros) / 1000.0) : Json::Value();
-        f["meaning"] = OrNull(StepMeaning(j));
-        f["line"] = OrNull(j.failureLine);
-        f["notes"] = TextList(j.notes, false);
-        f["why"] = TextList(j.why, false);
-        o["failure"] = f;
-    } else {
-        o["failure"] = Json::Value();
-    }
+    json.Key("caveat").StringOrNull(j.caveat);
+    json.Key("document").UInt(j.number);
+    json.Key("dropped");
     if (j.outcome == JourneyOutcome::Dropped) {
-        Json::Value d(Json::objectValue);
-        d["time"] = j.finishedAt;
-        d["line"] = OrNull(j.failureLine);
-        o["dropped"] = d;
+        json.Begin().Key("line").StringOrNull(j.failureLine).Key("time").String(j.finishedAt).End();
     } else {
-        o["dropped"] = Json::Value();
+        json.Null();
     }
-    o["finished"] = OrNull(j.finishedAt);
-    o["report"] = JourneyText(j, sent);
-    return o;
+    json.Key("failure");
+    if (j.outcome == JourneyOutcome::Failed || j.outcome == JourneyOutcome::NotLaidOut) {
+        json.Begin().Key("afterMs");
+        if (j.failedAfterMicros >= 0) {
+            json.Real(static_cast<double>(j.failedAfterMicros) / 1000.0);
+        } else {
+            json.Null();
+        }
+        json.Key("cause").StringOrNull(j.failureCause);
+        json.Key("line").StringOrNull(j.failureLine);
+        json.Key("meaning").StringOrNull(StepMeaning(j));
+        json.Key("notes");
+        TextList(json, j.notes, false);
+        json.Key("step").String(j.failedStep);
+        json.Key("time").String(j.finishedAt);
+        json.Key("why");
+        TextList(json, j.why, false);
+        json.Key("words").StringOrNull(j.causeText);
+        json.End();
+    } else {
+        json.Null();
+    }
+    json.Key("finished").StringOrNull(j.finishedAt);
+    json.Key("leftQueued").StringOrNull(j.leftQueuedAt);
+    json.Key("outcome").String(OutcomeName(j.outcome));
+    json.Key("queued");
+    if (!j.queuedAt.empty() && j.outcome != JourneyOutcome::Refused) {
+        json.Begin().Key("time").String(j.queuedAt).Key("waiting").Int(j.waiting).End();
+    } else {
+        json.Null();
+    }
+    json.Key("received");
+    if (j.received) {
+        json.Begin().Key("bytes").UInt(j.documentBytes).Key("lineCount").UInt(j.lineCount).Key("lines");
+        TextList(json, j.lines, true);
+        json.Key("thread").Int(j.hostThread).Key("time").String(j.receivedAt).End();
+    } else {
+        json.Null();
+    }
+    json.Key("record").String("journey");
+    json.Key("refusal");
+    if (j.outcome == JourneyOutcome::Refused) {
+        json.Begin().Key("code").StringOrNull(j.refusalCode).Key("meaning").StringOrNull(CodeMeaning(j.refusalCode));
+        json.Key("time").String(j.finishedAt).Key("why");
+        TextList(json, j.why, false);
+        json.End();
+    } else {
+        json.Null();
+    }
+    json.Key("report").String(report);
+    json.Key("screen").StringOrNull(j.screen);
+    json.Key("sent");
+    if (!j.sentAt.empty()) {
+        json.Begin().Key("frame");
+        if (sent != nullptr) {
+            json.Raw(sent->json);
+        } else {
+            json.Null();
+        }
+        json.Key("generation").String(j.generation);
+        json.Key("hex");
+        if (sent != nullptr) {
+            json.String(sent->hex);
+        } else {
+            json.Null();
+        }
+        json.Key("lines").Int(j.sentLines);
+        json.Key("report");
+        if (sent != nullptr) {
+            json.String(sent->Summary(j.number));
+        } else {
+            json.Null();
+        }
+        json.Key("thread").Int(j.flushThread).Key("time").String(j.sentAt).End();
+    } else {
+        json.Null();
+    }
+    json.Key("stage").StringOrNull(j.stage);
+    json.End();
 }
 
 // A picture's file name: the address when it is a plain IPv4 address or
@@ -550,7 +593,7 @@ const Told kCounted[] = {
 
 class LogReport {
 public:
-    LogReport(const CtlOptions& o, std::ostream& lines) : m_o(o), m_lines(lines) {}
+    LogReport(const CtlOptions& o, std::ostream& lines) : m_o(o), m_lines(lines), m_frames(o.json) {}
 
     void Journey(const ledctl::Journey& j) {
         if (j.outcome == JourneyOutcome::Refused || j.outcome == JourneyOutcome::NotLaidOut) {
@@ -558,14 +601,16 @@ public:
         } else if (j.outcome != JourneyOutcome::Shown) {
             m_status = MoreSerious(m_status, kExitUnreachable);
         }
-        const SentFrame* sent = j.frame.empty() ? nullptr : &Frames().Decode(j.number, j.frame);
+        const SentFrame* sent = j.frame.empty() ? nullptr : &m_frames.Decode(j.number, j.frame);
+        const SeenAnswer* answer = j.answer.empty() ? nullptr : &m_answers.Decode(j.answer);
+        const std::string text = JourneyText(j, sent, answer);
         // With -q only the journeys that did not end shown are told.
         if (!m_o.quiet || j.outcome != JourneyOutcome::Shown) {
             BlockOutput& lines = OutputOf(m_o.json ? std::cerr : std::cout);
-            lines.Block() += JourneyText(j, sent);
+            lines.Block() += text;
             lines.Done();
         }
-        if (m_o.json) PrintJson(JourneyJson(j, sent));
+        if (m_o.json) PrintJson([&](JsonText& json) { JourneyJson(json, j, sent, answer, text); });
         // A journey reaches its reader within kFlushEvery of its end in the lines.
         const auto now = std::chrono::steady_clock::now();
         if (now - m_flushed >= kFlushEvery) {
@@ -621,14 +666,14 @@ public:
             o["picture"] = Json::Value();
             if (s.lastShown) {
                 const LastShown& last = *s.lastShown;
-                const SentFrame sent = DecodeSent(last.number, last.frame);
+                const SentFrame& sent = m_frames.Decode(last.number, last.frame);
                 out << "\n  last shown " << last.at << ", document " << last.number << ":\n"
-                    << Indented(sent.summary, "    ");
+                    << Indented(sent.Summary(last.number), "    ");
                 Json::Value ls(Json::objectValue);
                 ls["time"] = last.at;
                 ls["document"] = static_cast<Json::UInt64>(last.number);
                 ls["frame"] = FrameJson(sent.decoded, nullptr);
-                ls["report"] = sent.summary;
+                ls["report"] = sent.Summary(last.number);
                 o["lastShown"] = ls;
                 if (glyphs != nullptr && sent.decoded.ok && !s.screen.empty()) {
                     bool byAddress = true;
@@ -697,6 +742,8 @@ private:
     static constexpr std::chrono::milliseconds kFlushEvery{100};
     const CtlOptions& m_o;
     std::ostream& m_lines;
+    SentFrames m_frames;
+    SeenAnswers m_answers;
     int m_status = kExitOk;
     std::chrono::steady_clock::time_point m_flushed = std::chrono::steady_clock::now();
 };
