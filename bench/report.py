@@ -11,6 +11,7 @@ this run, with its spread over the run's repetitions, rounds or windows.
 """
 
 import argparse
+import contextlib
 import datetime
 import json
 import os
@@ -23,9 +24,37 @@ import sys
 
 # Reading the results ---------------------------------------------------------
 
+class Malformed(Exception):
+    """A result file that does not hold what its program writes."""
+
+
 def load(path):
-    with open(path, encoding="utf-8") as f:
-        return json.load(f)
+    """The JSON of a result file; a missing or unreadable one ends the report, named."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except FileNotFoundError:
+        raise SystemExit("report: %s is missing" % path)
+    except (OSError, ValueError) as e:
+        raise SystemExit("report: %s is malformed: %s" % (path, e))
+
+
+@contextlib.contextmanager
+def reading(path):
+    """Ends the report, naming the file, when its figures are not what its program writes."""
+    try:
+        yield
+    except (Malformed, KeyError, TypeError, ValueError, IndexError, ZeroDivisionError, AttributeError,
+            statistics.StatisticsError) as e:
+        raise SystemExit("report: %s is malformed (%s: %s)" % (path, type(e).__name__, e))
+
+
+def numbers(values, at_least=1):
+    """A list of at least that many numbers, else the file is malformed."""
+    if not isinstance(values, list) or len(values) < at_least or \
+            not all(isinstance(v, (int, float)) and not isinstance(v, bool) for v in values):
+        raise Malformed("expected a list of at least %d numbers, got %r" % (at_least, values))
+    return values
 
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -35,23 +64,28 @@ class GBench:
     """Aggregates of one Google Benchmark run, real time in nanoseconds."""
 
     def __init__(self, path):
+        self.path = path
         self.data = load(path)
-        self.context = self.data.get("context", {})
         self.agg = {}
-        for b in self.data.get("benchmarks", []):
-            if b.get("run_type") != "aggregate":
-                continue
-            if b.get("error_occurred"):
-                raise SystemExit("report: %s: %s" % (b["name"], b.get("error_message", "error")))
-            scale = UNIT_NS[b.get("time_unit", "ns")]
-            value = b["real_time"] * scale if b.get("aggregate_unit", "time") == "time" else b["real_time"]
-            self.agg.setdefault(b["run_name"], {})[b["aggregate_name"]] = value
+        with reading(path):
+            self.context = self.data.get("context", {})
+            for b in self.data["benchmarks"]:
+                if b.get("run_type") != "aggregate":
+                    continue
+                if b.get("error_occurred"):
+                    raise SystemExit("report: %s: %s: %s" % (path, b["name"], b.get("error_message", "error")))
+                scale = UNIT_NS[b.get("time_unit", "ns")]
+                value = b["real_time"] * scale if b.get("aggregate_unit", "time") == "time" else b["real_time"]
+                self.agg.setdefault(b["run_name"], {})[b["aggregate_name"]] = float(value)
 
     def median(self, name):
         try:
-            return self.agg[name]["median"]
+            value = self.agg[name]["median"]
         except KeyError:
-            raise SystemExit("report: no result for %s" % name)
+            raise SystemExit("report: %s holds no result for %s" % (self.path, name))
+        if not value > 0:
+            raise SystemExit("report: %s: %s has a median of %r" % (self.path, name, value))
+        return value
 
     def cv(self, name):
         a = self.agg.get(name, {})
@@ -152,7 +186,8 @@ def quartiles(values, fmt):
 
 def round_spread(values, fmt):
     """How per-round values spread: their middle half and their whole range."""
-    return "%d rounds: middle half %s, all %s" % (len(values), quartiles(values, fmt), span(values, fmt))
+    return "%d round%s: middle half %s, all %s" % (len(values), "" if len(values) == 1 else "s",
+                                                  quartiles(values, fmt), span(values, fmt))
 
 
 def percentile(values, q):
@@ -164,18 +199,56 @@ def percentile(values, q):
 
 # The figures -----------------------------------------------------------------
 
+# The result files of one run: every one must be there and whole.
+GBENCH_FILES = ["bench_encoding.json", "bench_intake.json", "bench_send.json"]
+RESULT_FILES = ["bench_latency.json", "bench_burst.json", "bench_allocations.json", "bench_delivery.json", "bench_delivery_loaded.json",
+                "bench_delivery_info.json", "bench_scale.json", "bench_scale_large.json", "bench_log.json",
+                "bench_decode.json"]
+LOAD_FILES = ["loadavg-start.txt", "loadavg-end.txt", "loadavg-loaded-start.txt", "loadavg-loaded-end.txt"]
+
+# The goals, each judged on the median the row names.
+GOAL_BURST = 2.0  # the devices' time over the plain clients'
+GOAL_LOG_TEXT = 4.0  # ledctl log's time over grep -c's
+GOAL_LOG_JSON = 8.0  # ledctl log --json's
+GOAL_LOG_MIB = 64.0  # ledctl log's peak memory, below
+GOAL_DECODE = 1.0  # ledctl decode's time over tshark's
+GOAL_DECODE_MIB = 64.0  # ledctl decode's peak memory on a capture of a gigabyte, at most
+
+
 def figures(results):
-    enc = GBench(os.path.join(results, "bench_encoding.json"))
-    intake = GBench(os.path.join(results, "bench_intake.json"))
-    send = GBench(os.path.join(results, "bench_send.json"))
-    latency = load(os.path.join(results, "bench_latency.json"))["latency"]
-    burst = load(os.path.join(results, "bench_burst.json"))["burst"]
-    delivery = load(os.path.join(results, "bench_delivery.json"))
-    delivery_info = load(os.path.join(results, "bench_delivery_info.json"))
-    delivery_loaded = load(os.path.join(results, "bench_delivery_loaded.json"))
-    scale_large = load(os.path.join(results, "bench_scale_large.json"))
-    scale = load(os.path.join(results, "bench_scale.json"))
-    logread = load(os.path.join(results, "bench_log.json"))["log"]
+    """Every figure of the page, from the files of the results folder; ends the report, naming the
+    file, at the first that is missing or does not hold what its program writes."""
+    at = [results]
+
+    def source(name):
+        """The file's path, noted as the one being read."""
+        at[0] = os.path.join(results, name)
+        return at[0]
+
+    for name in LOAD_FILES:
+        p = source(name)
+        text = read_file(p).split()
+        if not os.path.exists(p):
+            raise SystemExit("report: %s is missing" % p)
+        if len(text) < 3:
+            raise SystemExit("report: %s is malformed (no load average)" % p)
+    for name in GBENCH_FILES:
+        if not os.path.exists(source(name)):
+            raise SystemExit("report: %s is missing" % at[0])
+    data = {name: load(source(name)) for name in RESULT_FILES}
+    try:
+        return figures_of(results, data, source)
+    except SystemExit:
+        raise
+    except (Malformed, KeyError, TypeError, ValueError, IndexError, ZeroDivisionError, AttributeError,
+            statistics.StatisticsError) as e:
+        raise SystemExit("report: %s is malformed (%s: %s)" % (at[0], type(e).__name__, e))
+
+
+def figures_of(results, data, source):
+    enc = GBench(source("bench_encoding.json"))
+    intake = GBench(source("bench_intake.json"))
+    send = GBench(source("bench_send.json"))
 
     rows = []
     f = {"rows": rows, "enc": enc, "intake": intake, "send": send}
@@ -219,6 +292,11 @@ def figures(results):
         f["send"][gen] = {"path": path, "copy": copy, "exchange": exch, "share": share}
 
     # 4. Latency of a document on an idle connected device.
+    source("bench_latency.json")
+    latency = data["bench_latency.json"]["latency"]
+    for rd in latency["rounds"]:
+        numbers(rd["device_ms"])
+        numbers(rd["plain_ms"])
     dev = [x for rd in latency["rounds"] for x in rd["device_ms"]]
     plain = [x for rd in latency["rounds"] for x in rd["plain_ms"]]
     med, p99, top = statistics.median(dev), percentile(dev, 0.99), max(dev)
@@ -234,24 +312,49 @@ def figures(results):
                     "plain_median": pmed, "plain_p99": percentile(plain, 0.99)}
 
     # 5. Burst: one document to each of 1000 devices; the ratio taken round by
-    # round, as the two arms of a round meet the same moment of the machine.
-    br = burst["rounds"]
+    # round, as the two arms of a round meet the same moment of the machine,
+    # and run by run (each a process): a run's ratio is the median of its
+    # rounds', the figure the median of the runs'.
+    source("bench_burst.json")
+    burst = data["bench_burst.json"]["burst"]
+    runs = burst["runs"]
+    if not isinstance(runs, list) or not runs or not all(isinstance(rs, list) and rs for rs in runs):
+        raise Malformed("\"runs\" is not a list of runs of rounds")
+    br = [x for rs in runs for x in rs]
+    for x in br:
+        numbers([x[k] for k in ("device_s", "plain_s", "device_begun_s", "device_handed_s", "plain_begun_s")])
+    run_ratios = [statistics.median(x["device_s"] / x["plain_s"] for x in rs) for rs in runs]
     ratios = [x["device_s"] / x["plain_s"] for x in br]
     dmed = statistics.median(x["device_s"] for x in br)
     pmed = statistics.median(x["plain_s"] for x in br)
-    r = statistics.median(ratios)
+    r = statistics.median(run_ratios)
     row("5", "One document to each of %d idle devices at once, to the last frame" % burst["devices"],
         "median %.1f ms" % (1e3 * dmed), "%d plain clients at once: median %.1f ms" % (burst["devices"], 1e3 * pmed),
-        "%.2fx their time (median of the rounds' ratios)" % r, round_spread(ratios, "%.2fx"), "<= 2x", r <= 2.0)
-    f["burst"] = {"n": burst["devices"], "rounds": len(br), "device": dmed, "plain": pmed, "ratio": r,
+        "%.2fx their time (median of %d runs' medians)" % (r, len(runs)),
+        "%d runs: %s; %s" % (len(runs), span(run_ratios, "%.2fx"), round_spread(ratios, "%.2fx")),
+        "<= %gx" % GOAL_BURST, r <= GOAL_BURST)
+    f["burst"] = {"n": burst["devices"], "runs": len(runs), "rounds": len(br), "run_rounds": sorted({len(rs) for rs in runs}),
+                  "device": dmed, "plain": pmed, "ratio": r,
                   "dev_begun": [x["device_begun_s"] for x in br], "dev_handed": [x["device_handed_s"] for x in br],
                   "plain_begun": [x["plain_begun_s"] for x in br], "bytes": burst["bytes_per_frame"]}
+    source("bench_allocations.json")
+    alloc = data["bench_allocations.json"]["allocations"]
+    blocks, parse_blocks = alloc["set_remote_config"], alloc["json_parse"]
+    if not (isinstance(blocks, int) and isinstance(parse_blocks, int) and blocks > 0 and parse_blocks > 0):
+        raise Malformed("the heap block counts are not counts: %r" % alloc)
+    row("5", "  heap blocks of one SetRemoteConfig on the host's thread", "%d" % blocks,
+        "bare JsonCpp parse: %d" % parse_blocks, "%.2fx" % (blocks / parse_blocks), "-", "-", None)
+    f["alloc"] = {"intake": blocks, "parse": parse_blocks}
 
     # 6. Delivery of a backlog, log off and at INFO into a file.
     f["delivery"] = {}
-    for level, data in (("OFF", delivery), ("LOADED", delivery_loaded), ("INFO", delivery_info)):
-        for g in data["delivery"]:
+    for level, name in (("OFF", "bench_delivery.json"), ("LOADED", "bench_delivery_loaded.json"),
+                        ("INFO", "bench_delivery_info.json")):
+        source(name)
+        for g in data[name]["delivery"]:
             rs = g["rounds"]
+            if not rs:
+                raise Malformed("no rounds")
             n = g["documents"]
             # A round's ratio: the client's time over the device's in that
             # round, the device's rate as a share of the client's.
@@ -280,6 +383,8 @@ def figures(results):
             f["delivery"][(level, g["generation"])] = g
 
     # 7. Scale.
+    source("bench_scale.json")
+    scale = data["bench_scale.json"]
     arms = {a["arm"]: a for a in scale["scale"]}
     dev, thr = arms["devices"], arms["threads"]
     n = dev["count"]
@@ -298,7 +403,11 @@ def figures(results):
     row("7", "%d idle devices disconnected and destroyed, one after the other" % n,
         "%.0f ms (%.0f µs each)" % (1e3 * dev["stop_s"], 1e6 * dev["stop_s"] / n), "-", "-", "-", "-", None)
     # 7. Scale, many devices: idle, then one document each through shared screens.
-    big = {a["arm"]: a for a in scale_large["scale"]}["devices"]
+    source("bench_scale_large.json")
+    large = {a["arm"]: a for a in data["bench_scale_large.json"]["scale"]}
+    big, big_thr = large["devices"], large["threads"]
+    numbers(big["cpu_s"])
+    numbers(big["wall_s"], len(big["cpu_s"]))
     bn = big["count"]
     bshares = [c / w for c, w in zip(big["cpu_s"], big["wall_s"])]
     bshare = sum(big["cpu_s"]) / sum(big["wall_s"])
@@ -313,26 +422,96 @@ def figures(results):
         None)
     row("7", "%d devices disconnected and destroyed, one after the other" % bn,
         "%.0f ms (%.0f µs each)" % (1e3 * big["stop_s"], 1e6 * big["stop_s"] / bn), "-", "-", "-", "-", None)
-    f["scale_large"] = {"n": bn, "threads": big["threads"], "share": bshare, "rss": brss, "doc_rss": bdoc_rss,
+    f["scale_large"] = {"n": bn, "threads": big["threads"], "bare": big_thr["count"], "share": bshare, "rss": brss, "doc_rss": bdoc_rss,
                         "documents": big["documents_s"], "wave": big["wave"], "stop": big["stop_s"]}
     f["scale_figs"] = {"dev_share": dev_share, "thr_share": thr_share, "dev_rss": dev_rss, "thr_rss": thr_rss,
                        "n": n, "window": scale.get("window_s"), "windows": scale.get("windows"),
                        "threads": dev["threads"], "stop": dev["stop_s"], "thr_spread": tshares}
 
-    # 8. ledctl log on a log of more than a gigabyte.
+    # 8. ledctl log on a log of more than a gigabyte, as text and as --json,
+    # each round's time set against the grep -c right after it.
+    source("bench_log.json")
+    logread = data["bench_log.json"]["log"]
+    nrounds = len(numbers(logread["ratio"]))
+    for key in ("ledctl_s", "grep_s", "text_s", "text_grep_s", "text_ratio", "ledctl_maxrss_kib",
+                "grep_maxrss_kib", "json_maxrss_kib", "text_maxrss_kib"):
+        numbers(logread[key], nrounds)
+    for key in ("ledctl_status", "text_status", "grep_status"):
+        if not isinstance(logread[key], int) or logread[key] < 0 or logread[key] >= 126:
+            raise Malformed("%s is %r: the program did not run" % (key, logread[key]))
     gb = logread["bytes"] / 1e9
-    lt = statistics.median(logread["ledctl_s"])
-    gt = statistics.median(logread["grep_s"])
-    ratio = statistics.median(logread["ratio"])
+    f["log_figs"] = {"gb": gb, "rounds": nrounds, "records": logread["records"], "documents": logread["documents"],
+                     "screens": logread["screens_per_round"]}
+    for arm, label, goal, times, grep_times, arm_ratios in (
+            ("text", "ledctl log", GOAL_LOG_TEXT, "text_s", "text_grep_s", "text_ratio"),
+            ("json", "ledctl log --json", GOAL_LOG_JSON, "ledctl_s", "grep_s", "ratio")):
+        lt = statistics.median(logread[times])
+        gt = statistics.median(logread[grep_times])
+        ratio = statistics.median(logread[arm_ratios])
+        row("8", "%s, %.2f GB of the plugin's lines (%d documents)" % (label, gb, logread["documents"]),
+            "%.2f s (%.0f MB/s)" % (lt, logread["bytes"] / 1e6 / lt), "grep -c: %.2f s" % gt,
+            "%.1fx its time (median of the rounds' ratios)" % ratio, round_spread(logread[arm_ratios], "%.1fx"),
+            "<= %gx" % goal, ratio <= goal)
+        f["log_figs"][arm] = {"seconds": lt, "grep": gt, "ratio": ratio,
+                              "rss": max(logread[arm + "_maxrss_kib"]) / 1024.0}
     rss = max(logread["ledctl_maxrss_kib"]) / 1024.0
     grss = max(logread["grep_maxrss_kib"]) / 1024.0
-    row("8", "ledctl log --json, %.2f GB of the plugin's lines (%d documents)" % (gb, logread["documents"]),
-        "%.2f s (%.0f MB/s)" % (lt, logread["bytes"] / 1e6 / lt), "grep -c: %.2f s" % gt, "%.1fx" % ratio,
-        "rounds: %s" % span(logread["ratio"], "%.1f"), "-", None)
-    row("8", "ledctl log: peak resident memory", "%.1f MiB" % rss, "grep -c: %.1f MiB" % grss,
-        "%.1fx" % (rss / grss) if grss > 0 else "-", "-", "< 64 MiB, whatever the log's size", rss < 64)
-    f["log_figs"] = {"gb": gb, "rounds": len(logread["ratio"]), "records": logread["records"],
-                     "screens": logread["screens_per_round"], "rss": rss}
+    row("8", "ledctl log: peak resident memory (text and --json)", "%.1f MiB" % rss, "grep -c: %.1f MiB" % grss,
+        "%.1fx" % (rss / grss) if grss > 0 else "-",
+        "text %.1f MiB, --json %.1f MiB" % (f["log_figs"]["text"]["rss"], f["log_figs"]["json"]["rss"]),
+        "< %g MiB, whatever the log's size" % GOAL_LOG_MIB, rss < GOAL_LOG_MIB)
+    f["log_figs"]["rss"] = rss
+    f["log_figs"]["grep_rss"] = grss
+
+    # 9. ledctl decode against tshark on a capture of some hundred megabytes,
+    # and decode's peak memory, also on a capture of a gigabyte when the run made one.
+    source("bench_decode.json")
+    dec = data["bench_decode.json"]
+    if not isinstance(dec, dict):
+        raise Malformed("not an object")
+    if "not_measured" in dec:
+        why = "not measured in this run (%s)" % dec["not_measured"]
+        row("9", "ledctl decode against tshark -q -z io,stat,0", why, "-", "-", "-",
+            "no slower (<= %.2fx)" % GOAL_DECODE, None)
+        row("9", "ledctl decode: peak resident memory, capture of 1 GB", why, "-", "-", "-",
+            "<= %g MiB" % GOAL_DECODE_MIB, None)
+        f["decode"] = None
+        f["decode_why"] = dec["not_measured"]
+        return f
+    if dec["failed"] is not False:
+        raise Malformed("a run of ledctl decode or tshark failed")
+    dr = numbers(dec["roundRatios"])
+    for key in ("roundDecodeSeconds", "roundTsharkSeconds", "roundDecodePeakMiB", "roundTsharkPeakMiB"):
+        numbers(dec[key], len(dr))
+    if len(dr) != dec["rounds"] or dec["captureBytes"] <= 0:
+        raise Malformed("%d rounds told, %d given; a capture of %r bytes" % (dec["rounds"], len(dr),
+                                                                            dec["captureBytes"]))
+    ratio = statistics.median(dr)
+    dsec = statistics.median(dec["roundDecodeSeconds"])
+    tsec = statistics.median(dec["roundTsharkSeconds"])
+    dmib = max(dec["roundDecodePeakMiB"])
+    tmib = max(dec["roundTsharkPeakMiB"])
+    mb = dec["captureBytes"] / 1e6
+    row("9", "ledctl decode, a capture of %.0f MB" % mb, "%.2f s (%.0f MB/s)" % (dsec, mb / dsec),
+        "tshark -q -z io,stat,0: %.2f s" % tsec, "%.2fx its time (median of the rounds' ratios)" % ratio,
+        round_spread(dr, "%.2fx"), "no slower (<= %.2fx)" % GOAL_DECODE, ratio <= GOAL_DECODE)
+    row("9", "ledctl decode: peak resident memory, capture of %.0f MB" % mb, "%.1f MiB" % dmib,
+        "tshark: %.1f MiB" % tmib, "%.2fx" % (dmib / tmib) if tmib > 0 else "-",
+        "rounds: %s MiB" % span(dec["roundDecodePeakMiB"], "%.1f"), "-", None)
+    f["decode"] = {"mb": mb, "rounds": len(dr), "ratio": ratio, "seconds": dsec, "tshark": tsec, "rss": dmib,
+                   "tshark_rss": tmib, "big_mb": None}
+    if dec["bigCaptureBytes"] > 0:
+        big_mb = dec["bigCaptureBytes"] / 1e6
+        big_mib = float(dec["bigDecodePeakMiB"])
+        if not big_mib > 0 or not dec["bigDecodeSeconds"] > 0:
+            raise Malformed("the run on the big capture has no figures")
+        row("9", "ledctl decode: peak resident memory, capture of %.2f GB" % (big_mb / 1e3), "%.1f MiB" % big_mib,
+            "-", "-", "one run, %.1f s" % dec["bigDecodeSeconds"], "<= %g MiB" % GOAL_DECODE_MIB,
+            big_mib <= GOAL_DECODE_MIB)
+        f["decode"].update(big_mb=big_mb, big_rss=big_mib, big_seconds=dec["bigDecodeSeconds"])
+    else:
+        row("9", "ledctl decode: peak resident memory, capture of 1 GB", "not measured in this run", "-", "-", "-",
+            "<= %g MiB" % GOAL_DECODE_MIB, None)
     return f
 
 
@@ -368,7 +547,7 @@ def table_md(rows):
 def document(m, f):
     enc, send = f["enc"], f["send"]
     v5, v6 = send["V5"], send["V6"]
-    lat, bu, sc = f["latency"], f["burst"], f["scale_figs"]
+    lat, bu, sc, al = f["latency"], f["burst"], f["scale_figs"], f["alloc"]
     dl = f["delivery"]
     reps = enc.repetitions()
     lines = []
@@ -415,11 +594,15 @@ def document(m, f):
     w("repetitions of at least 0.2 s each (the loopback exchanges: 500 exchanges each), the")
     w("repetitions of one program interleaved at random so that a noisy moment falls on both")
     w("sides of a ratio; for the harnesses, the same ratio or figure taken round by round (or")
-    w("window by window): the burst's and the delivery's ratios are the median of the ratios")
-    w("of their rounds, shown with the middle half and the whole range of those ratios. One")
-    w("back-to-back pair of arms can swing 15 to 20 percent on these machines, more than the")
-    w("gaps being judged, so those figures rest on at least 20 rounds with the arms taking")
-    w("turns to go first.")
+    w("window by window): the delivery's, ledctl log's and ledctl decode's ratios are the median")
+    w("of their rounds' ratios, the burst's the median of its runs' (a run's, the median of its")
+    w("rounds'), shown with the middle half and the whole range of the rounds' ratios and the")
+    w("range of the runs'. One back-to-back pair of arms can swing more than the gaps being")
+    w("judged, as the ranges show, so the delivery's figures rest on %d rounds and the burst's on %d runs of" %
+      (len(dl[("OFF", "V5")]["rounds"]), bu["runs"]))
+    w("%s rounds, the arms taking turns to go first. A goal is met (\"yes\") or missed (\"NO\") by" %
+      " or ".join("%d" % k for k in bu["run_rounds"]))
+    w("the median the row gives; \"-\" is a figure with no goal, or one this run did not measure.")
     w("")
     w("## How each figure is measured")
     w("")
@@ -460,11 +643,20 @@ def document(m, f):
     w("   for a lock) and each hands its device the typical document when it opens; timed from")
     w("   the opening to the last frame's last byte at the screen. The anchor: %d threads at the" % bu["n"])
     w("   same kind of gate, each doing one plain exchange of its device's frame (%d bytes) with" % bu["bytes"])
-    w("   the same address. %d rounds, the arms taking turns to go first; the ratio is the" % bu["rounds"])
-    w("   median of the rounds' ratios. Releasing the threads takes its share: the last host thread got through")
-    w("   the gate %s ms after the opening (the last `SetRemoteConfig` returned at %s ms), the" %
-      (span([1e3 * x for x in bu["dev_begun"]], "%.0f"), span([1e3 * x for x in bu["dev_handed"]], "%.0f")))
-    w("   last plain client at %s ms." % span([1e3 * x for x in bu["plain_begun"]], "%.0f"))
+    w("   the same address. %d runs, each a process of its own (which of glibc's malloc arenas" % bu["runs"])
+    w("   the threads land on is settled per process and moves the figure from run to run), of")
+    w("   %s rounds each, %d in all, the arms taking turns to go first; a run's ratio is the" %
+      (" or ".join("%d" % k for k in bu["run_rounds"]), bu["rounds"]))
+    w("   median of its rounds' ratios, the figure the median of the runs'. Releasing the threads")
+    w("   takes its share: the last host thread got through the gate %s ms after the opening" %
+      span([1e3 * x for x in bu["dev_begun"]], "%.0f"))
+    w("   (the last `SetRemoteConfig` returned at %s ms), the last plain client at %s ms." %
+      (span([1e3 * x for x in bu["dev_handed"]], "%.0f"), span([1e3 * x for x in bu["plain_begun"]], "%.0f")))
+    w("   The heap blocks (`bench/bench_allocations.cpp`, a program of its own that counts the")
+    w("   C library's allocation calls): one `SetRemoteConfig` of the typical document on a")
+    w("   connected device asks for %d on the calling thread, the queue included and the flush" % al["intake"])
+    w("   thread's left out, a bare JsonCpp parse of the same text with a reader made beforehand")
+    w("   for %d; each is the count of the last of a few calls, so that what is made once is made." % al["parse"])
     d5 = dl[("OFF", "V5")]
     d6 = dl[("OFF", "V6")]
     w("6. **Delivery** (`bench/bench_delivery.cpp`). The plugin loaded with `dlopen`, one device,")
@@ -498,7 +690,7 @@ def document(m, f):
     w("   device process disconnects and destroys every device, one after the other.")
     sl = f["scale_large"]
     w("   The large run does the same with %d devices (%d threads in the device process)" % (sl["n"], sl["threads"]))
-    w("   against 1000 bare threads (a host's pid_max, 32768 by default, leaves no room for as")
+    w("   against %d bare threads (a host's pid_max, 32768 by default, leaves no room for as" % sl["bare"])
     w("   many of each), every device connected to one of four fast stand-in screens on")
     w("   127.0.14.10 to .13; after the windows each device is handed the typical V6 document,")
     w("   %d devices at a time (the next once the screens have the last frames), timed from the" % sl["wave"])
@@ -510,10 +702,34 @@ def document(m, f):
     w("   and to an address where nothing listens; the harness writes that log's records again and")
     w("   again, each time for %d other screens (from a pool of 1000), other threads and later" % lf["screens"])
     w("   times, into a file of %.2f GB (%d records) under /tmp; the writing is not measured." % (lf["gb"], lf["records"]))
-    w("   In each of %d rounds `ledctl log FILE --json` (its output to /dev/null) and" % lf["rounds"])
-    w("   `grep -c SendTextToLedByNet FILE` (its count to a file: to /dev/null GNU grep stops at")
-    w("   the first match) run one after the other; the figure is the median of the rounds' time")
-    w("   ratios, and the peak memory is the largest `ru_maxrss` of the children (`wait4`).")
+    w("   In each of %d rounds, one after the other: `ledctl log FILE` (the journeys as text)," % lf["rounds"])
+    w("   `grep -c SendTextToLedByNet FILE`, `ledctl log FILE --json` and `grep -c` again;")
+    w("   ledctl's output goes to /dev/null, grep's count to a file (to /dev/null GNU grep stops")
+    w("   at the first match). Each ledctl run's time is set against the grep right after it;")
+    w("   a row's figure is the median of its rounds' ratios, and the peak memory the largest")
+    w("   `ru_maxrss` of the ledctl children (`wait4`), of either form.")
+    dc = f["decode"]
+    w("9. **Decoding a capture** (`bench/bench_decode.cpp`). The harness writes a pcap capture with")
+    w("   Ethernet links into a folder under /tmp: connection after connection from a client")
+    w("   127.0.N.M to a screen 127.0.200.M on port 10000, each opened with its handshake,")
+    w("   carrying one V6 frame (one to three sections of Latin and GB2312 text, in one or two")
+    w("   segments), the screen's 18-byte answer, and closed with a FIN each way; the writing is")
+    if dc is None:
+        w("   not measured. This run made no such measurement: %s." % f["decode_why"])
+    else:
+        w("   not measured. The capture held %.1f MB. In each of %d rounds `ledctl decode FILE` and" %
+          (dc["mb"], dc["rounds"]))
+        w("   `tshark -q -z io,stat,0 -r FILE` run one after the other, their output to /dev/null;")
+        w("   decode's time is set against the tshark of the same round, and the figure is the")
+        w("   median of the rounds' ratios. Peak memory is each child's `ru_maxrss` (`wait4`), the")
+        w("   largest of the rounds.")
+        if dc["big_mb"] is None:
+            w("   The run on a capture of a gigabyte, for decode's peak memory alone, was not made")
+            w("   (`BENCH_DECODE_BIG_MEGABYTES=1100` makes it).")
+        else:
+            w("   Then a capture of %.2f GB was written the same way and decode ran on it once, for" %
+              (dc["big_mb"] / 1e3))
+            w("   its peak memory (%.1f s)." % dc["big_seconds"])
     w("")
     w("## Costs")
     w("")
@@ -542,10 +758,9 @@ def document(m, f):
     i5 = dl[("INFO", "V5")]
     i6 = dl[("INFO", "V6")]
     w("")
-    w("At INFO the send of one typical document writes 44 lines, some 10 KiB, among them the")
-    w("hex dumps of the frame (3.2 KiB, and for V6 another 1.1 KiB) and of the reply buffer")
-    w("(1.2 KiB), each line with a write call of its own: the device then delivered %.0f (V5)" %
-      i5["device_rate"])
+    w("At INFO the send of one typical document writes a line for each of its steps, among them")
+    w("the hex dumps of the frame (for V6 of its wrapping too) and of the reply buffer, each")
+    w("line with a write call of its own: the device then delivered %.0f (V5)" % i5["device_rate"])
     w("and %.0f (V6) documents a second, %.2fx and %.2fx of its rate with the log off. The" %
       (i6["device_rate"], i5["device_rate"] / d5["device_rate"], i6["device_rate"] / d6["device_rate"]))
     w("logging stand-in formats each line once, into one buffer with its prefix, asks for the")
@@ -576,9 +791,15 @@ def document(m, f):
     w("BENCH_DOC=- tools/bench.sh build                # print the table only")
     w("```")
     w("")
-    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS`, `BENCH_DELIVERY_ROUNDS`, `BENCH_BURST_ROUNDS` and")
-    w("`BENCH_WINDOW` set the Google Benchmark repetitions, the latency rounds, the delivery")
-    w("rounds, the burst rounds and the scale window. Raw results stay in")
+    w("`BENCH_REPETITIONS`, `BENCH_ROUNDS`, `BENCH_DELIVERY_ROUNDS`, `BENCH_BURST_ROUNDS`,")
+    w("`BENCH_BURST_RUNS`, `BENCH_WINDOW` and `BENCH_SCALE_DEVICES` set the Google Benchmark")
+    w("repetitions, the latency rounds, the delivery rounds, the burst's rounds and runs, the")
+    w("scale window and the devices of the large scale run; `BENCH_LOG_MEGABYTES` and")
+    w("`BENCH_LOG_ROUNDS` the log ledctl log reads and its rounds; `BENCH_DECODE_MEGABYTES`,")
+    w("`BENCH_DECODE_ROUNDS` and `BENCH_DECODE_BIG_MEGABYTES` the capture ledctl decode reads,")
+    w("its rounds and the capture of a gigabyte (0, none, by default). Without tshark the")
+    w("decode rows say \"not measured\"; a result file missing or malformed ends the report")
+    w("with its name rather than a part of the page. Raw results stay in")
     w("`<build>/bench-results/`. Each program also runs by")
     w("hand; the Google Benchmark ones take the usual `--benchmark_*` options, the harnesses")
     w("`--documents`/`--rounds`, `--devices`/`--rounds` and `--devices`/`--window`/`--windows`.")

@@ -8,7 +8,10 @@
 #
 # Environment: BENCH_REPETITIONS (Google Benchmark repetitions, default 10),
 # BENCH_ROUNDS (latency rounds, default 3), BENCH_LOG_MEGABYTES (the size of
-# the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 5), BENCH_DELIVERY_ROUNDS (default 20)
+# the log ledctl log reads, default 1100) and BENCH_LOG_ROUNDS (default 5),
+# BENCH_DECODE_MEGABYTES (the capture ledctl decode reads, default 110),
+# BENCH_DECODE_ROUNDS (default 5) and BENCH_DECODE_BIG_MEGABYTES (default 0:
+# no run on a capture of a gigabyte), BENCH_DELIVERY_ROUNDS (default 20)
 # and BENCH_BURST_ROUNDS (rounds of each burst run, default 10; BENCH_BURST_RUNS
 # runs, default 10): the ratios near their goals are the median of per-round ratios; BENCH_WINDOW (seconds of each of the three scale windows,
 # default 5), BENCH_SCALE_DEVICES (the devices of the large scale run, default
@@ -65,8 +68,8 @@ echo "bench: bench_latency" >&2
 echo "bench: bench_burst (${burst_runs} runs of ${burst_rounds} rounds)" >&2
 # Each run a process of its own: which of the C library's malloc arenas the
 # host threads land on is settled once per process and moves the figure from
-# run to run. The report reads the rounds of all runs; the goal is judged on
-# the median of the runs' own medians, printed here.
+# run to run. bench_burst.json keeps the rounds of each run ("runs"); the
+# report judges the goal on the median of the runs' own medians, printed here.
 for k in $(seq 1 "$burst_runs"); do
   "$bin/bench_burst" --rounds "$burst_rounds" >"$out/bench_burst_run$k.json"
 done
@@ -80,9 +83,9 @@ for k in range(1, runs + 1):
         b = json.load(f)["burst"]
     medians.append(statistics.median(r["device_s"] / r["plain_s"] for r in b["rounds"]))
     if merged is None:
-        merged = dict(b, rounds=[])
-    merged["rounds"] += b["rounds"]
-merged["run_ratios"] = medians
+        merged = {key: value for key, value in b.items() if key != "rounds"}
+        merged["runs"] = []
+    merged["runs"].append(b["rounds"])
 with open(os.path.join(out, "bench_burst.json"), "w") as f:
     json.dump({"burst": merged}, f)
 with open(os.path.join(out, "bench_allocations.json")) as f:
@@ -140,12 +143,23 @@ rm -rf "$seed_dir"
 # ledctl decode on a capture it writes of ${decode_megabytes} MB against tshark -q -z io,stat,0,
 # interleaved rounds; BENCH_DECODE_BIG_MEGABYTES (default 0, none: it takes
 # a minute) runs decode once more on a capture that size for its peak memory.
+# Without tshark there is no anchor: the report tells those rows as not
+# measured. A failed run stops the benchmarks.
 decode_megabytes="${BENCH_DECODE_MEGABYTES:-110}"
-echo "bench: bench_decode (a capture of ${decode_megabytes} MB, ${BENCH_DECODE_ROUNDS:-5} rounds)" >&2
-"$bin/bench_decode" "$build/tools/ledctl/ledctl" --megabytes "$decode_megabytes" \
-  --rounds "${BENCH_DECODE_ROUNDS:-5}" --big-megabytes "${BENCH_DECODE_BIG_MEGABYTES:-0}" \
-  >"$out/bench_decode.json" 2>"$out/bench_decode.txt" || true
-cat "$out/bench_decode.txt" >&2  # decode against tshark and peak memory, met or missed
+if tshark="$(command -v tshark)"; then
+  echo "bench: bench_decode (a capture of ${decode_megabytes} MB, ${BENCH_DECODE_ROUNDS:-5} rounds)" >&2
+  if ! "$bin/bench_decode" "$build/tools/ledctl/ledctl" --megabytes "$decode_megabytes" --tshark "$tshark" \
+    --rounds "${BENCH_DECODE_ROUNDS:-5}" --big-megabytes "${BENCH_DECODE_BIG_MEGABYTES:-0}" \
+    >"$out/bench_decode.json" 2>"$out/bench_decode.txt"; then
+    cat "$out/bench_decode.txt" >&2
+    echo "bench: bench_decode failed (its output: $out/bench_decode.txt)" >&2
+    exit 1
+  fi
+  cat "$out/bench_decode.txt" >&2  # decode against tshark and peak memory, met or missed
+else
+  echo "bench: bench_decode not run: tshark is not installed" >&2
+  echo '{"not_measured": "tshark is not installed"}' >"$out/bench_decode.json"
+fi
 cat /proc/loadavg >"$out/loadavg-end.txt"
 
 python3 "$root/bench/report.py" --results "$out" --build "$build" --doc "$doc"
