@@ -5,37 +5,54 @@
 namespace ledsim {
 namespace {
 
-// One iconv descriptor for the duration of a decode.
-class Gb2312Converter {
-public:
-    Gb2312Converter() : m_cd(iconv_open("UTF-32LE", "GB2312")) {}
-    ~Gb2312Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+// The code point of one double-byte character as iconv reads it, or U+FFFD
+// when the pair has none.
+uint32_t IconvPair(iconv_t cd, unsigned char lead, unsigned char trail) {
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8] = {};
+    char* inPtr = in;
+    size_t inLeft = sizeof in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+        outLeft != sizeof out - 4) {
+        return kReplacementChar;
     }
-    Gb2312Converter(const Gb2312Converter&) = delete;
-    Gb2312Converter& operator=(const Gb2312Converter&) = delete;
+    return static_cast<uint32_t>(out[0]) | (static_cast<uint32_t>(out[1]) << 8) |
+           (static_cast<uint32_t>(out[2]) << 16) | (static_cast<uint32_t>(out[3]) << 24);
+}
 
-    // The code point of one double-byte character, or U+FFFD when the pair has none.
-    uint32_t Pair(unsigned char lead, unsigned char trail) {
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) return kReplacementChar;
-        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        unsigned char out[8] = {};
-        char* inPtr = in;
-        size_t inLeft = sizeof in;
-        char* outPtr = reinterpret_cast<char*>(out);
-        size_t outLeft = sizeof out;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
-        if (iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
-            outLeft != sizeof out - 4) {
-            return kReplacementChar;
+constexpr unsigned kPairFirst = 0xA1, kPairLast = 0xFE, kPairSpan = kPairLast - kPairFirst + 1;
+
+// Every pair of bytes from 0xA1 to 0xFE read by iconv once, on first use
+// (a reader of a long log decodes the same few thousand pairs again and again).
+class PairTable {
+public:
+    PairTable() {
+        const iconv_t cd = iconv_open("UTF-32LE", "GB2312");
+        for (unsigned lead = kPairFirst; lead <= kPairLast; ++lead) {
+            for (unsigned trail = kPairFirst; trail <= kPairLast; ++trail) {
+                m_codes[(lead - kPairFirst) * kPairSpan + (trail - kPairFirst)] =
+                    cd == reinterpret_cast<iconv_t>(-1)
+                        ? kReplacementChar
+                        : IconvPair(cd, static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            }
         }
-        return static_cast<uint32_t>(out[0]) | (static_cast<uint32_t>(out[1]) << 8) |
-               (static_cast<uint32_t>(out[2]) << 16) | (static_cast<uint32_t>(out[3]) << 24);
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+    uint32_t Pair(unsigned char lead, unsigned char trail) const {
+        return m_codes[(lead - kPairFirst) * kPairSpan + (trail - kPairFirst)];
     }
 
 private:
-    iconv_t m_cd;
+    uint32_t m_codes[kPairSpan * kPairSpan];
 };
+
+const PairTable& Pairs() {
+    static const PairTable table;  // built once, by whichever thread asks first
+    return table;
+}
 
 bool IsPairByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
@@ -43,7 +60,7 @@ bool IsPairByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
 std::vector<TextChar> DecodeGb2312(const std::string& bytes) {
     std::vector<TextChar> chars;
-    Gb2312Converter converter;
+    const PairTable& converter = Pairs();
     size_t i = 0;
     while (i < bytes.size()) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
