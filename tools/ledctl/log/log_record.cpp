@@ -17,6 +17,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // "YYYY-MM-DD HH:MM:SS.FFFFFF" at the start of s.
 bool IsRecordTime(std::string_view s) {
     if (s.size() < kTimeLength) return false;
+    // Most lines that are no record fail at a separator.
+    if (s[4] != '-' || s[10] != ' ' || s[19] != '.') return false;
     static const char kShape[] = "dddd-dd-dd dd:dd:dd.dddddd";
     for (size_t i = 0; i < kTimeLength; ++i) {
         if (kShape[i] == 'd' ? !IsDigit(s[i]) : s[i] != kShape[i]) return false;
@@ -39,19 +41,23 @@ int Number(std::string_view s, size_t at, size_t n) {
     return v;
 }
 
-}  // namespace
+// The parts of a record's head, as views of its line.
+struct Head {
+    std::string_view level, module, message;
+    long thread = 0;
+};
 
-bool ReadRecordHead(std::string_view line, LogRecord& r) {
+bool ParseHead(std::string_view line, Head& h) {
     if (!IsRecordTime(line) || line.size() <= kTimeLength || line[kTimeLength] != ' ') return false;
     size_t at = kTimeLength + 1;
     const size_t levelEnd = line.find(' ', at);
     if (levelEnd == std::string_view::npos || levelEnd == at) return false;
-    std::string_view level = line.substr(at, levelEnd - at);
+    h.level = line.substr(at, levelEnd - at);
     at = line.find_first_not_of(' ', levelEnd);
     if (at == std::string_view::npos) return false;
     const size_t moduleEnd = line.find(' ', at);
     if (moduleEnd == std::string_view::npos) return false;
-    std::string_view module = line.substr(at, moduleEnd - at);
+    h.module = line.substr(at, moduleEnd - at);
     static const char kTid[] = " [tid ";
     if (line.compare(moduleEnd, sizeof kTid - 1, kTid) != 0) return false;
     at = moduleEnd + sizeof kTid - 1;
@@ -65,13 +71,26 @@ bool ReadRecordHead(std::string_view line, LogRecord& r) {
         ++digits;
     }
     if (digits == 0 || line.compare(at, 2, "] ") != 0) return false;
+    h.thread = tid;
+    h.message = line.substr(at + 2);
+    return true;
+}
+
+void TakeHead(std::string_view line, const Head& h, LogRecord& r) {
     r.time.assign(line.data(), kTimeLength);
-    r.level.assign(level);
-    r.module.assign(module);
-    r.thread = tid;
-    const std::string_view message = line.substr(at + 2);
-    r.cut = message.size() > kMessageMax;
-    r.message.assign(message.substr(0, kMessageMax));
+    r.level.assign(h.level);
+    r.module.assign(h.module);
+    r.thread = h.thread;
+    r.cut = h.message.size() > kMessageMax;
+    r.message.assign(h.message.substr(0, kMessageMax));
+}
+
+}  // namespace
+
+bool ReadRecordHead(std::string_view line, LogRecord& r) {
+    Head h;
+    if (!ParseHead(line, h)) return false;
+    TakeHead(line, h, r);
     return true;
 }
 
@@ -99,68 +118,79 @@ bool LogRecordReader::Fill() {
     return true;
 }
 
-bool LogRecordReader::Piece(std::string_view& piece, bool& starts, bool& ends) {
+bool LogRecordReader::Peek(std::string_view& piece, bool& starts, bool& ends) {
+    if (m_peeked) {
+        piece = m_piece;
+        starts = m_pieceStarts;
+        ends = m_pieceEnds;
+        return true;
+    }
     for (;;) {
         const char* from = m_buffer.data() + m_begin;
         const void* nl = memchr(from, '\n', m_end - m_begin);
         if (nl != nullptr) {
-            const size_t len = static_cast<size_t>(static_cast<const char*>(nl) - from);
-            piece = std::string_view(from, len);
-            starts = !m_midLine;
-            ends = true;
-            m_midLine = false;
-            m_begin += len + 1;
-            return true;
+            m_piece = std::string_view(from, static_cast<size_t>(static_cast<const char*>(nl) - from));
+            m_pieceEnds = true;
+            m_advance = m_piece.size() + 1;  // with its line feed
+            break;
         }
         if (m_eof || (m_begin == 0 && m_end == m_buffer.size())) {
             // The end of the file without a line feed, or a line longer than the buffer.
             if (m_end == m_begin) return false;
-            piece = std::string_view(from, m_end - m_begin);
-            starts = !m_midLine;
-            ends = m_eof;
-            m_midLine = !m_eof;
-            m_begin = m_end;
-            return true;
+            m_piece = std::string_view(from, m_end - m_begin);
+            m_pieceEnds = m_eof;
+            m_advance = m_piece.size();
+            break;
         }
         if (!Fill() && m_end == m_begin) return false;
     }
+    m_pieceStarts = !m_midLine;
+    m_peeked = true;
+    piece = m_piece;
+    starts = m_pieceStarts;
+    ends = m_pieceEnds;
+    return true;
+}
+
+void LogRecordReader::Consume() {
+    m_begin += m_advance;
+    m_midLine = !m_pieceEnds;
+    m_peeked = false;
 }
 
 bool LogRecordReader::Next(LogRecord& record) {
     std::string_view piece;
     bool starts = false, ends = false;
-    while (Piece(piece, starts, ends)) {
-        // The records' strings go round (next, pending, the caller's) and
-        // keep their room: no allocation per record once they are grown.
-        if (starts && ReadRecordHead(piece, m_next)) {
-            const bool had = m_havePending;
-            if (had) std::swap(record, m_pending);
-            std::swap(m_pending, m_next);
-            m_havePending = true;
-            if (had) return true;
+    bool have = false;
+    while (Peek(piece, starts, ends)) {
+        Head h;
+        if (starts && ParseHead(piece, h)) {
+            // The next record's head: left where it is for the next call.
+            if (have) return true;
+            TakeHead(piece, h, record);
+            have = true;
+            Consume();
             continue;
         }
-        if (!m_havePending) {
+        Consume();
+        if (!have) {
             if (ends) ++m_passedOver;
             continue;
         }
         // The message goes on: over a line break, or in the same long line.
-        std::string& m = m_pending.message;
+        std::string& m = record.message;
         if (starts) {
             if (m.size() < kMessageMax) {
                 m += '\n';
             } else {
-                m_pending.cut = true;
+                record.cut = true;
             }
         }
         const size_t room = m.size() < kMessageMax ? kMessageMax - m.size() : 0;
-        if (piece.size() > room) m_pending.cut = true;
+        if (piece.size() > room) record.cut = true;
         m.append(piece.data(), std::min(room, piece.size()));
     }
-    if (!m_havePending) return false;
-    record = std::move(m_pending);
-    m_havePending = false;
-    return true;
+    return have;
 }
 
 bool ReadLogTime(const std::string& text, std::string& normal) {

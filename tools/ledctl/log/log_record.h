@@ -40,9 +40,10 @@ public:
     uint64_t LinesPassedOver() const { return m_passedOver; }
 
 private:
-    // The next piece of a line: a whole line, or part of one longer than the
-    // buffer; false at the end.
-    bool Piece(std::string_view& piece, bool& starts, bool& ends);
+    // The next piece of a line, left unread until Consume: a whole line, or
+    // part of one longer than the buffer; false at the end.
+    bool Peek(std::string_view& piece, bool& starts, bool& ends);
+    void Consume();
     bool Fill();
 
     int m_fd;
@@ -51,9 +52,12 @@ private:
     bool m_eof = false;
     bool m_midLine = false;  // the last piece did not end its line
     std::string m_error;
-    bool m_havePending = false;
-    LogRecord m_pending;  // the record being gathered
-    LogRecord m_next;     // the head of the line read last
+    // The piece looked at last, until it is consumed: the head of the next
+    // record stays there, in the buffer, until the next call reads it.
+    bool m_peeked = false;
+    std::string_view m_piece;
+    bool m_pieceStarts = false, m_pieceEnds = false;
+    size_t m_advance = 0;  // the bytes Consume passes: the piece, and its line feed
     uint64_t m_passedOver = 0;
 };
 
