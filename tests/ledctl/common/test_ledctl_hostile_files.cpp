@@ -137,6 +137,11 @@ TEST(PrintableText, EscapesWhatATerminalWouldObeyAndLeavesTheRest) {
         {"lone\x9b" "byte\xff.json", "lone\\x9bbyte\\xff.json"},   // bytes that are no UTF-8
         {"\xe4\xb8\xad\xe6\x96\x87.json", "\xe4\xb8\xad\xe6\x96\x87.json"},  // 中文 stays
         {"caf\xc3\xa9 back\\slash.json", "caf\xc3\xa9 back\\slash.json"},
+        // Past long runs of plain bytes, read eight at a time, and at the ends of the plain range.
+        {"0123456789abcdef\x1f.json", "0123456789abcdef\\x1f.json"},
+        {"0123456789abcdef\x7f.json", "0123456789abcdef\\x7f.json"},
+        {"0123456789abcdefgh\x80", "0123456789abcdefgh\\x80"},
+        {"01234567 ~~~~~~~~ ~~~~~~~~\t", "01234567 ~~~~~~~~ ~~~~~~~~\\t"},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,23 @@ TEST(LogRecords, AThreadIdPastThirtyTwoBitsBeginsNoRecord) {
     EXPECT_EQ(r[0].message, "[A:1] - first\n" + huge + "\n" + past);
     EXPECT_EQ(r[1].thread, 2147483647);
     EXPECT_EQ(r[1].message, "[D:4] - last");
+}
+
+// A head's time stamp, byte by byte: any byte of it changed for one that
+// does not fit its shape (a digit for a separator, a separator, a letter or
+// a byte past ASCII for a digit) and the line begins no record.
+TEST(LogRecords, EveryByteOfTheTimeStampCounts) {
+    const std::string good = kHead + std::string("[A:1] - x");
+    ASSERT_TRUE(ledctl::ReadRecordHead(good, *std::make_unique<ledctl::LogRecord>()));
+    for (size_t at = 0; at < 26; ++at) {
+        const bool digit = good[at] >= '0' && good[at] <= '9';
+        for (const char c : digit ? std::string("/:a\xb0 .") : std::string("0A\xad_")) {
+            std::string line = good;
+            line[at] = c;
+            ledctl::LogRecord r;
+            EXPECT_FALSE(ledctl::ReadRecordHead(line, r)) << "byte " << at << " as " << static_cast<int>(c);
+        }
+    }
 }
 
 TEST(LogRecords, AMessageIsKeptUpToItsBound) {

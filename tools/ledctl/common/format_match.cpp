@@ -136,11 +136,14 @@ FormatPieces::FormatPieces(std::string_view format) {
 }
 
 bool MatchFormat(const FormatPieces& format, std::string_view text, int cutFrom, FormatMatch& match) {
-    match = FormatMatch();
+    // Only the fields below count are the match's: the others are left as they are.
+    match.count = 0;
+    match.cut = false;
     if (!format.Known()) return false;
     Matcher matcher(format, text, cutFrom, match);
     if (matcher.Match(0, 0, 0)) return true;
-    match = FormatMatch();
+    match.count = 0;
+    match.cut = false;
     return false;
 }
 

@@ -12,7 +12,7 @@ namespace ledctl {
 
 struct FormatMatch {
     static constexpr size_t kMaxFields = 6;
-    std::string_view fields[kMaxFields];  // what each conversion wrote, in order
+    std::string_view fields[kMaxFields];  // what each conversion wrote, in order (the first count)
     size_t count = 0;                     // conversions matched
     bool cut = false;                     // the text ended before the format did
 };

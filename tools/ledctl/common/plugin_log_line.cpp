@@ -108,12 +108,20 @@ struct Prepared {
     std::string_view tail;
 };
 
+// What rules a reading out before its format is tried, kept together.
+struct Candidate {
+    std::string_view lead, tail;
+    unsigned flags;
+    const Prepared* prepared;
+    bool leadAsBefore = false;  // the same lead as the candidate before it in its list
+};
+
 // The readings, and for each first byte of a line the readings it may be,
 // in the order of kReadings (the first that matches wins).
 struct ReadingTable {
     std::vector<Prepared> prepared;
-    std::vector<const Prepared*> byFirstByte[256];
-    std::vector<const Prepared*> forEmpty;  // an empty line: the readings without a lead
+    std::vector<Candidate> byFirstByte[256];
+    std::vector<Candidate> forEmpty;  // an empty line: the readings without a lead
 };
 
 const ReadingTable& Readings() {
@@ -129,12 +137,17 @@ const ReadingTable& Readings() {
             }
             t.prepared.push_back(p);
         }
+        auto add = [](std::vector<Candidate>& list, Candidate c) {
+            c.leadAsBefore = !list.empty() && list.back().lead == c.lead;
+            list.push_back(c);
+        };
         for (const Prepared& p : t.prepared) {
+            const Candidate c{p.lead, p.tail, p.reading->flags, &p};
             if (p.lead.empty()) {
-                t.forEmpty.push_back(&p);
-                for (auto& list : t.byFirstByte) list.push_back(&p);
+                add(t.forEmpty, c);
+                for (auto& list : t.byFirstByte) add(list, c);
             } else {
-                t.byFirstByte[static_cast<unsigned char>(p.lead[0])].push_back(&p);
+                add(t.byFirstByte[static_cast<unsigned char>(p.lead[0])], c);
             }
         }
         return t;
@@ -216,18 +229,19 @@ PluginLine ReadPluginLine(std::string_view message) {
     const std::string_view body = whole.substr(0, whole.find('\n'));
     l.body = body;
     const ReadingTable& table = Readings();
-    const std::vector<const Prepared*>& candidates =
+    const std::vector<Candidate>& candidates =
         body.empty() ? table.forEmpty : table.byFirstByte[static_cast<unsigned char>(body[0])];
-    for (const Prepared* candidate : candidates) {
-        const Prepared& p = *candidate;
+    FormatMatch m;
+    bool leadFound = false;
+    for (const Candidate& c : candidates) {
+        if (!c.leadAsBefore) leadFound = StartsWith(body, c.lead);
+        if (!leadFound) continue;
+        if ((c.flags & kConnectOnly) && l.function != "Connect") continue;
+        const std::string_view input = (c.flags & kWhole) ? whole : body;
+        if (input.size() < c.tail.size() || input.substr(input.size() - c.tail.size()) != c.tail) continue;
+        const Prepared& p = *c.prepared;
         const Reading& r = *p.reading;
-        const FormatPieces& format = p.format;
-        if (!StartsWith(body, p.lead)) continue;
-        if ((r.flags & kConnectOnly) && l.function != "Connect") continue;
-        const std::string_view input = (r.flags & kWhole) ? whole : body;
-        if (input.size() < p.tail.size() || input.substr(input.size() - p.tail.size()) != p.tail) continue;
-        FormatMatch m;
-        if (!MatchFormat(format, input, r.cutFrom, m)) continue;
+        if (!MatchFormat(p.format, input, r.cutFrom, m)) continue;
         l.event = r.event;
         l.line = r.line;
         l.body = input;

@@ -1,6 +1,8 @@
 #include "printable_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "source_text.h"
 
@@ -25,13 +27,28 @@ void AppendCodePointEscape(long cp, std::string& out) {
 
 // The escapes Printable writes, each handed to emit as the text it stands
 // for; what is kept as it is goes to keep, as runs of bytes.
+// Where the run of plain bytes from i ends: eight bytes at a time while
+// they are all plain (no byte below 0x20, none from 0x7F).
+size_t PlainRunEnd(std::string_view text, size_t i) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (i + 8 <= text.size()) {
+        uint64_t v;
+        memcpy(&v, text.data() + i, 8);
+        // A byte below 0x20, or from 0x7F (0x7F + 1 and every byte with its high bit), sets its high bit here.
+        const uint64_t low = v - kOnes * 0x20, high = v + kOnes;
+        if (((low | high | v) & kHigh) != 0) break;
+        i += 8;
+    }
+    while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+}
+
 template <typename Keep, typename Emit>
 void Walk(std::string_view text, bool keepLineFeeds, Keep keep, Emit emit) {
     size_t i = 0;
     std::string escape;
     while (i < text.size()) {
-        size_t run = i;
-        while (run < text.size() && Plain(static_cast<unsigned char>(text[run]))) ++run;
+        const size_t run = PlainRunEnd(text, i);
         if (run > i) keep(text.substr(i, run - i));
         i = run;
         if (i == text.size()) return;

@@ -292,9 +292,15 @@ private:
 
 std::string Indented(const std::string& text, const std::string& by) {
     std::string out = by;
-    for (char c : text) {
-        out += c;
-        if (c == '\n') out += by;
+    for (size_t at = 0; at < text.size();) {
+        const size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, nl + 1 - at);
+        out += by;
+        at = nl + 1;
     }
     return out;
 }

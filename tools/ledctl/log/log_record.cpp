@@ -14,16 +14,32 @@ constexpr size_t kTimeLength = 26;  // "YYYY-MM-DD HH:MM:SS.FFFFFF"
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "YYYY-MM-DD HH:MM:SS.FFFFFF" at the start of s.
+// Eight bytes of s from at, the first in the lowest byte.
+uint64_t Eight(std::string_view s, size_t at) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return v;
+}
+
+// Whether the bytes of v where digit has 0xFF are digits and the others
+// are what shape has there.
+bool ShapeOf(uint64_t v, uint64_t digit, uint64_t shape) {
+    constexpr uint64_t kZeros = 0x3030303030303030ull, kHigh = 0x8080808080808080ull;
+    const uint64_t x = v ^ kZeros;  // a digit becomes 0 to 9
+    // A byte of x from 0 to 9 has neither its own high bit nor that of x + 0x76;
+    // a carry only comes out of a byte that is no digit (or no separator) already.
+    const bool digits = ((x | (x + 0x7676767676767676ull)) & kHigh & digit) == 0;
+    return digits && (v & ~digit) == (shape & ~digit);
+}
+
+// "YYYY-MM-DD HH:MM:SS.FFFFFF" at the start of s. Every line of a log is
+// tried: eight bytes at a time.
 bool IsRecordTime(std::string_view s) {
     if (s.size() < kTimeLength) return false;
-    // Most lines that are no record fail at a separator.
-    if (s[4] != '-' || s[10] != ' ' || s[19] != '.') return false;
-    static const char kShape[] = "dddd-dd-dd dd:dd:dd.dddddd";
-    for (size_t i = 0; i < kTimeLength; ++i) {
-        if (kShape[i] == 'd' ? !IsDigit(s[i]) : s[i] != kShape[i]) return false;
-    }
-    return true;
+    // Bytes from the lowest: "YYYY-MM-", "DD HH:MM", ":SS.FFFF", then "FF".
+    return ShapeOf(Eight(s, 0), 0x00FFFF00FFFFFFFFull, 0x2d00002d00000000ull) &&
+           ShapeOf(Eight(s, 8), 0xFFFF00FFFF00FFFFull, 0x00003a0000200000ull) &&
+           ShapeOf(Eight(s, 16), 0xFFFFFFFF00FFFF00ull, 0x000000002e00003aull) && IsDigit(s[24]) && IsDigit(s[25]);
 }
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -49,14 +65,19 @@ struct Head {
 
 bool ParseHead(std::string_view line, Head& h) {
     if (!IsRecordTime(line) || line.size() <= kTimeLength || line[kTimeLength] != ' ') return false;
+    // Words of a few letters each: walked, not searched.
+    const size_t n = line.size();
     size_t at = kTimeLength + 1;
-    const size_t levelEnd = line.find(' ', at);
-    if (levelEnd == std::string_view::npos || levelEnd == at) return false;
+    size_t levelEnd = at;
+    while (levelEnd < n && line[levelEnd] != ' ') ++levelEnd;
+    if (levelEnd == n || levelEnd == at) return false;
     h.level = line.substr(at, levelEnd - at);
-    at = line.find_first_not_of(' ', levelEnd);
-    if (at == std::string_view::npos) return false;
-    const size_t moduleEnd = line.find(' ', at);
-    if (moduleEnd == std::string_view::npos) return false;
+    at = levelEnd;
+    while (at < n && line[at] == ' ') ++at;
+    if (at == n) return false;
+    size_t moduleEnd = at;
+    while (moduleEnd < n && line[moduleEnd] != ' ') ++moduleEnd;
+    if (moduleEnd == n) return false;
     h.module = line.substr(at, moduleEnd - at);
     static const char kTid[] = " [tid ";
     if (line.compare(moduleEnd, sizeof kTid - 1, kTid) != 0) return false;

@@ -47,7 +47,7 @@ private:
     bool Fill();
 
     int m_fd;
-    std::vector<char> m_buffer = std::vector<char>(1 << 20);
+    std::vector<char> m_buffer = std::vector<char>(1 << 18);
     size_t m_begin = 0, m_end = 0;
     bool m_eof = false;
     bool m_midLine = false;  // the last piece did not end its line
