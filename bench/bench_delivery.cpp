@@ -2,7 +2,7 @@
 // stand-in screen, against a plain client doing the same 1000 exchanges with
 // the same bytes against the same screen.
 //
-// Device arm: the plugin loaded with dlopen, 2000 typical documents queued
+// Device arm: the plugin loaded with dlopen, the typical documents queued
 // while the device is idle, so that its flush thread drains them without an
 // idle pause; timed from Connect until the screen has kept every frame.
 // Plain arm: for each frame the device arm delivered, connect (blocking),
@@ -17,6 +17,16 @@
 // frame in a loop: what is left beyond it is the device's own work (the flush
 // loop, the queue, layout and packing).
 //
+// Every arm ends the same way: the main thread sleeps until the screen has
+// handed over the last connection, and is woken once, then. The screen keeps
+// each connection through a handler of this bench (the bytes and what the
+// decoder made of them), which wakes the main thread only when the count it
+// waits for is reached. (The device arm used to look at the screen's count
+// every 200 us while the clients' arms slept in a join: only the device's
+// arm had a thread waking some 2300 times a second, 8 us of CPU per
+// exchange, taking the screen's lock on the screen's own path; under load
+// that thread competed with the flush thread and the screen for the CPUs.)
+//
 // Many rounds per generation, the arms taking turns to go first; a round's
 // ratio is a client's time over the device's in that round, the device's
 // rate as a share of the client's, and the report takes the median of the
@@ -27,10 +37,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,12 +74,57 @@ struct Round {
     double seconds[kArms] = {0, 0, 0, 0};
 };
 
+// What the screen made of one connection.
+struct Delivered {
+    std::vector<uint8_t> raw;
+    bool whole = false;  // decoded, with the four sections of the typical document
+    std::size_t replyBytes = 0;
+    std::string error;
+};
+
+// The screen's connections as its thread hands them over, and the one wake-up
+// of the thread that waits for the last of them.
+class DeliveredFrames {
+public:
+    void Add(const screen::ReceivedFrame& f) {
+        Delivered d;
+        d.raw = f.raw;
+        d.whole = f.decoded.ok && f.decoded.frame.program.sections.size() == 4;
+        d.replyBytes = f.replyBytesSent;
+        d.error = f.decoded.error;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_frames.push_back(std::move(d));
+        if (m_frames.size() == m_awaited) m_reached.notify_one();
+    }
+    // True once n connections were handed over, within the time-out.
+    bool WaitFor(std::size_t n, std::chrono::seconds timeout) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_awaited = n;
+        const bool reached = m_reached.wait_for(lock, timeout, [&] { return m_frames.size() >= n; });
+        m_awaited = 0;
+        return reached;
+    }
+    std::vector<Delivered> Take() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<Delivered> out;
+        out.swap(m_frames);
+        return out;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_reached;
+    std::vector<Delivered> m_frames;
+    std::size_t m_awaited = 0;  // the count a thread waits for; 0: none waits
+};
+
 class GenerationRun {
 public:
     GenerationRun(host::PluginLibrary& plugin, const char* proto, const char* address, const Options& opt)
         : m_plugin(plugin), m_proto(proto), m_address(address), m_opt(opt), m_screen(address) {}
 
     bool Prepare(std::string& error) {
+        m_screen.SetConnectionHandler([this](const screen::ReceivedFrame& f) { m_delivered.Add(f); });
         if (!m_screen.Start()) {
             error = m_screen.LastError();
             return false;
@@ -87,7 +144,7 @@ public:
     }
 
     bool DeviceArm(double& seconds, std::string& error) {
-        m_screen.Clear();
+        m_delivered.Take();
         for (const std::string& doc : m_documents) {
             if (m_device->SetRemoteConfig(doc) != 0) {
                 error = "a document was refused";
@@ -100,25 +157,25 @@ public:
             error = "Connect failed";
             return false;
         }
-        const bool all = WaitQuietly(n, std::chrono::seconds(120));
+        const bool all = m_delivered.WaitFor(n, std::chrono::seconds(120));
         seconds = SecondsSince(start);
         m_device->DisConnect();
         if (!all) {
             error = "the screen did not get every frame";
             return false;
         }
-        std::vector<screen::ReceivedFrame> frames = m_screen.Frames();
+        std::vector<Delivered> frames = m_delivered.Take();
         if (frames.size() != n) {
             error = "the screen got more frames than documents";
             return false;
         }
         std::vector<std::vector<uint8_t>> raw;
-        for (const screen::ReceivedFrame& f : frames) {
-            if (!f.decoded.ok || f.decoded.frame.program.sections.size() != 4 || f.replyBytesSent != 18) {
-                error = "a frame was not delivered whole: " + f.decoded.error;
+        for (Delivered& f : frames) {
+            if (!f.whole || f.replyBytes != 18) {
+                error = "a frame was not delivered whole: " + f.error;
                 return false;
             }
-            raw.push_back(f.raw);
+            raw.push_back(std::move(f.raw));
         }
         if (m_frames.empty()) {
             m_frames = raw;
@@ -130,7 +187,7 @@ public:
     }
 
     bool ClientArm(Arm arm, double& seconds, std::string& error) {
-        m_screen.Clear();
+        m_delivered.Take();
         std::vector<char> ip(m_address.begin(), m_address.end());
         ip.push_back('\0');
         std::vector<std::vector<uint8_t>> sent = m_frames;  // the transport takes them writable
@@ -147,15 +204,19 @@ public:
         });
         worker.join();
         if (!allok) return false;
-        const bool all = m_screen.WaitForFrames(m_frames.size(), std::chrono::seconds(120));
+        const bool all = m_delivered.WaitFor(m_frames.size(), std::chrono::seconds(120));
         seconds = SecondsSince(start);
         if (!all) {
             error = std::string("the screen did not get every frame of the ") + kArmNames[arm] + " client";
             return false;
         }
-        std::vector<screen::ReceivedFrame> frames = m_screen.Frames();
+        const std::vector<Delivered> frames = m_delivered.Take();
+        if (frames.size() != m_frames.size()) {
+            error = std::string("the screen got more frames than the ") + kArmNames[arm] + " client sent";
+            return false;
+        }
         for (std::size_t k = 0; k < frames.size(); ++k) {
-            if (frames[k].raw != m_frames[k] || frames[k].replyBytesSent != 18) {
+            if (frames[k].raw != m_frames[k] || frames[k].replyBytes != 18) {
                 error = std::string("the ") + kArmNames[arm] + " client's frames differ from the device's";
                 return false;
             }
@@ -165,18 +226,6 @@ public:
 
     const std::vector<std::vector<uint8_t>>& Frames() const { return m_frames; }
 
-    // Waits for n finished connections by looking every 200 µs. Waiting on the
-    // screen's signal instead would wake this thread at every frame and put a
-    // wake-up on the screen's path that the clients, busy while the screen
-    // works, never cause.
-    bool WaitQuietly(size_t n, std::chrono::seconds timeout) const {
-        const Clock::time_point end = Clock::now() + timeout;
-        while (m_screen.Connections() < n) {
-            if (Clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return m_screen.WaitForFrames(n, std::chrono::seconds(5));
-    }
     void Finish() {
         m_device.reset();
         m_screen.Stop();
@@ -187,6 +236,7 @@ private:
     std::string m_proto;
     std::string m_address;
     Options m_opt;
+    DeliveredFrames m_delivered;  // filled on the screen's thread, so made before the screen and gone after it
     screen::StandinScreen m_screen;
     std::unique_ptr<host::HostedDevice> m_device;
     std::vector<std::string> m_documents;
