@@ -56,11 +56,10 @@ const PairTable& Pairs() {
 
 bool IsPairByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
-}  // namespace
-
-std::vector<TextChar> DecodeGb2312(const std::string& bytes) {
-    std::vector<TextChar> chars;
-    const PairTable& converter = Pairs();
+// Each character of a GB2312 text, in order, handed to each.
+template <typename Each>
+void WalkGb2312(const std::string& bytes, Each each) {
+    const PairTable& pairs = Pairs();
     size_t i = 0;
     while (i < bytes.size()) {
         const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -70,15 +69,22 @@ std::vector<TextChar> DecodeGb2312(const std::string& bytes) {
             c.codePoint = b;
         } else if (IsPairByte(b) && i + 1 < bytes.size() && IsPairByte(static_cast<unsigned char>(bytes[i + 1]))) {
             c.bytes = 2;
-            c.codePoint = converter.Pair(b, static_cast<unsigned char>(bytes[i + 1]));
+            c.codePoint = pairs.Pair(b, static_cast<unsigned char>(bytes[i + 1]));
             c.valid = c.codePoint != kReplacementChar;
         } else {
             c.codePoint = kReplacementChar;
             c.valid = false;
         }
-        chars.push_back(c);
+        each(c);
         i += c.bytes;
     }
+}
+
+}  // namespace
+
+std::vector<TextChar> DecodeGb2312(const std::string& bytes) {
+    std::vector<TextChar> chars;
+    WalkGb2312(bytes, [&chars](const TextChar& c) { chars.push_back(c); });
     return chars;
 }
 
@@ -103,7 +109,8 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 std::string Gb2312ToUtf8(const std::string& bytes) {
     std::string out;
-    for (const TextChar& c : DecodeGb2312(bytes)) AppendUtf8(out, c.codePoint);
+    out.reserve(bytes.size() + bytes.size() / 2);
+    WalkGb2312(bytes, [&out](const TextChar& c) { AppendUtf8(out, c.codePoint); });
     return out;
 }
 

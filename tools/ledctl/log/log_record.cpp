@@ -16,8 +16,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Eight bytes of s from at, the first in the lowest byte.
 uint64_t Eight(std::string_view s, size_t at) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    uint64_t v;
+    memcpy(&v, s.data() + at, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
     return v;
 }
 
