@@ -52,7 +52,7 @@ public:
         const std::string_view rest = m_text.substr(pos);
         switch (token.piece) {
             case Piece::Literal:
-                if (rest.substr(0, token.literal.size()) == token.literal) {
+                if (SameBytes(rest.substr(0, token.literal.size()), token.literal)) {
                     return Match(t + 1, pos + token.literal.size(), field);
                 }
                 return CutAllowedAfter(field) && token.literal.substr(0, rest.size()) == rest && Cut(field);

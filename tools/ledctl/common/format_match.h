@@ -26,6 +26,16 @@ struct FormatMatch {
 // library cuts long lines), the conversion it ends in taking what is left;
 // kNeverCut: the whole format.
 constexpr int kNeverCut = 1 << 30;
+
+// Whether a and b hold the same bytes: for the short literals of a format,
+// which every line of a log is held to, compared in place.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 bool MatchFormat(std::string_view format, std::string_view text, int cutFrom, FormatMatch& match);
 
 // A format taken apart once into its literals and conversions, for reading

@@ -12,7 +12,7 @@ namespace {
 
 using LogLines::Line;
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) { return SameBytes(s.substr(0, p.size()), p); }
 
 // The number the digits at the start of s write; a number past what a long
 // holds reads as the largest one (the plugin writes counts far below it).
@@ -238,7 +238,7 @@ PluginLine ReadPluginLine(std::string_view message) {
         if (!leadFound) continue;
         if ((c.flags & kConnectOnly) && l.function != "Connect") continue;
         const std::string_view input = (c.flags & kWhole) ? whole : body;
-        if (input.size() < c.tail.size() || input.substr(input.size() - c.tail.size()) != c.tail) continue;
+        if (input.size() < c.tail.size() || !SameBytes(input.substr(input.size() - c.tail.size()), c.tail)) continue;
         const Prepared& p = *c.prepared;
         const Reading& r = *p.reading;
         if (!MatchFormat(p.format, input, r.cutFrom, m)) continue;

@@ -83,7 +83,10 @@ bool ParseHead(std::string_view line, Head& h) {
     if (moduleEnd == n) return false;
     h.module = line.substr(at, moduleEnd - at);
     static const char kTid[] = " [tid ";
-    if (line.compare(moduleEnd, sizeof kTid - 1, kTid) != 0) return false;
+    if (n - moduleEnd < sizeof kTid - 1) return false;
+    for (size_t i = 0; i + 1 < sizeof kTid; ++i) {
+        if (line[moduleEnd + i] != kTid[i]) return false;
+    }
     at = moduleEnd + sizeof kTid - 1;
     long tid = 0;
     size_t digits = 0;
@@ -94,7 +97,7 @@ bool ParseHead(std::string_view line, Head& h) {
         ++at;
         ++digits;
     }
-    if (digits == 0 || line.compare(at, 2, "] ") != 0) return false;
+    if (digits == 0 || at + 2 > n || line[at] != ']' || line[at + 1] != ' ') return false;
     h.thread = tid;
     h.message = line.substr(at + 2);
     return true;

@@ -238,7 +238,11 @@ void ScreenJourneys::Take(const LogRecord& r) {
 }
 
 ScreenJourneys::Handler ScreenJourneys::HandlerOf(PluginEvent event) {
-    static const std::map<PluginEvent, Handler> kHandlers = {
+    struct Entry {
+        PluginEvent event;
+        Handler handler;
+    };
+    static const Entry kHandlers[] = {
         {PluginEvent::Received, &ScreenJourneys::OnReceived},
         {PluginEvent::LineText, &ScreenJourneys::OnLineText},
         {PluginEvent::DeviceWarning, &ScreenJourneys::OnDeviceWarning},
@@ -262,8 +266,18 @@ ScreenJourneys::Handler ScreenJourneys::HandlerOf(PluginEvent event) {
         {PluginEvent::BatchDropped, &ScreenJourneys::OnBatchDropped},
         {PluginEvent::ThreadEnd, &ScreenJourneys::OnThreadEnd},
     };
-    const auto it = kHandlers.find(event);
-    return it == kHandlers.end() ? nullptr : it->second;  // a line of no interest here
+    // Looked up for every line: by the event's number, in a table made once.
+    static const std::vector<Handler> kByEvent = [] {
+        std::vector<Handler> byEvent;
+        for (const Entry& e : kHandlers) {
+            const size_t at = static_cast<size_t>(e.event);
+            if (byEvent.size() <= at) byEvent.resize(at + 1, nullptr);
+            byEvent[at] = e.handler;
+        }
+        return byEvent;
+    }();
+    const size_t at = static_cast<size_t>(event);
+    return at < kByEvent.size() ? kByEvent[at] : nullptr;  // null: a line of no interest here
 }
 
 // The intake of a host thread.
