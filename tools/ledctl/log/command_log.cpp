@@ -517,26 +517,15 @@ void JourneyJson(JsonText& json, const Journey& j, const SentFrame* sent, const 
     json.Key("screen").StringOrNull(j.screen);
     json.Key("sent");
     if (!j.sentAt.empty()) {
+        // The frame's record, bytes and report; null when the lines hold no dump of it.
         json.Begin().Key("frame");
-        if (sent != nullptr) {
-            json.Raw(sent->json);
-        } else {
-            json.Null();
-        }
+        sent != nullptr ? json.Raw(sent->json) : json.Null();
         json.Key("generation").String(j.generation);
         json.Key("hex");
-        if (sent != nullptr) {
-            json.String(sent->hex);
-        } else {
-            json.Null();
-        }
+        sent != nullptr ? json.String(sent->hex) : json.Null();
         json.Key("lines").Int(j.sentLines);
         json.Key("report");
-        if (sent != nullptr) {
-            json.String(sent->Summary(j.number));
-        } else {
-            json.Null();
-        }
+        sent != nullptr ? json.String(sent->Summary(j.number)) : json.Null();
         json.Key("thread").Int(j.flushThread).Key("time").String(j.sentAt).End();
     } else {
         json.Null();
