@@ -4,7 +4,10 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "Tarvel/TarvelDevice.h"
 #include "standin_screen.h"
@@ -82,7 +85,9 @@ TEST(ConnectFailure, FullAcceptQueueTimesOutAfterTwoSeconds) {
     size_t before = OpenDescriptors();
     EXPECT_FALSE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), true, 18));
     EXPECT_EQ(OpenDescriptors(), before) << "the socket is closed";
-    EXPECT_EQ(CountError(log, "Connect", "connect time out. error:*."), 1u);
+    // The error text is the connect's (still in progress), not that of the
+    // send tried before the wait.
+    EXPECT_EQ(CountError(log, "Connect", std::string("connect time out. error:") + strerror(EINPROGRESS) + "."), 1u);
     EXPECT_EQ(CountError(log, "SendByNetwork", "Connect[127.0.5.9:10000] fail."), 1u);
     EXPECT_EQ(ErrorLines(log), 2u);
     // The wait, from the last line before the connection request to the

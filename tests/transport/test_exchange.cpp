@@ -4,7 +4,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "TCPSocket/TCPSocket.h"
 #include "Tarvel/TarvelDevice.h"
@@ -246,6 +248,43 @@ TEST(ExchangeFailure, SendErrorClosesAndReportsTheSend) {
     EXPECT_FALSE(log.Contains("RecvData"));
     ASSERT_TRUE(screen.WaitForConnections(1, std::chrono::seconds(8)));
     EXPECT_TRUE(screen.Frames().empty()) << "nothing was sent";
+}
+
+// A frame far larger than the socket's send buffer: its first send takes only
+// a part, and the rest follows once the peer has read, every byte once and in
+// order. The peer here reads the whole buffer, answers, and waits for the close.
+TEST(ExchangeLargeFrame, WhatTheFirstSendLeavesFollowsIt) {
+    const char* address = "127.0.43.1";
+    const int listener = Listen(address, kScreenPort, 1);
+    ASSERT_GE(listener, 0) << strerror(errno);
+    std::vector<uint8_t> frame(8u << 20);
+    for (size_t k = 0; k < frame.size(); ++k) frame[k] = static_cast<uint8_t>(k * 7 + k / 251);
+    std::vector<uint8_t> received;
+    std::thread peer([&] {
+        pollfd waiting = {listener, POLLIN, 0};
+        if (poll(&waiting, 1, 5000) != 1) return;  // no connection came: the exchange's checks fail
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        std::vector<uint8_t> buf(1 << 16);
+        while (received.size() < frame.size()) {
+            const ssize_t n = recv(fd, buf.data(), std::min(buf.size(), frame.size() - received.size()), 0);
+            if (n <= 0) break;
+            received.insert(received.end(), buf.begin(), buf.begin() + n);
+        }
+        const std::vector<uint8_t> reply = screen::DefaultReply();
+        if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size())) {
+            while (recv(fd, buf.data(), buf.size(), 0) > 0) received.push_back(0);  // bytes past the frame
+        }
+        close(fd);
+    });
+    char ip[] = "127.0.43.1";
+    host::LogCapture log;
+    EXPECT_TRUE(CTarvelDevice::SendByNetwork(ip, kScreenPort, frame.data(), static_cast<int>(frame.size()), 1, 18));
+    peer.join();
+    close(listener);
+    EXPECT_EQ(ErrorLines(log), 0u);
+    EXPECT_EQ(received.size(), frame.size()) << "every byte came, once";
+    EXPECT_TRUE(received == frame) << "in the order of the frame";
 }
 
 // With every descriptor number up to 1100 taken, the exchange's socket gets

@@ -80,6 +80,13 @@ bool TCPSocket::IsUsableAddress(const char* ip) {
 }
 
 BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
+    bool pending = false;
+    if (!Connect(ip, wPort, pending)) return 0;
+    return !pending || AwaitConnection();
+}
+
+BOOL TCPSocket::Connect(const char* ip, WORD wPort, bool& pending) {
+    pending = false;
     const char* text = ip != nullptr ? ip : "";
     LOG_INFO("ip = %s", text);
     in_addr_t net = inet_addr(text);
@@ -123,10 +130,15 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
         if (IsLocalConnectError(errno)) m_iLocalError = errno;
         return 0;
     }
+    m_connectDeadline = NowMs() + kConnectWaitMs;
+    pending = true;
+    return 1;
+}
 
+BOOL TCPSocket::AwaitConnection() {
     short revents = 0;
-    if (WaitUntil(fd, POLLOUT, NowMs() + kConnectWaitMs, &revents) <= 0) {
-        LOG_ERROR(LOGLINE_CONNECT_TIMED_OUT, strerror(errno));
+    if (WaitUntil(m_socket, POLLOUT, m_connectDeadline, &revents) <= 0) {
+        LOG_ERROR_AS("Connect", LOGLINE_CONNECT_TIMED_OUT, strerror(errno));
         return 0;
     }
     // The connection's outcome, read from the wait itself: a connection that
@@ -134,6 +146,36 @@ BOOL TCPSocket::Connect(const char* ip, WORD wPort) {
     // reports as POLLERR; one that is up is writable.
     if ((revents & POLLERR) != 0) return 0;
     return 1;
+}
+
+TCPSocket::Opened TCPSocket::ConnectAndSend(const char* ip, WORD wPort, const char* pBuff, int nDataLen) {
+    bool pending = false;
+    if (!Connect(ip, wPort, pending)) return Opened::kConnectFailed;
+    if (pending && pBuff != nullptr && nDataLen > 0) {
+        // Tried before the connection is waited for: on loopback, and to a
+        // screen that answers at once, the connection is up by now.
+        const int before = errno;
+        const ssize_t sent =
+            send(static_cast<int>(m_socket), pBuff, static_cast<size_t>(nDataLen), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            if (sent == nDataLen) return Opened::kSent;
+            return SendData(pBuff + sent, nDataLen - static_cast<int>(sent)) ? Opened::kSent : Opened::kSendFailed;
+        }
+        // The send gives the connection's own error (refused, reset,
+        // unreachable), the one the wait reports as POLLERR, and takes it:
+        // the connection failed. A connection still being made (EAGAIN), or
+        // a send that fails whatever the connection (a closed socket, a bad
+        // buffer), goes on as a connect and a send would, each with its own
+        // wait and message; the error number the wait reports is the
+        // connect's, not the send's.
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != EPIPE &&
+            errno != EFAULT) {
+            return Opened::kConnectFailed;
+        }
+        errno = before;
+    }
+    if (pending && !AwaitConnection()) return Opened::kConnectFailed;
+    return SendData(pBuff, nDataLen) ? Opened::kSent : Opened::kSendFailed;
 }
 
 void TCPSocket::DisConnect() {

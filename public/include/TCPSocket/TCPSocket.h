@@ -4,12 +4,14 @@
 // The socket is non-blocking from its creation to its close. The connection
 // and the send each wait at most 2 s, and the whole reply must arrive within
 // 2 s of the end of the send. The waits use poll(), so descriptor numbers of
-// any size work; a send is tried before it is waited for. A common exchange
-// makes nine system calls: socket, connect, a poll for the connection, send,
-// a poll for the answer, recv, and setsockopt, shutdown and close. Closing lingers up to 5 s for unsent
-// data, so one exchange takes at most about 11 s. The waits are those of
-// Tarvel/FrameLimits.h (kConnectWaitMs, kSendWaitMs, kAnswerWaitMs,
-// kCloseLingerSeconds, kExchangeMaxMs).
+// any size work; a send is tried before it is waited for, and ConnectAndSend
+// tries the frame's send before it waits for the connection. A common
+// exchange through ConnectAndSend makes eight system calls: socket, connect,
+// send, a poll for the answer, recv, and setsockopt, shutdown and close (with
+// Connect and SendData, a poll for the connection comes before the send).
+// Closing lingers up to 5 s for unsent data, so one exchange takes at most
+// about 11 s. The waits are those of Tarvel/FrameLimits.h (kConnectWaitMs,
+// kSendWaitMs, kAnswerWaitMs, kCloseLingerSeconds, kExchangeMaxMs).
 #ifndef TCPSOCKET_TCPSOCKET_H
 #define TCPSOCKET_TCPSOCKET_H
 
@@ -33,6 +35,13 @@ public:
     // connection, or no connection within 2 s. A socket left open by a
     // failure is closed by DisConnect or the destructor.
     BOOL Connect(const char* ip, WORD wPort);
+    // Connect followed by SendData, with the same waits, messages and
+    // results, but the send is tried as soon as the connection has been
+    // started: the connection is waited for only when the send cannot go
+    // ahead yet. kConnectFailed where Connect would have answered false
+    // (LocalError tells the same), kSendFailed where SendData would have.
+    enum class Opened { kConnectFailed, kSendFailed, kSent };
+    Opened ConnectAndSend(const char* ip, WORD wPort, const char* pBuff, int nDataLen);
     // Closes the socket, if one is open.
     void DisConnect();
     // Sends nDataLen bytes; true when all of them went out, waiting at most
@@ -56,9 +65,17 @@ public:
     int LocalError() const { return m_iLocalError; }
 
 private:
+    // Connect up to the connection started: pending tells that connect()
+    // answered that it is under way, and its deadline is set.
+    BOOL Connect(const char* ip, WORD wPort, bool& pending);
+    // Waits until the deadline for the connection under way; false when it
+    // failed or the time ran out (with its message).
+    BOOL AwaitConnection();
+
     int64_t m_socket;
     BOOL m_bHasBind;
     int m_iLocalError = 0;
+    int64_t m_connectDeadline = 0;  // monotonic ms: the end of the connection's wait
 };
 
 #endif

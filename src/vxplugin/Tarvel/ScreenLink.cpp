@@ -29,7 +29,8 @@ bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, co
                                bool bReadReply, int iReplyLen) {
     const char* ip = pszDevIp != nullptr ? pszDevIp : "";
     TCPSocket sock;
-    if (!sock.Connect(ip, ui16Port)) {
+    const TCPSocket::Opened opened = sock.ConnectAndSend(ip, ui16Port, reinterpret_cast<const char*>(pFrame), iLength);
+    if (opened == TCPSocket::Opened::kConnectFailed) {
         // A connection never tried says nothing of the screen: the cause goes
         // first, as a note to the failure line, which stays the exchange's
         // one error line.
@@ -40,7 +41,7 @@ bool NetworkLink::ExchangeOnce(const char* pszDevIp, unsigned short ui16Port, co
         sock.DisConnect();
         return false;
     }
-    if (!sock.SendData(reinterpret_cast<const char*>(pFrame), iLength)) {
+    if (opened == TCPSocket::Opened::kSendFailed) {
         LOG_ERROR_AS(kTransportName, LOGLINE_SEND_DATA_FAILED, ip, ui16Port);
         sock.DisConnect();
         return false;
