@@ -148,6 +148,27 @@ BOOL TCPSocket::AwaitConnection() {
     return 1;
 }
 
+namespace {
+
+// An error a connection under way ends with, as a send on it reports it.
+bool IsConnectionError(int error) {
+    switch (error) {
+        case ECONNREFUSED:
+        case ECONNRESET:
+        case ECONNABORTED:
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case EHOSTDOWN:
+        case ENETDOWN:
+        case ETIMEDOUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 TCPSocket::Opened TCPSocket::ConnectAndSend(const char* ip, WORD wPort, const char* pBuff, int nDataLen) {
     bool pending = false;
     if (!Connect(ip, wPort, pending)) return Opened::kConnectFailed;
@@ -165,13 +186,10 @@ TCPSocket::Opened TCPSocket::ConnectAndSend(const char* ip, WORD wPort, const ch
         // unreachable), the one the wait reports as POLLERR, and takes it:
         // the connection failed. A connection still being made (EAGAIN), or
         // a send that fails whatever the connection (a closed socket, a bad
-        // buffer), goes on as a connect and a send would, each with its own
-        // wait and message; the error number the wait reports is the
-        // connect's, not the send's.
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != EPIPE &&
-            errno != EFAULT) {
-            return Opened::kConnectFailed;
-        }
+        // buffer, no memory for the data), goes on as a connect and a send
+        // would, each with its own wait and message; the error number the
+        // wait reports is the connect's, not the send's.
+        if (sent < 0 && IsConnectionError(errno)) return Opened::kConnectFailed;
         errno = before;
     }
     if (pending && !AwaitConnection()) return Opened::kConnectFailed;
