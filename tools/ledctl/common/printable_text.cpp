@@ -25,8 +25,6 @@ void AppendCodePointEscape(long cp, std::string& out) {
     out.append(buf, static_cast<size_t>(n));
 }
 
-// The escapes Printable writes, each handed to emit as the text it stands
-// for; what is kept as it is goes to keep, as runs of bytes.
 // Where the run of plain bytes from i ends: eight bytes at a time while
 // they are all plain (no byte below 0x20, none from 0x7F).
 size_t PlainRunEnd(std::string_view text, size_t i) {
@@ -43,19 +41,21 @@ size_t PlainRunEnd(std::string_view text, size_t i) {
     return i;
 }
 
-template <typename Keep, typename Emit>
-void Walk(std::string_view text, bool keepLineFeeds, Keep keep, Emit emit) {
+// Printable's text, handed to piece in order: runs of bytes kept as they
+// are, and each escape.
+template <typename Piece>
+void Walk(std::string_view text, bool keepLineFeeds, Piece piece) {
     size_t i = 0;
     std::string escape;
     while (i < text.size()) {
         const size_t run = PlainRunEnd(text, i);
-        if (run > i) keep(text.substr(i, run - i));
+        if (run > i) piece(text.substr(i, run - i));
         i = run;
         if (i == text.size()) return;
         const unsigned char b = static_cast<unsigned char>(text[i]);
         escape.clear();
         if (b == '\n' && keepLineFeeds) {
-            keep(text.substr(i, 1));
+            piece(text.substr(i, 1));
             ++i;
             continue;
         }
@@ -72,11 +72,11 @@ void Walk(std::string_view text, bool keepLineFeeds, Keep keep, Emit emit) {
             } else if (IsUnsafeCodePoint(c.codePoint)) {
                 AppendCodePointEscape(c.codePoint, escape);
             } else {
-                keep(text.substr(i, c.length));
+                piece(text.substr(i, c.length));
             }
             i += c.length;
         }
-        if (!escape.empty()) emit(escape);
+        if (!escape.empty()) piece(escape);
     }
 }
 
@@ -102,15 +102,12 @@ bool IsUnsafeCodePoint(long cp) {
 }
 
 void AppendPrintable(std::string_view text, std::string& out, bool keepLineFeeds) {
-    auto append = [&out](std::string_view s) { out.append(s.data(), s.size()); };
-    Walk(text, keepLineFeeds, append, append);
+    Walk(text, keepLineFeeds, [&out](std::string_view s) { out.append(s.data(), s.size()); });
 }
 
 std::string Printable(const std::string& text) {
     // Plain ASCII, as most text is, is given back as it is.
-    size_t i = 0;
-    while (i < text.size() && Plain(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == text.size()) return text;
+    if (PlainRunEnd(text, 0) == text.size()) return text;
     std::string out;
     out.reserve(text.size() + 8);
     AppendPrintable(text, out);
@@ -119,8 +116,7 @@ std::string Printable(const std::string& text) {
 
 void AppendJsonPrintable(std::string_view text, std::string& out) {
     out += '"';
-    auto escaped = [&out](std::string_view s) { AppendJsonEscaped(s, out); };
-    Walk(text, true, escaped, escaped);
+    Walk(text, true, [&out](std::string_view s) { AppendJsonEscaped(s, out); });
     out += '"';
 }
 

@@ -277,7 +277,7 @@ struct SeenAnswer {
 class SeenAnswers {
 public:
     const SeenAnswer& Decode(const std::vector<uint8_t>& answer) {
-        if (m_last.bytes.empty() || m_last.bytes != answer) {
+        if (m_last.bytes != answer) {
             const screen::AnswerInfo a = screen::DecodeAnswer(answer.data(), answer.size());
             m_last.bytes = answer;
             m_last.line = AnswerLine(a, answer.data());

@@ -60,13 +60,7 @@ int Number(std::string_view s, size_t at, size_t n) {
     return v;
 }
 
-// The parts of a record's head, as views of its line.
-struct Head {
-    std::string_view level, module, message;
-    long thread = 0;
-};
-
-bool ParseHead(std::string_view line, Head& h) {
+bool ParseHead(std::string_view line, RecordHead& h) {
     if (!IsRecordTime(line) || line.size() <= kTimeLength || line[kTimeLength] != ' ') return false;
     // Words of a few letters each: walked, not searched.
     const size_t n = line.size();
@@ -103,7 +97,7 @@ bool ParseHead(std::string_view line, Head& h) {
     return true;
 }
 
-void TakeHead(std::string_view line, const Head& h, LogRecord& r) {
+void TakeHead(std::string_view line, const RecordHead& h, LogRecord& r) {
     r.time.assign(line.data(), kTimeLength);
     r.level.assign(h.level);
     r.module.assign(h.module);
@@ -115,7 +109,7 @@ void TakeHead(std::string_view line, const Head& h, LogRecord& r) {
 }  // namespace
 
 bool ReadRecordHead(std::string_view line, LogRecord& r) {
-    Head h;
+    RecordHead h;
     if (!ParseHead(line, h)) return false;
     TakeHead(line, h, r);
     return true;
@@ -190,10 +184,16 @@ bool LogRecordReader::Next(LogRecord& record) {
     bool starts = false, ends = false;
     bool have = false;
     while (Peek(piece, starts, ends)) {
-        Head h;
-        if (starts && ParseHead(piece, h)) {
-            // The next record's head: left where it is for the next call.
-            if (have) return true;
+        RecordHead h;
+        const bool head = m_headPeeked ? (h = m_head, true) : starts && ParseHead(piece, h);
+        m_headPeeked = false;
+        if (head) {
+            // The next record's head: left where it is, read, for the next call.
+            if (have) {
+                m_head = h;
+                m_headPeeked = true;
+                return true;
+            }
             TakeHead(piece, h, record);
             have = true;
             Consume();

@@ -28,6 +28,12 @@ struct LogRecord {
     bool cut = false;     // the message went on past kMessageMax bytes
 };
 
+// The parts of a record's head, as views of its line.
+struct RecordHead {
+    std::string_view level, module, message;
+    long thread = 0;
+};
+
 class LogRecordReader {
 public:
     explicit LogRecordReader(int fd) : m_fd(fd) {}
@@ -57,7 +63,9 @@ private:
     bool m_peeked = false;
     std::string_view m_piece;
     bool m_pieceStarts = false, m_pieceEnds = false;
-    size_t m_advance = 0;  // the bytes Consume passes: the piece, and its line feed
+    size_t m_advance = 0;       // the bytes Consume passes: the piece, and its line feed
+    bool m_headPeeked = false;  // the piece peeked is that head, read already into m_head
+    RecordHead m_head;
     uint64_t m_passedOver = 0;
 };
 
