@@ -224,9 +224,8 @@ struct Line {
     const char* message;
 };
 
-std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
-    std::vector<ledctl::Journey> out;
-    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey& j) { out.push_back(j); });
+// Each line as a record of its own, in order.
+void Feed(ledctl::ScreenJourneys& journeys, const std::vector<Line>& lines) {
     for (const Line& l : lines) {
         ledctl::LogRecord r;
         r.time = std::string("2026-12-22 01:00:") + l.time;
@@ -234,6 +233,12 @@ std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
         r.message = l.message;
         journeys.Take(r);
     }
+}
+
+std::vector<ledctl::Journey> JourneysOf(const std::vector<Line>& lines) {
+    std::vector<ledctl::Journey> out;
+    ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey& j) { out.push_back(j); });
+    Feed(journeys, lines);
     journeys.End();
     return out;
 }
@@ -304,13 +309,7 @@ size_t HeapAfter(const std::vector<Line>& lines, size_t& told) {
     const size_t before = HeapInUse();
     told = 0;
     ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey&) { ++told; });
-    for (const Line& l : lines) {
-        ledctl::LogRecord r;
-        r.time = std::string("2026-12-22 01:00:") + l.time;
-        r.thread = l.thread;
-        r.message = l.message;
-        journeys.Take(r);
-    }
+    Feed(journeys, lines);
     const size_t after = HeapInUse();
     return after > before ? after - before : 0;
 }
@@ -347,13 +346,7 @@ TEST(ScreenJourneys, ScreensPastTheBoundArePassedOverAndCounted) {
     const std::vector<Line> lines = ShownOnScreens(ledctl::kScreensKept + extra, keep);
     size_t told = 0;
     ledctl::ScreenJourneys journeys(ledctl::JourneyOptions(), [&](const ledctl::Journey&) { ++told; });
-    for (const Line& l : lines) {
-        ledctl::LogRecord r;
-        r.time = std::string("2026-12-22 01:00:") + l.time;
-        r.thread = l.thread;
-        r.message = l.message;
-        journeys.Take(r);
-    }
+    Feed(journeys, lines);
     journeys.End();
     EXPECT_EQ(told, ledctl::kScreensKept);
     EXPECT_EQ(journeys.Summaries().size(), ledctl::kScreensKept);
