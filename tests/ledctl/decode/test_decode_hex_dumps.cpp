@@ -9,51 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "hex_dump_layouts.h"
 #include "ledctl_fixtures.h"
 #include "run_command.h"
 #include "wire_bytes.h"
 
 namespace {
 
+using hexdump::ByHand;
+using hexdump::Hex2;
+using hexdump::Layout;
 using tooltest::Installed;
 using tooltest::ShellOutput;
-
-std::string Hex2(uint8_t x) {
-    char s[4];
-    snprintf(s, sizeof s, "%02x", x);
-    return s;
-}
-
-std::string Offset(size_t at, int digits) {
-    char s[24];
-    snprintf(s, sizeof s, "%0*zx", digits, at);
-    return s;
-}
-
-// od -A x -t x1 as it lays a file out: no line repeats in a frame.
-std::string OdByHand(const Bytes& b) {
-    std::string s;
-    for (size_t at = 0; at < b.size(); at += 16) {
-        s += Offset(at, 6);
-        for (size_t i = at; i < std::min(b.size(), at + 16); ++i) s += " " + Hex2(b[i]);
-        s += "\n";
-    }
-    return s + Offset(b.size(), 6) + "\n";
-}
-
-// xxd's layout, the ASCII column after two blanks.
-std::string XxdByHand(const Bytes& b) {
-    std::string s;
-    for (size_t at = 0; at < b.size(); at += 16) {
-        std::string hex, ascii;
-        for (size_t i = 0; i < 16; ++i) {
-            hex += (at + i < b.size() ? Hex2(b[at + i]) : "  ") + (i % 2 ? " " : "");
-            if (at + i < b.size()) ascii += b[at + i] >= 0x20 && b[at + i] < 0x7F ? static_cast<char>(b[at + i]) : '.';
-        }
-        s += Offset(at, 8) + ": " + hex + " " + ascii + "\n";
-    }
-    return s;
-}
 
 // The plugin's log line of the frame, whole, as pasted out of a host's log.
 std::string LogLine(const Bytes& b) {
@@ -94,8 +61,8 @@ protected:
 };
 
 TEST_F(DecodeHexDumps, ByHandAsTheRawFrame) {
-    DecodesAsRaw("od.txt", OdByHand(m_frame));
-    DecodesAsRaw("xxd.txt", XxdByHand(m_frame));
+    DecodesAsRaw("od.txt", ByHand(Layout::Od, m_frame));
+    DecodesAsRaw("xxd.txt", ByHand(Layout::Xxd, m_frame));
     DecodesAsRaw("log.txt", LogLine(m_frame));
 }
 
