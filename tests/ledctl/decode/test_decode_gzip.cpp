@@ -17,16 +17,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::string s;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char b[4096];
-        size_t n;
-        while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-        fclose(f);
-    }
-    return s;
-}
+using tooltest::ReadFile;
 
 // path's bytes compressed into path.gz.
 std::string Gzip(const std::string& path) {

@@ -25,12 +25,7 @@ const char kAnswering[] = "127.0.65.40";
 const char kSilent[] = "127.0.65.41";
 const char kNobody[] = "127.0.65.42";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tooltest::ReadFile;
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
     const size_t at = text.find(what);

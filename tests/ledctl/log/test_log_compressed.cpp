@@ -57,16 +57,7 @@ std::string Gzip(const tooltest::TempFolder& folder, const std::string& name, co
     return path;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::string s;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char b[4096];
-        size_t n;
-        while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-        fclose(f);
-    }
-    return s;
-}
+using tooltest::ReadFile;
 
 // The output with the file's name put as "FILE".
 std::string Named(std::string out, const std::string& name) {
