@@ -206,21 +206,39 @@ TEST(InfoColumn, AV5FrameInSeveralSegmentsIsNamedOnce) {
 // ---------------------------------------------------------------------------
 // Fields: descriptions and value strings
 
-TEST(Fields, EveryFieldHasADescription) {
-    std::string out, error;
-    ASSERT_TRUE(wiretest::TsharkOutput({"-G", "fields"}, out, error)) << error;
+// The columns of each line of tshark -G's output, split at its tabs.
+std::vector<std::vector<std::string>> TabRows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
     std::istringstream in(out);
-    size_t fields = 0;
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> cols;
         std::istringstream l(line);
         for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
-        // Expert notes' own fields are named by their summary and have no description.
+        rows.push_back(cols);
+    }
+    return rows;
+}
+
+// The dissector's fields in tshark -G fields: F, name, abbreviation, type,
+// protocol, base, mask, description. Expert notes' own fields are named by
+// their summary and have no description: they are left out.
+std::vector<std::vector<std::string>> DissectorFields(const std::string& out) {
+    std::vector<std::vector<std::string>> fields;
+    for (const std::vector<std::string>& cols : TabRows(out)) {
         if (cols.size() < 5 || cols[0] != "F" || cols[4] != "ledscreen" || cols[2].rfind("ledscreen.expert.", 0) == 0) {
             continue;
         }
+        fields.push_back(cols);
+    }
+    return fields;
+}
+
+TEST(Fields, EveryFieldHasADescription) {
+    std::string out, error;
+    ASSERT_TRUE(wiretest::TsharkOutput({"-G", "fields"}, out, error)) << error;
+    size_t fields = 0;
+    for (const std::vector<std::string>& cols : DissectorFields(out)) {
         ++fields;
-        // F, name, abbreviation, type, protocol, base, mask, description
         EXPECT_TRUE(cols.size() > 7 && !cols[7].empty()) << cols[2] << " has no description";
     }
     EXPECT_GT(fields, 60u) << "the dissector's fields are not listed";
@@ -240,15 +258,9 @@ TEST(Fields, AreListedInTheFieldGuideWithTheirDescriptions) {
         const size_t end = line.find('`', 3);
         if (end != std::string::npos) rows[line.substr(3, end - 3)] = line;
     }
-    std::istringstream in(out);
     size_t fields = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cols;
-        std::istringstream l(line);
-        for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
-        if (cols.size() < 8 || cols[0] != "F" || cols[4] != "ledscreen" || cols[2].rfind("ledscreen.expert.", 0) == 0) {
-            continue;
-        }
+    for (const std::vector<std::string>& cols : DissectorFields(out)) {
+        if (cols.size() < 8) continue;
         ++fields;
         const auto row = rows.find(cols[2]);
         if (row == rows.end()) {
@@ -264,11 +276,7 @@ TEST(Fields, AreListedInTheFieldGuideWithTheirDescriptions) {
 
 std::map<std::string, std::string> ValuesOf(const std::string& out, const std::string& field) {
     std::map<std::string, std::string> values;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cols;
-        std::istringstream l(line);
-        for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
+    for (const std::vector<std::string>& cols : TabRows(out)) {
         if (cols.size() == 4 && cols[0] == "V" && cols[1] == field) values[cols[2]] = cols[3];
     }
     return values;
