@@ -127,8 +127,7 @@ TEST(LivePage, CanvasShowsTheFrameOnceItArrives) {
     EXPECT_EQ(text.asString().rfind("frame 1: V6, ", 0), 0u) << text.asString();
 
     // A malformed frame is listed, marked, and the picture stays.
-    std::vector<uint8_t> bad = V6Frame({still}, kWidth, kHeight);
-    bad.back() = 0x0B;
+    const std::vector<uint8_t> bad = WithBrokenTail(V6Frame({still}, kWidth, kHeight));
     tooltest::SendFrame(kScreen, bad, 3000);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
     ASSERT_TRUE(browser.WaitUntil("!!document.querySelector('.reports li.malformed')", 10000, error)) << error;

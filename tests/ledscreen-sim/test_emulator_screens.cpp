@@ -71,8 +71,7 @@ TEST_F(EmulatorScreens, EachScreenItsOwnOptionsAndName) {
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
     EXPECT_TRUE(tooltest::SendFrame("127.0.17.31", V5Transfer({s}), 300).empty());
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
-    std::vector<uint8_t> bad = V6Frame({s}, 64, 16);
-    bad.back() = 0x0B;
+    const std::vector<uint8_t> bad = WithBrokenTail(V6Frame({s}, 64, 16));
     EXPECT_EQ(tooltest::SendFrame("127.0.17.30", bad, 3000).size(), 18u);
     ASSERT_TRUE(emulator.ReportNext(std::chrono::seconds(5)));
 
@@ -126,8 +125,7 @@ TEST(EmulatorDeadlines, EveryScreenClosesAConnectionThatHoldsItAndSaysWhy) {
 
     Section s;
     s.text = "AB";
-    std::vector<uint8_t> bad = V6Frame({s}, 64, 16);  // malformed, so that nothing is drawn
-    bad.back() = 0x0B;
+    const std::vector<uint8_t> bad = WithBrokenTail(V6Frame({s}, 64, 16));  // so that nothing is drawn
     const std::vector<uint8_t> cut(bad.begin(), bad.begin() + 5);
     struct Case {
         const char* what;

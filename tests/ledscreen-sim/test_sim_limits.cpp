@@ -111,8 +111,7 @@ TEST_P(SimSilentHold, ScreenThatNeverAnswersKeepsTheConnectionForItsHoldTime) {
 
     Section s;
     s.text = "AB";
-    std::vector<uint8_t> bad = V6Frame({s}, 64, 16);  // malformed, so that nothing is drawn
-    bad.back() = 0x0B;
+    const std::vector<uint8_t> bad = WithBrokenTail(V6Frame({s}, 64, 16));  // so that nothing is drawn
     const int fd = tooltest::ConnectWhenListening(c.address);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(send(fd, bad.data(), bad.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bad.size()));

@@ -220,6 +220,12 @@ inline Bytes V6Frame(const std::vector<Section>& sections, uint16_t width, uint1
     return V6FrameAround(V6Parameters(width, height, program));
 }
 
+// A frame made malformed by its last byte: its tail 0D 0B instead of 0D 0A.
+inline Bytes WithBrokenTail(Bytes frame) {
+    frame.back() = 0x0B;
+    return frame;
+}
+
 inline Bytes V5Transfer(const std::vector<Section>& sections) {
     Bytes data;
     for (size_t i = 0; i < sections.size(); ++i) {
