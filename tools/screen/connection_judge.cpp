@@ -8,11 +8,6 @@ namespace {
 
 const uint8_t kHead[] = {0x55, 0xAA, 0x00, 0x00};
 
-// True when the bytes at data begin like a frame's head, as far as they go.
-bool BeginsHead(const uint8_t* data, size_t len) {
-    return len > 0 && memcmp(data, kHead, std::min(len, sizeof kHead)) == 0;
-}
-
 // The next whole head at or after from, or len.
 size_t NextHead(const uint8_t* data, size_t len, size_t from) {
     for (size_t i = from; i + sizeof kHead <= len; ++i) {
@@ -77,7 +72,7 @@ ConnectionReading JudgeConnection(const uint8_t* data, size_t len, bool captureP
     // Cut: the bytes break no rule as far as they go, but end inside the
     // header or before the length the header announces (the decoder knows the
     // frame's size once every header field passed).
-    const bool cut = len < kFrameHeaderBytes ? BeginsHead(data, len)
+    const bool cut = len < kFrameHeaderBytes ? BeginsFrameHead(data, len)
                                              : announced != 0 && len < announced && r.decoded.frame.frameBytes != 0;
     if (!cut) {
         r.verdict = Verdict::Malformed;
@@ -85,6 +80,10 @@ ConnectionReading JudgeConnection(const uint8_t* data, size_t len, bool captureP
         r.verdict = capturePartly ? Verdict::CutByCapture : Verdict::CutByClose;
     }
     return r;
+}
+
+bool BeginsFrameHead(const uint8_t* data, size_t len) {
+    return len > 0 && memcmp(data, kHead, std::min(len, sizeof kHead)) == 0;
 }
 
 std::vector<TransferSpan> SplitTransfers(const uint8_t* data, size_t len) {

@@ -50,6 +50,9 @@ struct ConnectionReading {
     bool Cut() const { return verdict == Verdict::CutByCapture || verdict == Verdict::CutByClose; }
 };
 
+// Whether the bytes begin like a frame's head, 55 AA 00 00, as far as they go.
+bool BeginsFrameHead(const uint8_t* data, size_t len);
+
 // Bytes a screen reads before it answers: the whole frame as its header
 // announces it, 536 for a header of no generation; 20 (the header) while
 // fewer than 20 bytes are known.

@@ -1,24 +1,16 @@
 #include "frame_stream.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frame_decoder.h"
 
 namespace ledctl {
 namespace {
 
-const uint8_t kHead[] = {0x55, 0xAA, 0x00, 0x00};
-
-// True when the bytes at data begin like a frame's head (as far as they go).
-bool BeginsHead(const uint8_t* data, size_t len) {
-    return len > 0 && memcmp(data, kHead, std::min(len, sizeof kHead)) == 0;
-}
-
-// The next head at or after from, or len.
+// The next head at or after from (or the start of one the bytes end in), or len.
 size_t NextHead(const uint8_t* data, size_t len, size_t from) {
     for (size_t i = from; i < len; ++i) {
-        if (data[i] == kHead[0] && BeginsHead(data + i, len - i)) return i;
+        if (screen::BeginsFrameHead(data + i, len - i)) return i;
     }
     return len;
 }
@@ -41,7 +33,7 @@ std::vector<StreamPiece> SplitFrames(const uint8_t* data, size_t len) {
         if (!pieces.empty() && pieces.back().kind == StreamPiece::Kind::Frame && data[at] == 0) {
             piece.kind = StreamPiece::Kind::AfterZeros;
             piece.length = ZerosFrom(data, len, at, len);
-        } else if (BeginsHead(data + at, rest)) {
+        } else if (screen::BeginsFrameHead(data + at, rest)) {
             const size_t frame = screen::FrameBytesFromHeader(data + at, rest);
             if (frame == 0) {
                 // A header cut short or of no generation: up to the next head.
